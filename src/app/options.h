@@ -1,0 +1,25 @@
+// Vocarro's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  int screenWidth = 0, screenHeight = 0;  // 0: the real screen (headless: 640 x 480)
+  std::optional<std::uint64_t> seed;
+  std::string script;
+  std::string platform;
+  bool help = false, version = false;
+};
+
+// Parses argv; on a bad option gives nullopt and a message in *error.
+std::optional<Options> parseOptions(int argc, char** argv, std::string* error);
+
+extern const char* const UsageText;
+extern const char* const VersionText;
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string* error = nullptr) {
+  std::vector<char*> argv;
+  static std::string name = "vocarro";
+  argv.push_back(name.data());
+  for (auto& a : args) argv.push_back(a.data());
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, ScriptedRun) {
+  const auto o = parse({"--headless", "--screen", "800x600", "--seed", "7", "--script", "a.txt"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->screenWidth, 800);
+  EXPECT_EQ(o->screenHeight, 600);
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(o->script, "a.txt");
+}
+
+TEST(Options, BadValuesAreRefusedWithAMessage) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--screen", "640"}, {"--screen", "0x480"}, {"--screen", "640x480x"}, {"--seed", "-1"},
+           {"--seed", "x"}, {"--script"}, {"--bogus"}}) {
+    std::string error;
+    EXPECT_FALSE(parse(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,37 @@
+#include "app/settings.h"
+
+#include <cerrno>
+
+#include "core/files.h"
+
+namespace app {
+
+void loadSettings(core::Program& p) {
+  if (!core::fileExists(SettingsFile)) return;
+  const auto bytes = core::readWholeFile(SettingsFile);
+  // An unreadable file counts as a missing one: the defaults stay.
+  if (!bytes) return;
+  p.SettingsLines[1] = p.UiLanguage;
+  std::size_t slot = 0;
+  std::size_t start = 0;
+  while (slot < p.SettingsLines.size() && start < bytes->size()) {
+    std::size_t end = bytes->find('\n', start);
+    if (end == std::string::npos) end = bytes->size();
+    std::string line = bytes->substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    p.SettingsLines[slot++] = line;
+    start = end + 1;
+  }
+  p.UiLanguage = p.SettingsLines[1];
+  p.EntryOrder = p.SettingsLines[2];
+  p.ThaiDisplayMode = p.SettingsLines[3];
+}
+
+void saveSettings(core::Program& p) {
+  std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
+  for (int line = 5; line <= 10; ++line) bytes += "\r\n";
+  if (!core::writeFileReplacing(SettingsFile, bytes)) core::fatalFileError(p, SettingsFile, "write", errno);
+  core::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// The settings file VOCA212.CFG: interface language, entry order and Thai display mode,
+// read once at start-up and written once at the normal end of a run.
+#pragma once
+
+#include "core/program.h"
+
+namespace app {
+
+inline const char* const SettingsFile = "VOCA212.CFG";
+
+void loadSettings(core::Program& p);
+// Ends the program with an error message when the file cannot be written.
+void saveSettings(core::Program& p);
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/test_program.h"
+#include "core/files.h"
+
+namespace app {
+namespace {
+
+using core::testing::readFile;
+using core::testing::writeFile;
+
+struct Settings : ::testing::Test {
+  core::testing::TempDir dir;
+  testing::TestProgram t;
+  core::Program& p = t.p;
+};
+
+TEST_F(Settings, FirstRunWritesTheTenLines) {
+  loadSettings(p);
+  saveSettings(p);
+  EXPECT_EQ(readFile(SettingsFile), "n\r\nD\r\nungeordnet\r\nThaiLautschrift\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(Settings, LinesGoToTheirValues) {
+  writeFile(SettingsFile, "n\r\nNL\r\ngeordnet\r\nThaischrift\r\n\r\n\r\n\r\n\r\n\r\n\r\nextra\r\nmore\r\n");
+  loadSettings(p);
+  EXPECT_EQ(p.UiLanguage, "NL");
+  EXPECT_EQ(p.EntryOrder, "geordnet");
+  EXPECT_EQ(p.ThaiDisplayMode, "Thaischrift");
+  saveSettings(p);  // the extra lines disappear
+  EXPECT_EQ(readFile(SettingsFile), "n\r\nNL\r\ngeordnet\r\nThaischrift\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(Settings, ShortFilesLeaveUnreachedValues) {
+  const struct {
+    const char* file;
+    const char *language, *order, *mode;
+  } cases[] = {
+      {"n\r\n", "D", "", ""},
+      {"n\r\nF\r\n", "F", "", ""},
+      {"n\r\nGB\r\ngeordnet", "GB", "geordnet", ""},  // a last line without its line end counts
+      {"n\nF\nungeordnet\nThaischrift\n", "F", "ungeordnet", "Thaischrift"},
+      {"", "D", "", ""},
+  };
+  for (const auto& c : cases) {
+    testing::TestProgram fresh;
+    writeFile(SettingsFile, c.file);
+    loadSettings(fresh.p);
+    EXPECT_EQ(fresh.p.UiLanguage, c.language) << c.file;
+    EXPECT_EQ(fresh.p.EntryOrder, c.order) << c.file;
+    EXPECT_EQ(fresh.p.ThaiDisplayMode, c.mode) << c.file;
+  }
+}
+
+TEST_F(Settings, MissingFileKeepsTheDefaults) {
+  loadSettings(p);
+  EXPECT_EQ(p.UiLanguage, "D");
+  EXPECT_EQ(p.EntryOrder, "ungeordnet");
+  EXPECT_EQ(p.ThaiDisplayMode, "ThaiLautschrift");
+}
+
+TEST_F(Settings, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
+  writeFile(SettingsFile, "n\r\nF\r\n");
+  p.UiLanguage = "GB";
+  auto failingSave = [&] {
+    core::writeFault() = core::WriteFault{true, 5, ENOSPC};
+    saveSettings(p);
+  };
+  EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
+  EXPECT_FALSE(core::fileExists(std::string(SettingsFile) + ".new"));
+}
+
+}  // namespace
+}  // namespace app

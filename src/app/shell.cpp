@@ -1,0 +1,56 @@
+#include "app/shell.h"
+
+#include "app/settings.h"
+#include "app/start_panel.h"
+#include "texts/interface_texts.h"
+
+namespace app {
+
+FontSizes fontSizesFor(int W) {
+  if (W >= 1280) return {63, 20, 400, 35, 0, 400};
+  if (W >= 1024) return {44, 16, 400, 26, 0, 400};
+  if (W >= 800) return {33, 13, 400, 18, 0, 600};
+  return {26, 10, 400, 16, 0, 500};
+}
+
+void createMainWindow(core::Program& p) {
+  p.ui.createBackdrop("Vocarro");
+  p.ui.fillBackdrop();
+}
+
+void createFonts(core::Program& p) {
+  const FontSizes s = fontSizesFor(p.W);
+  p.ThaiFont = {s.thaiHeight, s.thaiWidth, s.thaiWeight, "VOCA212", 2, true, false};
+  p.UiFont = {s.uiHeight, s.uiWidth, s.uiWeight, "arial", 0, true, true};
+  p.ui.createFont(ui::FontId::Thai, p.ThaiFont);
+  p.ui.createFont(ui::FontId::Ui, p.UiFont);
+}
+
+void startUp(core::Program& p) {
+  p.open.startPanel = openStartPanel;
+  p.W = static_cast<std::int16_t>(p.ui.screenWidth());
+  p.H = static_cast<std::int16_t>(p.ui.screenHeight());
+  createMainWindow(p);
+  createFonts(p);
+  loadSettings(p);
+  texts::loadInterfaceTexts(p);
+  openStartPanel(p);
+}
+
+void dispatchEvent(core::Program& p, const ui::Event& e) {
+  // Each test sees CommandWord as the handlers before it left it, so a handler that opens
+  // another window hands the same event on; no window reacts to the id that opened it.
+  if (p.CommandWord == core::CmdStartPanel) handleStartPanelEvent(p, e);
+}
+
+void runMainLoop(core::Program& p) {
+  while (p.ExitFlag == 0) dispatchEvent(p, p.ui.waitEvent());
+  shutdown(p);
+}
+
+void shutdown(core::Program& p) {
+  saveSettings(p);
+  core::endProgram(p, 0);
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "app/start_panel.h"
+#include "app/test_program.h"
+
+namespace app {
+namespace {
+
+TEST(FontTable, RowsAndWidthsBetweenThem) {
+  const struct {
+    int W;
+    FontSizes sizes;
+  } cases[] = {
+      {320, {26, 10, 400, 16, 0, 500}},  {640, {26, 10, 400, 16, 0, 500}},  {799, {26, 10, 400, 16, 0, 500}},
+      {800, {33, 13, 400, 18, 0, 600}},  {1000, {33, 13, 400, 18, 0, 600}}, {1024, {44, 16, 400, 26, 0, 400}},
+      {1152, {44, 16, 400, 26, 0, 400}}, {1280, {63, 20, 400, 35, 0, 400}}, {2560, {63, 20, 400, 35, 0, 400}},
+  };
+  for (const auto& c : cases) {
+    const FontSizes s = fontSizesFor(c.W);
+    EXPECT_EQ(s.thaiHeight, c.sizes.thaiHeight) << c.W;
+    EXPECT_EQ(s.thaiWidth, c.sizes.thaiWidth) << c.W;
+    EXPECT_EQ(s.uiHeight, c.sizes.uiHeight) << c.W;
+    EXPECT_EQ(s.uiWeight, c.sizes.uiWeight) << c.W;
+  }
+}
+
+TEST(CreateFonts, DescriptionsAt640) {
+  testing::TestProgram t;
+  t.p.W = 640;
+  createFonts(t.p);
+  EXPECT_EQ(t.services.font(ui::FontId::Ui), (ui::FontDesc{16, 0, 500, "arial", 0, true, true}));
+  EXPECT_EQ(t.services.font(ui::FontId::Thai), (ui::FontDesc{26, 10, 400, "VOCA212", 2, true, false}));
+}
+
+TEST(StartPanel, LayoutOfTheWorkedExamples) {
+  const struct {
+    int W, H;
+    ui::Rect window;
+  } cases[] = {{640, 480, {120, 15, 400, 420}}, {800, 600, {150, 18, 500, 525}}, {1024, 768, {192, 24, 640, 672}}};
+  for (const auto& c : cases) EXPECT_EQ(startPanelLayout(c.W, c.H).window, c.window) << c.W;
+  const StartPanelLayout l = startPanelLayout(640, 480);
+  EXPECT_EQ(l.bw, 180);
+  EXPECT_EQ(l.bh, 30);
+  EXPECT_EQ(l.y1, 31);
+  EXPECT_EQ(l.yg, 140);
+  EXPECT_EQ(l.yl, 161);
+  EXPECT_EQ(l.lh, 23);
+}
+
+TEST(Dispatch, LanguageOptionRecaptionsInPlace) {
+  core::testing::TempDir dir;
+  testing::TestProgram t;
+  startUp(t.p);
+  ASSERT_TRUE(t.services.isOpen(1));
+  t.services.click(113);
+  dispatchEvent(t.p, t.services.waitEvent());
+  EXPECT_EQ(t.p.UiLanguage, "GB");
+  EXPECT_TRUE(t.services.isOpen(1));
+  EXPECT_EQ(t.services.text(1, 101), "to learn");
+  EXPECT_EQ(t.services.text(1, 103), "learning the numbers");
+  EXPECT_EQ(t.p.ExitFlag, 0);
+}
+
+TEST(Dispatch, ExitEscapeAndCloseEndTheLoop) {
+  for (const char* how : {"exit", "escape", "close"}) {
+    core::testing::TempDir dir;
+    testing::TestProgram t;
+    startUp(t.p);
+    if (std::string(how) == "exit") t.services.click(2);
+    if (std::string(how) == "escape") t.services.key("Escape");
+    if (std::string(how) == "close") t.services.close();
+    dispatchEvent(t.p, t.services.waitEvent());
+    EXPECT_EQ(t.p.ExitFlag, 2) << how;
+    EXPECT_FALSE(t.services.isOpen(1)) << how;
+  }
+}
+
+}  // namespace
+}  // namespace app

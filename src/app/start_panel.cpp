@@ -1,0 +1,83 @@
+#include "app/start_panel.h"
+
+#include "texts/interface_texts.h"
+
+namespace app {
+
+using ui::ControlKind;
+
+StartPanelLayout startPanelLayout(int W, int H) {
+  StartPanelLayout l{};
+  l.dW = static_cast<int>(W / 8.0 * 5);
+  l.dH = static_cast<int>(H / 4.0 * 3.5);
+  l.window = {(W - l.dW) / 2, (H - l.dH) / 4, l.dW, l.dH};
+  l.bw = static_cast<int>(l.dW * 0.5 - 20);
+  l.bh = l.dH / 14;
+  l.y1 = 5 + l.dH / 16;
+  l.yg = l.dH / 3;
+  l.yl = static_cast<int>(l.yg * 1.15);
+  l.lh = l.dH / 18;
+  return l;
+}
+
+void openStartPanel(core::Program& p) {
+  const core::InterfaceTexts& t = p.texts;
+  const StartPanelLayout l = startPanelLayout(p.W, p.H);
+  p.ui.fillBackdrop();
+  p.ui.createWindow(1, t.txtVersionLine, l.window);
+  struct Row {
+    int id;
+    ControlKind kind;
+    const std::string& caption;
+    ui::Rect rect;
+  };
+  const Row rows[] = {
+      {100, ControlKind::Group, t.txtFunctionsLabel, {5, 5, l.dW - 20, static_cast<int>(l.dH / 3.4)}},
+      {101, ControlKind::Button, t.txtLearnButton, {15, l.y1, l.bw, l.bh}},
+      {102, ControlKind::Button, t.txtQuizButton, {15 + l.bw, l.y1, l.bw, l.bh}},
+      {103, ControlKind::Button, t.txtNumbersButton, {15, l.y1 + l.bh, l.bw, l.bh}},
+      {104, ControlKind::Button, t.txtTimeButton, {15 + l.bw, l.y1 + l.bh, l.bw, l.bh}},
+      {105, ControlKind::Button, t.txtDictionaryButton, {15, l.y1 + 2 * l.bh, l.bw, l.bh}},
+      {2, ControlKind::Button, t.txtExitButton, {15 + l.bw, l.y1 + 2 * l.bh, l.bw, l.bh}},
+      {110, ControlKind::Group, t.txtLanguageLabel, {5, l.yg, l.dW - 20, static_cast<int>(l.dH / 3.5)}},
+      {111, ControlKind::Radio, t.txtLangChoiceD, {15, l.yl, l.dW - 35, l.lh}},
+      {112, ControlKind::Radio, t.txtLangChoiceF, {15, l.yl + l.lh, l.dW - 35, l.lh}},
+      {113, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
+      {114, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
+  };
+  for (const Row& r : rows) p.ui.addControl(1, r.id, r.kind, r.caption, r.rect, r.kind != ControlKind::Group);
+  p.ui.showWindow(1);
+  const int group = core::languageGroup(p.UiLanguage);
+  if (group >= 0) p.ui.setChecked(1, 111 + group, true);
+  for (const Row& r : rows) p.ui.setFont(1, r.id, ui::FontId::Ui);
+}
+
+namespace {
+
+void chooseLanguage(core::Program& p, const char* code) {
+  p.UiLanguage = code;
+  texts::loadInterfaceTexts(p);
+}
+
+}  // namespace
+
+void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
+  if (e.kind == ui::EventKind::Close) {
+    p.ui.closeWindow(1);
+    p.ExitFlag = 2;
+  }
+  if (e.kind != ui::EventKind::Command) return;
+  switch (e.control) {
+    case 2:
+      p.ui.closeWindow(1);
+      p.ExitFlag = 2;
+      break;
+    case 111: chooseLanguage(p, "D"); break;
+    case 112: chooseLanguage(p, "F"); break;
+    case 113: chooseLanguage(p, "GB"); break;
+    case 114: chooseLanguage(p, "NL"); break;
+    default: break;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+// A program on the headless window services, for the app's tests.
+#pragma once
+
+#include "core/program.h"
+#include "core/test_support.h"
+#include "ui/headless/headless_services.h"
+
+namespace app::testing {
+
+struct RecordedSound : core::SoundOutput {
+  std::vector<std::string> files;
+  void playFile(const std::string& file) override { files.push_back(file); }
+};
+
+struct TestProgram {
+  explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {}
+  ui::HeadlessServices services;
+  RecordedSound sound;
+  core::Program p;
+};
+
+}  // namespace app::testing

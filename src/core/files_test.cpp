@@ -1,0 +1,79 @@
+#include "core/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "core/test_support.h"
+
+namespace core {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
+  TempDir dir;
+  writeFile("A.CFG", "old contents that are longer");
+  ASSERT_TRUE(writeFileReplacing("A.CFG", "new"));
+  EXPECT_EQ(readFile("A.CFG"), "new");
+  EXPECT_FALSE(fileExists("A.CFG.new"));
+}
+
+TEST(WriteFileReplacing, FailedWriteKeepsTheOldFile) {
+  TempDir dir;
+  writeFile("A.CFG", "old");
+  for (std::int64_t after : {0, 2}) {
+    writeFault() = {true, after, ENOSPC};
+    errno = 0;
+    EXPECT_FALSE(writeFileReplacing("A.CFG", "brand new contents"));
+    EXPECT_EQ(errno, ENOSPC);
+    writeFault() = {};
+    EXPECT_EQ(readFile("A.CFG"), "old");
+    EXPECT_FALSE(fileExists("A.CFG.new"));
+  }
+}
+
+TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir;
+  writeFile("A.CFG", "old");
+  ::chmod(".", 0555);
+  EXPECT_FALSE(writeFileReplacing("A.CFG", "new"));
+  EXPECT_EQ(errno, EACCES);
+  ::chmod(".", 0755);
+  EXPECT_EQ(readFile("A.CFG"), "old");
+}
+
+TEST(CreateFileExclusively, NeverWritesThroughALink) {
+  TempDir dir;
+  writeFile("victim", "precious");
+  ASSERT_EQ(::symlink("victim", "TEMP1.WAV"), 0);
+  std::FILE* f = createFileExclusively("TEMP1.WAV");
+  ASSERT_NE(f, nullptr);
+  std::fputs("clip", f);
+  std::fclose(f);
+  EXPECT_EQ(readFile("victim"), "precious");
+  EXPECT_EQ(readFile("TEMP1.WAV"), "clip");
+  struct stat st {};
+  ASSERT_EQ(::lstat("TEMP1.WAV", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST(FileHelpers, ExistsAndSize) {
+  TempDir dir;
+  EXPECT_FALSE(fileExists("001.DAT"));
+  EXPECT_FALSE(fileSize("001.DAT").has_value());
+  writeFile("001.DAT", std::string(1088, ' '));
+  EXPECT_TRUE(fileExists("001.DAT"));
+  EXPECT_EQ(fileSize("001.DAT"), 1088);
+  ::mkdir("002.DAT", 0755);
+  EXPECT_FALSE(fileExists("002.DAT"));  // a folder is no lesson file
+}
+
+}  // namespace
+}  // namespace core

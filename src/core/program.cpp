@@ -1,0 +1,28 @@
+#include "core/program.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace core {
+
+int languageGroup(const std::string& uiLanguage) {
+  if (uiLanguage == "D") return German;
+  if (uiLanguage == "F") return French;
+  if (uiLanguage == "GB") return English;
+  if (uiLanguage == "NL") return Dutch;
+  return -1;
+}
+
+void fatalFileError(Program& p, const std::string& file, const std::string& what, int error) {
+  p.ui.alert(ui::Stop, "Vocarro cannot " + what + " the file \"" + file + "\": " + std::strerror(error) +
+                           " (error " + std::to_string(error) + ").");
+  endProgram(p, 1);
+}
+
+void endProgram(Program& p, int status) {
+  traceLine(p, "exit " + std::to_string(status));
+  std::fflush(stdout);
+  std::_Exit(status);
+}
+
+}  // namespace core

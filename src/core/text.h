@@ -1,0 +1,26 @@
+// Text conventions shared by every part of Vocarro: texts are single-byte strings as stored
+// in the data files; trimming removes blanks (code 32) only; numbers are read the way the
+// data files and the edit fields expect.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Removes leading and trailing blanks (code 32); tabs and other bytes stay.
+std::string trim(std::string_view text);
+
+// Skips leading blanks, takes an optional sign, digits and an optional fraction, and gives
+// the whole part. Text that does not begin with a number gives 0. Values beyond 32 bits
+// saturate at INT32_MIN / INT32_MAX instead of overflowing.
+std::int32_t toNumber(std::string_view text);
+
+// Decimal without leading blanks or zeros.
+std::string toDecimal(long long value);
+
+// Decimal with leading zeros to the given width ("007").
+std::string zeroPadded(long long value, int width);
+
+}  // namespace core

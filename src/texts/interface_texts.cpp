@@ -1,0 +1,125 @@
+// The interface texts of the four languages, written as readable UTF-8 and turned into the
+// program's Windows-1252 bytes once, when the table is first used.
+#include "texts/interface_texts.h"
+
+#include <array>
+#include <vector>
+
+#include "core/codepage.h"
+#include "ui/window_services.h"
+
+namespace texts {
+namespace {
+
+using Key = TextKey;
+using core::InterfaceTexts;
+
+struct CommonText {
+  Key key;
+  const char* utf8;
+};
+
+// A key either has its own text per language or copies another key's text once that is set.
+struct LanguageText {
+  Key key;
+  std::array<const char*, 4> utf8;  // D, F, GB, NL
+  Key sameAs = nullptr;
+};
+
+const CommonText commonTexts[] = {
+    {&InterfaceTexts::txtLangChoiceD, "D (DEUTSCH / THAI bzw. THAI /DEUTSCH)"},
+    {&InterfaceTexts::txtLangChoiceF, "F (FRANÇAIS / THAI ou THAI / FRANÇAIS)"},
+    {&InterfaceTexts::txtLangChoiceGB, "GB (ENGLISH / THAI or/and THAI / ENGLISH)"},
+    {&InterfaceTexts::txtLangChoiceNL, "NL (NEDERLANDS / THAI of THAI / NEDERLANDS)"},
+    {&InterfaceTexts::txtLanguageLabel, " language : "},
+    {&InterfaceTexts::txtThaiLabel, " Thai : "},
+    {&InterfaceTexts::txtVersionLine, "Vocarro212 - Version 2.1"},
+};
+
+const LanguageText languageTexts[] = {
+    {&InterfaceTexts::txtLanguageName, {"Deutsch", "Français", "English", "Nederlands"}},
+    {&InterfaceTexts::txtLessonComplete, {"Sie haben soeben alle Fragen der Lektion beantwortet", "vous avez repondu tous les questions de cette leçon", "you have answered all the questions of this lesson", "U heeft alle vragen van deze les beantwoord"}},
+    {&InterfaceTexts::txtFunctionsLabel, {" Programmfunktionen : ", " fonctions de programme : ", " program functions : ", " program funkties : "}},
+    {&InterfaceTexts::txtLearnButton, {"Vokabel lernen", "apprendre", "to learn", "leren"}},
+    {&InterfaceTexts::txtQuizButton, {"Vokabel abfragen", "interrogation", "interrogation", "ondervraging"}},
+    {&InterfaceTexts::txtExitButton, {"Ende", "Sortie", "Exit", "UIT"}},
+    {&InterfaceTexts::txtLearnTitle, {"Vocarro212 (Vokabel lernen)", "Vocarro212 (apprendre)", "Vocarro212 (to learn)", "Vocarro212 (leren)"}},
+    {&InterfaceTexts::txtThaiScript, {"Thaischrift", "thai alfabet", "thai alfabet", "thai's alfabet"}},
+    {&InterfaceTexts::txtThaiPhonetic, {"Thai-Lautschrift", "thai phonetic", "thai phonetic", "thai phonetisch"}},
+    {&InterfaceTexts::txtOrdered, {"geordnet", "en succession", "in succession", "geordend"}},
+    {&InterfaceTexts::txtUnordered, {"ungeordnet", "désorganisée", "arbitrarily", "ongeordend"}},
+    {&InterfaceTexts::txtLoadLesson, {"Lektion Laden", "charger leçon", "load lesson", "les laden"}},
+    {&InterfaceTexts::txtNativeLabel, {" Deutsch : ", " Français : ", " English : ", " Nederlands: "}},
+    {&InterfaceTexts::txtLiteralLabel, {" wörtlich : ", " literallement : ", " literally : ", " woordelijk : "}},
+    {&InterfaceTexts::txtRemarkLabel, {" Bemerkung : ", " notice : ", " notice : ", " opmerking : "}},
+    {&InterfaceTexts::txtLessonLabel, {" Lektion : ", " leçon : ", " lesson : ", " les : "}},
+    {&InterfaceTexts::txtQuizTitle, {"Vocarro212 (Vokabel abfragen)", "Vocarro212 (interrogation)", "Vocarro212 (interrogation)", "Vocarro212 (ondervraging)"}},
+    {&InterfaceTexts::txtSolution, {"Lösung", "réponse", "answer", "antwoord"}},
+    {&InterfaceTexts::txtQuestionLabel, {" Frage :  ", " question :  ", " question :  ", " vraag :  "}},
+    {&InterfaceTexts::txtAnswerLabel, {" Antwort : ", " réponse : ", " answer : ", " antwoord : "}},
+    {&InterfaceTexts::txtCorrectLabel, {" Richtig : ", " correct : ", " correct : ", " juist : "}},
+    {&InterfaceTexts::txtWrongLabel, {" Falsch : ", " faux : ", " wrong : ", " fout : "}},
+    {&InterfaceTexts::txtNumbersButton, {"Zahlen lernen", "apprendre les chiffres", "learning the numbers", "Cijfers leren"}},
+    {&InterfaceTexts::txtTimeButton, {"Uhrzeit lernen", "apprendre dire le temps", "telling time", "De Tijd leren"}},
+    {&InterfaceTexts::txtNumbersTitle, {"Vocarro212 (Zahlen lernen)", "Vocarro212 (apprendre les chiffres)", "Vocarro212 (learning the numbers)", "Vocarro212 (Cijfers leren)"}},
+    {&InterfaceTexts::txtNumbersLabel, {" Zahlen : ", " Chiffres : ", " numbers : ", " Cijfers : "}},
+    {&InterfaceTexts::txtRandom, {"Zufall", "par chance", "accidentally", "Toeval"}},
+    {&InterfaceTexts::txtSpeak, {"Sprachausgabe", "écouter", "listening", "Geluidsweergave"}},
+    {&InterfaceTexts::txtLessonChoiceTitle, {"Vocarro212 (Lektion laden)", "Vocarro212 (Charger Leçon)", "Vocarro212 (load lesson)", "Vocarro212 (Les laden)"}},
+    {&InterfaceTexts::txtCancel, {"Abbruch", "échapper", "escape", "afbreken"}},
+    {&InterfaceTexts::txtTimeTitle, {"Vocarro212 (Uhrzeit lernen)", "Vocarro212 (apprendre dire le temps)", "Vocarro212 (telling time)", "Vocarro212 (De Tijd leren)"}},
+    {&InterfaceTexts::txtHourLabel, {"Std", "HR", "Hr", "UUR"}},
+    {&InterfaceTexts::txtMinuteLabel, {"Min", "Min", "Min", "MIN"}},
+    {&InterfaceTexts::txtTimeRandom, {"Zufall", "par chance", "accidentally", "Toeval"}},
+    {&InterfaceTexts::txtSpeakTraditional, {"Sprachausgabe traditionell", "mot parlant traditionelle", "traditional spoken Thai", "Traditioneel gesproken Thai"}},
+    {&InterfaceTexts::txtSpeakModern, {"Sprachausgabe modern", "mot parlant moderne", "modern spoken Thai", "Modern gesproken Thai"}},
+    {&InterfaceTexts::txtDictionaryButton, {"Wörterbuch", "lexicon", "dictionary", "woordenboek"}},
+    {&InterfaceTexts::txtDictionaryTitle, {"Vocarro212 (Wörterbuch)", "Vocarro212 (lexicon)", "Vocarro212 (dictionary)", "Vocarro212 (woordenboek)"}},
+    {&InterfaceTexts::txtSearchLabel, {" Suchbegriff ", " mot a traduire ", " word to translate ", " te vertalen woord "}},
+    {&InterfaceTexts::txtSearchNative, {" Deutsch ", " Français ", " English ", " Nederlands "}},
+    {&InterfaceTexts::txtSearchPhonetic, {" Thai-Lautschrift ", " thai phonetic ", " thai phonetic ", " thai phonetisch "}},
+    {&InterfaceTexts::txtSearchThai, {" Thaischrift ", " thai alfabet ", " thai alfabet ", " thai's alfabet "}},
+    {&InterfaceTexts::txtResultNative, {" Deutsch : ", " Français : ", " English : ", " Nederlands: "}},
+    {&InterfaceTexts::txtResultPhonetic, {" Thai-Lautschrift : ", " thai phonetic : ", " thai phonetic ", " thai phonetisch : "}},
+    {&InterfaceTexts::txtResultThai, {" Thaischrift : ", " thai alfabet : ", " thai alfabet : ", " thai's alfabet : "}},
+    {&InterfaceTexts::txtRebuildIndex, {"Index neu erstellen", "faire data lexicon", "make dictonarydata", "woordenboekdata samenstellen"}},
+    {&InterfaceTexts::txtIndexBuilding, {"       Index für Wörterbuch wird erstellt", "         data du lexicon en preparation", "          dictonary under construction", "    woordenboek wordt nu samengesteld"}},
+    {&InterfaceTexts::txtPleaseWait, {"                         Bitte warten !", "                        attendre s.v.p.", "                         please wait", "                        wachten a.u.b."}},
+    {&InterfaceTexts::txtQuizLoadLesson, {}, &InterfaceTexts::txtLoadLesson},
+    {&InterfaceTexts::txtQuizLessonLabel, {}, &InterfaceTexts::txtLessonLabel},
+    {&InterfaceTexts::txtResultRemark, {}, &InterfaceTexts::txtRemarkLabel},
+    {&InterfaceTexts::txtDictSpeak, {}, &InterfaceTexts::txtSpeak},
+};
+
+}  // namespace
+
+std::vector<TextKey> languageDependentKeys() {
+  std::vector<TextKey> keys;
+  for (const LanguageText& l : languageTexts) keys.push_back(l.key);
+  return keys;
+}
+
+void loadInterfaceTexts(core::Program& p) {
+  core::InterfaceTexts& t = p.texts;
+  for (const CommonText& c : commonTexts) t.*c.key = core::fromUtf8(c.utf8, core::CodePage::Western);
+
+  // An unknown language code leaves every language-dependent text as it was.
+  const int group = core::languageGroup(p.UiLanguage);
+  if (group >= 0) {
+    for (const LanguageText& l : languageTexts)
+      t.*l.key = l.sameAs ? t.*l.sameAs : core::fromUtf8(l.utf8[group], core::CodePage::Western);
+  }
+
+  t.txtDirNativeThai = t.txtLanguageName + "/Thai";
+  t.txtDirThaiNative = "Thai/" + t.txtLanguageName;
+  p.TranslationDirection = core::Direction::ThaiToNative;
+
+  // Only the start panel can be open during a language switch; its other captions are the
+  // same in every language.
+  const std::pair<int, const std::string*> captions[] = {
+      {100, &t.txtFunctionsLabel}, {101, &t.txtLearnButton}, {102, &t.txtQuizButton},     {103, &t.txtNumbersButton},
+      {104, &t.txtTimeButton},     {105, &t.txtDictionaryButton}, {2, &t.txtExitButton}};
+  for (const auto& [id, text] : captions) p.ui.setText(1, id, *text);
+}
+
+}  // namespace texts

@@ -1,0 +1,104 @@
+#include "ui/script/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/headless/headless_services.h"
+
+namespace ui {
+namespace {
+
+struct Lines : core::Trace {
+  std::vector<std::string> lines;
+  void line(const std::string& text) override { lines.push_back(text); }
+};
+
+TEST(ParseScript, ActionsAndTexts) {
+  std::vector<ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(parseScript("# comment\n\nclick 101\ntype 804 Kat ze\npaste 401 \"a\\\"b\\\\c\\x41\"\nkey Alt+C\n"
+                          "select 501 3\nclose\ndump\n",
+                          actions, &error))
+      << error;
+  ASSERT_EQ(actions.size(), 7u);
+  EXPECT_EQ(actions[0].verb, "click");
+  EXPECT_EQ(actions[0].id, 101);
+  ASSERT_EQ(actions[1].text.size(), 1u);
+  EXPECT_EQ(actions[1].text[0].bytes, "Kat ze");
+  ASSERT_EQ(actions[2].text.size(), 2u);
+  EXPECT_EQ(actions[2].text[0].bytes, "a\"b\\c");
+  EXPECT_TRUE(actions[2].text[1].raw);
+  EXPECT_EQ(actions[2].text[1].bytes, "A");
+  EXPECT_EQ(actions[3].name, "Alt+C");
+  EXPECT_EQ(actions[4].row, 3);
+  EXPECT_EQ(actions[4].lineNumber, 7);
+}
+
+TEST(ParseScript, RejectsWhatItCannotPlay) {
+  for (const char* bad : {"wiggle 3\n", "click\n", "click x\n", "type 4 \"open\n", "paste 4 \"\\q\"\n", "select 501\n"}) {
+    std::vector<ScriptAction> actions;
+    std::string error;
+    EXPECT_FALSE(parseScript(bad, actions, &error)) << bad;
+    EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
+  }
+}
+
+TEST(Quoted, EscapesAndShowsWestern) {
+  EXPECT_EQ(core::quoted("W\xF6rter \"a\\b\"\r\n"), "\"Wörter \\\"a\\\\b\\\"\\x0D\\x0A\"");
+  EXPECT_EQ(core::quoted("\x81"), "\"\\x81\"");
+}
+
+TEST(ScriptRunner, TypedTextFollowsTheFieldsFont) {
+  HeadlessServices s(640, 480);
+  s.createWindow(8, "Dictionary", {});
+  s.addControl(8, 804, ControlKind::Edit, "", {}, true);
+  s.addControl(8, 805, ControlKind::Edit, "", {}, true);
+  s.showWindow(8);
+  s.setFont(8, 804, FontId::Thai);
+  std::vector<ScriptAction> actions;
+  ASSERT_TRUE(parseScript("type 804 สวัสดี\ntype 805 Käse\\x\ntype 805 \"\\xFF\"\n", actions, nullptr));
+  Lines trace;
+  ScriptRunner runner(actions, s, s, trace);
+  while (runner.step()) {
+  }
+  EXPECT_EQ(s.text(8, 804), "\xCA\xC7\xD1\xCA\xB4\xD5");
+  EXPECT_EQ(s.text(8, 805), "K\xE4se\\x\xFF");
+  EXPECT_TRUE(trace.lines.empty());
+}
+
+TEST(ScriptRunner, DumpListsControlsAndRows) {
+  HeadlessServices s(640, 480);
+  s.createWindow(5, "Choose", {78, 40, 484, 400});
+  s.addControl(5, 501, ControlKind::List, "", {5, 5, 464, 333}, false);
+  s.addControl(5, 2, ControlKind::Button, "Cancel", {5, 340, 464, 30}, true);
+  s.showWindow(5);
+  s.setFont(5, 2, FontId::Ui);
+  s.appendRow(5, 501, "001 : W\xF6rter");
+  s.appendRow(5, 501, "   ");
+  s.appendRow(5, 501, "003 : x");
+  const auto lines = dumpLines(s.windowState(5));
+  const std::vector<std::string> expected = {
+      "window 5 \"Choose\" 78 40 484 400",
+      "control 501 list 5 5 464 333 system - \"\"",
+      "row 501 1 \"001 : Wörter\"",
+      "row 501 3 \"003 : x\"",
+      "control 2 button 5 340 464 30 ui focus \"Cancel\"",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(ScriptRunner, ImpossibleActionsAreReported) {
+  HeadlessServices s(640, 480);
+  s.createWindow(1, "Start", {});
+  s.showWindow(1);
+  std::vector<ScriptAction> actions;
+  ASSERT_TRUE(parseScript("click 999\n", actions, nullptr));
+  Lines trace;
+  ScriptRunner runner(actions, s, s, trace);
+  EXPECT_TRUE(runner.step());
+  EXPECT_FALSE(runner.step());
+  ASSERT_EQ(trace.lines.size(), 1u);
+  EXPECT_EQ(trace.lines[0], "error 1 \"click cannot be done here\"");
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,201 @@
+// The window, control, event and alert services every Vocarro window is built on. Two
+// implementations exist: an in-memory one (headless/) for tests and scripted runs, and the
+// real desktop on Qt Widgets (qt/). Window code talks to this interface only.
+//
+// Rules both implementations keep, because the window handlers rely on them:
+// - Only what the user does becomes an event; what a handler writes into a control (text,
+//   focus, check marks) is never reported back as input.
+// - Escape in a numbered window is a command from control 2. Tab and Backtab move the focus
+//   along the tab stops in creation order; Up and Down move among option buttons; Space and
+//   Enter press the focused push button.
+// - Automatic option buttons move their own check mark within their window.
+// - An edit field reports each change the user makes and gaining and losing the focus.
+// - Clicking a list row, or Enter on the selected row, is the list's command.
+// - While a handler blocks, nothing is handled; input that arrives meanwhile is handled
+//   afterwards, in order. What a handler showed before blocking stays on screen.
+//
+// The public operations that a person can see or hear also write the trace line of the
+// scenario runner; the implementations provide the do* hooks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/trace.h"
+
+namespace ui {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+enum class ControlKind { Static, Group, Button, Radio, Picture, Edit, List };
+inline const char* kindName(ControlKind kind) {
+  constexpr const char* names[] = {"static", "group", "button", "radio", "picture", "edit", "list"};
+  return names[static_cast<int>(kind)];
+}
+
+// The three fonts a control can have: the one it starts with, and the program's two.
+enum class FontId { System, Ui, Thai };
+inline const char* fontName(FontId font) {
+  constexpr const char* names[] = {"system", "ui", "thai"};
+  return names[static_cast<int>(font)];
+}
+
+// A font as the program describes it: cell height and average width in pixels (0: chosen
+// from the height), weight 400/500/600, face name, character set (0 Western, 2 symbol: the
+// Thai font draws the Thai code page), and pitch and family as given.
+struct FontDesc {
+  int height = 0;
+  int width = 0;
+  int weight = 400;
+  std::string face;
+  int charset = 0;
+  bool variablePitch = true;
+  bool swissFamily = false;
+  bool operator==(const FontDesc&) const = default;
+};
+
+enum class EventKind { Other, Close, Command };
+enum class Notify { Click, Change, SetFocus, KillFocus };
+
+struct Event {
+  EventKind kind = EventKind::Other;
+  int window = 0;   // the numbered window the event belongs to
+  int control = 0;  // the control id of a command
+  Notify notify = Notify::Click;
+  bool isCommand(int id) const { return kind == EventKind::Command && control == id; }
+};
+
+enum AlertKind { Exclamation = 1, Question = 2, Stop = 3, Information = 4 };
+
+// What a dump shows of one control.
+struct ControlState {
+  int id = 0;
+  ControlKind kind = ControlKind::Static;
+  Rect rect;
+  FontId font = FontId::System;
+  bool checked = false, focused = false, disabled = false;
+  std::string text;               // program bytes
+  std::vector<std::string> rows;  // list boxes only
+};
+
+struct WindowState {
+  int number = 0;
+  std::string title;
+  Rect outer;
+  std::vector<ControlState> controls;
+};
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+
+  void setTrace(core::Trace* trace) { trace_ = trace; }
+
+  // The screen size in pixels.
+  virtual int screenWidth() const = 0;
+  virtual int screenHeight() const = 0;
+
+  // The backdrop that covers the screen behind the numbered windows.
+  virtual void createBackdrop(const std::string& title) = 0;
+  virtual void fillBackdrop() = 0;
+  // The backdrop's client size, for centring the progress notice.
+  virtual int backdropClientWidth() const = 0;
+  virtual int backdropClientHeight() const = 0;
+
+  virtual void createFont(FontId which, const FontDesc& desc) = 0;
+
+  // Creates window n (closing an open window n first) at its outer rectangle; it is shown
+  // by showWindow once its controls exist.
+  virtual void createWindow(int n, const std::string& title, Rect outer) = 0;
+  // Controls in creation order, which is the tab order. A control starts with the system
+  // font. tabStop and the kind decide what takes the focus.
+  virtual void addControl(int window, int id, ControlKind kind, const std::string& caption, Rect rect,
+                          bool tabStop) = 0;
+  void showWindow(int n) {
+    doShowWindow(n);
+    const WindowState w = windowState(n);
+    traceLine("open " + std::to_string(n) + " " + core::quoted(w.title) + " " + rectText(w.outer));
+  }
+  void closeWindow(int n) {
+    if (!isOpen(n)) return;
+    doCloseWindow(n);
+    traceLine("close " + std::to_string(n));
+  }
+  virtual bool isOpen(int n) const = 0;
+
+  // Writes into a control of window n; a control of a window that is not open is left alone.
+  virtual void setText(int window, int id, const std::string& text) = 0;
+  virtual std::string text(int window, int id) const = 0;
+  virtual void setFont(int window, int id, FontId font) = 0;
+  virtual void setChecked(int window, int id, bool checked) = 0;
+  virtual void setEnabled(int window, int id, bool enabled) = 0;
+  // The most characters the user can type into an edit field.
+  virtual void setTextLimit(int window, int id, int characters) = 0;
+  virtual void appendRow(int window, int id, const std::string& text) = 0;
+  virtual std::string selectedListText(int window, int id) const = 0;
+  virtual void setFocus(int window, int id) = 0;
+  // Shows a picture file (a Windows bitmap) in a picture button; "" shows nothing.
+  void showPicture(int window, int id, const std::string& file) {
+    if (!isOpen(window)) return;
+    doShowPicture(window, id, file);
+    traceLine("picture " + std::to_string(id) + " " + (file.empty() ? std::string("none") : file));
+  }
+
+  // Blocks until the next event.
+  virtual Event waitEvent() = 0;
+
+  // A modal message box with one button "OK"; events meanwhile reach no handler. Returns 1.
+  int alert(int kind, const std::string& text) {
+    traceLine("alert " + std::to_string(kind) + " " + core::quoted(text));
+    doAlert(kind, text);
+    return 1;
+  }
+  void beep() {
+    traceLine("beep");
+    doBeep();
+  }
+  // Blocks for ms milliseconds; input meanwhile is handled afterwards.
+  void pause(int ms) {
+    traceLine("pause " + std::to_string(ms));
+    doPause(ms);
+  }
+  // The notice shown while the dictionary index is built, and its end.
+  void showProgress(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "|" : "") + lines[i];
+    traceLine("progress " + core::quoted(joined));
+    doShowProgress(lines);
+  }
+  void closeProgress() {
+    doCloseProgress();
+    traceLine("progress end");
+  }
+
+  static std::string rectText(const Rect& r) {
+    return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h);
+  }
+
+  virtual WindowState windowState(int n) const = 0;
+
+ protected:
+  virtual void doShowWindow(int n) = 0;
+  virtual void doCloseWindow(int n) = 0;
+  virtual void doShowPicture(int window, int id, const std::string& file) = 0;
+  virtual void doAlert(int kind, const std::string& text) = 0;
+  virtual void doBeep() = 0;
+  virtual void doPause(int ms) = 0;
+  virtual void doShowProgress(const std::vector<std::string>& lines) = 0;
+  virtual void doCloseProgress() = 0;
+
+  void traceLine(const std::string& line) const {
+    if (trace_) trace_->line(line);
+  }
+
+ private:
+  core::Trace* trace_ = nullptr;
+};
+
+}  // namespace ui
