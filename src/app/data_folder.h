@@ -1,0 +1,32 @@
+// The folder Vocarro works in. Its files expect one folder for everything: lessons, sound,
+// pictures, settings, dictionary index and temporary wave files.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct DataFolderChoice {
+  std::string path;         // the folder to work in; empty when none could be had
+  bool writable = true;     // settings and index can be written there
+  std::string message;      // what to tell the user once, or empty
+};
+
+struct DataFolderPlaces {
+  std::string requested;    // --data DIR, or empty
+  std::string current;      // the current folder
+  std::string xdgDataHome;  // $XDG_DATA_HOME, or empty
+  std::string home;         // $HOME, or empty
+  std::string samples;      // the installed sample lessons, or empty when none are found
+};
+
+// --data DIR when given; else the current folder when it holds lesson 001 or a settings file;
+// else the per-user folder (XDG data home + "/vocarro"), created on first use and filled with a
+// copy of the sample lessons.
+DataFolderChoice chooseDataFolder(const DataFolderPlaces& places);
+
+// Where the installed sample lessons are for a program at exe: PREFIX/share/vocarro/sample beside
+// PREFIX/bin; empty when there are none.
+std::string installedSamples(const std::string& exe);
+
+}  // namespace app
