@@ -13,6 +13,9 @@ const char* const UsageText =
     "  --headless          run without a screen, on the in-memory window services\n"
     "  --platform NAME     the Qt platform to use (offscreen, xcb, wayland)\n"
     "  --screen WxH        the screen size (headless, and offscreen)\n"
+    "  --data DIR          work in DIR (default: the current folder when it holds lessons or\n"
+    "                      settings, else ~/.local/share/vocarro with the sample lessons)\n"
+    "  --windowed          leave out the screen-filling backdrop\n"
     "  --seed N            fix the random generator, so that runs repeat\n"
     "  --script FILE       play a scenario script and print its trace (see docs/scenarios.md)\n"
     "  --help              show this text\n"
@@ -65,6 +68,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       const char* v = value();
       if (!v) return fail("--script needs a file");
       o.script = v;
+    } else if (arg == "--windowed") {
+      o.windowed = true;
+    } else if (arg == "--data") {
+      const char* v = value();
+      if (!v || *v == '\0') return fail("--data needs a folder");
+      o.dataFolder = v;
     } else if (arg == "--platform") {
       const char* v = value();
       if (!v) return fail("--platform needs a name");

@@ -13,6 +13,8 @@ struct Options {
   std::optional<std::uint64_t> seed;
   std::string script;
   std::string platform;
+  std::string dataFolder;  // --data DIR
+  bool windowed = false;   // no screen-filling backdrop
   bool help = false, version = false;
 };
 

@@ -23,10 +23,19 @@ TEST(Options, ScriptedRun) {
   EXPECT_EQ(o->script, "a.txt");
 }
 
+TEST(Options, DesktopOptions) {
+  const auto o = parse({"--data", "/tmp/lessons", "--windowed", "--platform", "xcb"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->dataFolder, "/tmp/lessons");
+  EXPECT_TRUE(o->windowed);
+  EXPECT_EQ(o->platform, "xcb");
+  EXPECT_FALSE(o->headless);
+}
+
 TEST(Options, BadValuesAreRefusedWithAMessage) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--screen", "640"}, {"--screen", "0x480"}, {"--screen", "640x480x"}, {"--seed", "-1"},
-           {"--seed", "x"}, {"--script"}, {"--bogus"}}) {
+           {"--seed", "x"}, {"--script"}, {"--data"}, {"--bogus"}}) {
     std::string error;
     EXPECT_FALSE(parse(args, &error)) << args[0];
     EXPECT_FALSE(error.empty());
