@@ -1,0 +1,172 @@
+#include "dictionary/dictionary_window.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "core/files.h"
+#include "core/text.h"
+#include "dictionary/dictionary_index.h"
+#include "lessons/lesson_file.h"
+#include "sound/sound_archive.h"
+
+namespace dictionary {
+
+using ui::ControlKind;
+
+DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H) {
+  const int w = static_cast<int>(W / 1.4);
+  const int h = static_cast<int>(H / 4.0 * 3.7);
+  const int y1 = h / 20;
+  const int y2 = y1 + 2 * (h / 16) + h / 5;
+  const int y3 = y2 + 20 + h / 12;
+  const int y4 = y3 + 20 + h / 12;
+  const int y5 = y4 + 15 + h / 12;
+  const int yb = h - h / 25 - 40;
+  const int speakWidth = static_cast<int>(w / 3.1);
+  const int rebuildWidth = w / 2;
+  DictionaryLayout l;
+  l.window = {(W - w) / 2, 5, w, h};
+  l.controls = {
+      {SearchGroup, ControlKind::Group, t.txtSearchLabel, {5, 5, w - 20, h / 3}, false},
+      {SearchField, ControlKind::Edit, "", {15, h / 4, w - 40, h / 15}, true},
+      {NativeOption, ControlKind::Radio, t.txtSearchNative, {25, y1, w / 2, h / 16}, true},
+      {PhoneticOption, ControlKind::Radio, t.txtSearchPhonetic, {25, y1 + h / 16, w / 2, h / 16}, true},
+      {ThaiOption, ControlKind::Radio, t.txtSearchThai, {25, y1 + 2 * (h / 16), w / 2, h / 16}, true},
+      {805, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}, false},
+      {NativeResult, ControlKind::Static, "", {15, y2 + 20, w - 40, h / 25}, false},
+      {807, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}, false},
+      {PhoneticResult, ControlKind::Static, "", {15, y3 + 20, w - 40, h / 25}, false},
+      {809, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}, false},
+      {ThaiResult, ControlKind::Static, "", {15, y4 + 15, w - 40, h / 15}, false},
+      {811, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}, false},
+      {RemarkResult, ControlKind::Static, "", {15, y5 + 20, w - 40, h / 25}, false},
+      {SpeakButton, ControlKind::Button, t.txtDictSpeak, {5, yb, speakWidth, h / 18}, true},
+      {RebuildButton, ControlKind::Button, t.txtRebuildIndex, {5 + speakWidth, yb, rebuildWidth, h / 18}, true},
+      {LeaveButton, ControlKind::Button, t.txtExitButton, {5 + speakWidth + rebuildWidth, yb, w / 7, h / 18}, true},
+  };
+  return l;
+}
+
+void openDictionaryWindow(core::Program& p) {
+  const DictionaryLayout l = dictionaryLayout(p.texts, p.W, p.H);
+  p.ui.fillBackdrop();
+  p.ui.createWindow(DictionaryWindow, p.texts.txtDictionaryTitle, l.window);
+  for (const DictionaryControl& c : l.controls)
+    p.ui.addControl(DictionaryWindow, c.id, c.kind, c.caption, c.rect, c.tabStop);
+  p.ui.showWindow(DictionaryWindow);
+  if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
+  p.ui.setChecked(DictionaryWindow, NativeOption, true);
+  p.SearchIndexName = p.UiLanguage;
+  p.ui.setFont(DictionaryWindow, ThaiResult, ui::FontId::Thai);
+  // A hit of an earlier visit must not be spoken before this visit has searched.
+  p.SearchTerm.clear();
+}
+
+namespace {
+
+void leaveDictionary(core::Program& p) {
+  p.CommandWord = core::CmdStartPanel;
+  p.ui.closeWindow(DictionaryWindow);
+  p.open.startPanel(p);
+}
+
+void chooseSearchMode(core::Program& p, const std::string& indexName, ui::FontId font) {
+  p.SearchIndexName = indexName;
+  p.ui.setFont(DictionaryWindow, SearchField, font);
+  p.ui.setText(DictionaryWindow, SearchField, "");
+  p.ui.setFocus(DictionaryWindow, SearchField);
+}
+
+// Reads an index file into IndexLines: a line ends at a line feed, a carriage return before
+// it is dropped. Gives the number of lines read, at most the table's size.
+int readIndexLines(core::Program& p, const std::string& bytes) {
+  int k = 0;
+  std::size_t start = 0;
+  while (start < bytes.size() && k < static_cast<int>(p.IndexLines.size())) {
+    const std::size_t feed = bytes.find('\n', start);
+    if (feed == std::string::npos) {
+      p.IndexLines[k++].assign(bytes, start);
+      break;
+    }
+    const std::size_t end = feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
+    p.IndexLines[k++].assign(bytes, start, end - start);
+    start = feed + 1;
+  }
+  return k;
+}
+
+bool allDigits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void showRecord(core::Program& p, const lessons::Record& record) {
+  p.ui.setText(DictionaryWindow, ThaiResult, record[0]);
+  const int group = core::languageGroup(p.UiLanguage);
+  if (group < 0) return;
+  p.ui.setText(DictionaryWindow, NativeResult, record[2 + 4 * group]);
+  p.ui.setText(DictionaryWindow, PhoneticResult, record[1 + 4 * group]);
+  p.ui.setText(DictionaryWindow, RemarkResult, record[4 + 4 * group]);
+}
+
+}  // namespace
+
+void searchDictionary(core::Program& p) {
+  const std::string name = p.SearchIndexName + ".DIC";
+  // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
+  if (!core::fileExists(name)) buildDictionaryIndex(p);
+  std::string bytes;
+  if (core::fileExists(name)) {
+    auto read = core::readWholeFile(name);
+    if (!read) core::fatalFileError(p, name, "read", errno);
+    bytes = std::move(*read);
+  }
+  // No index of that name can exist (an interface language without index files): no hit.
+  const int k = readIndexLines(p, bytes);
+  const std::string* hit = nullptr;
+  for (int i = 1; i < k && !hit; ++i)
+    if (p.IndexLines[i].compare(0, p.SearchTerm.size(), p.SearchTerm) == 0) hit = &p.IndexLines[i];
+  // Only a line that ends in a five-digit reference names an entry.
+  if (!hit || hit->size() < 5 || !allDigits(std::string_view(*hit).substr(hit->size() - 5))) {
+    p.LessonStem.clear();
+    p.FoundEntry.clear();
+    return;
+  }
+  p.LessonStem = hit->substr(hit->size() - 5, 3);
+  p.FoundEntry = hit->substr(hit->size() - 2);
+  if (core::toNumber(p.LessonStem) == 0) return;
+  // Read only: an index older than the lessons shows nothing and leaves no file behind.
+  auto file = lessons::openLessonFile(p.LessonStem);
+  lessons::Record record;
+  if (!file || !file->readRecord(core::toNumber(p.FoundEntry), record)) return;
+  showRecord(p, record);
+}
+
+void handleDictionaryEvent(core::Program& p, const ui::Event& e) {
+  if (e.kind == ui::EventKind::Close) leaveDictionary(p);
+  if (e.kind != ui::EventKind::Command) return;
+  switch (e.control) {
+    case LeaveButton: leaveDictionary(p); break;
+    case NativeOption: chooseSearchMode(p, p.UiLanguage, ui::FontId::Ui); break;
+    case PhoneticOption: chooseSearchMode(p, p.UiLanguage + "-PH", ui::FontId::Ui); break;
+    case ThaiOption: chooseSearchMode(p, "TH", ui::FontId::Thai); break;
+    case SearchField:
+      p.SearchTerm = core::trim(p.ui.text(DictionaryWindow, SearchField));
+      if (!p.SearchTerm.empty()) searchDictionary(p);
+      break;
+    case SpeakButton:
+      if (p.SearchTerm.empty()) break;
+      sound::loadSoundIndex(p);
+      sound::playClip(p, core::toNumber(p.FoundEntry));
+      p.ui.setFocus(DictionaryWindow, SearchField);
+      break;
+    case RebuildButton:
+      buildDictionaryIndex(p);
+      p.ui.setFocus(DictionaryWindow, SearchField);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace dictionary

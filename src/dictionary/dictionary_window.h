@@ -1,0 +1,49 @@
+// The dictionary window (window 8): looks a word up in the index by native word, phonetic
+// transcription or Thai script, shows the first entry that begins with it and speaks it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "ui/window_services.h"
+
+namespace dictionary {
+
+constexpr int DictionaryWindow = 8;
+// Control ids.
+enum : int {
+  SearchGroup = 800,
+  NativeOption = 801,
+  PhoneticOption = 802,
+  ThaiOption = 803,
+  SearchField = 804,
+  NativeResult = 806,
+  PhoneticResult = 808,
+  ThaiResult = 810,
+  RemarkResult = 812,
+  SpeakButton = 821,
+  RebuildButton = 822,
+  LeaveButton = 2,
+};
+
+struct DictionaryControl {
+  int id;
+  ui::ControlKind kind;
+  std::string caption;
+  ui::Rect rect;
+  bool tabStop;
+};
+
+struct DictionaryLayout {
+  ui::Rect window;
+  std::vector<DictionaryControl> controls;  // in creation (= tab) order
+};
+DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H);
+
+void openDictionaryWindow(core::Program& p);
+void handleDictionaryEvent(core::Program& p, const ui::Event& e);
+// Looks SearchTerm up in the index named by SearchIndexName and shows the first hit.
+void searchDictionary(core::Program& p);
+
+}  // namespace dictionary
