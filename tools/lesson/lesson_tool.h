@@ -1,0 +1,23 @@
+// The commands of vocarro-lesson: build a lesson from its table and clips, unpack a lesson
+// back into them, and check a whole lesson folder.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lessontool {
+
+// Runs the command line args (without the program name); messages go to out and err. Gives
+// the exit status: 0 on success, 1 when the input was refused or problems were found, 2 for
+// a bad command line.
+int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+int buildLesson(const std::string& sourcePath, const std::string& outDir, int number, bool withSound,
+                std::ostream& out, std::ostream& err);
+int unpackLesson(const std::string& datPath, const std::string& outDir, std::ostream& out, std::ostream& err);
+int checkFolder(const std::string& dir, std::ostream& out);
+
+extern const char* const HelpText;
+
+}  // namespace lessontool

@@ -1,0 +1,294 @@
+#include "lesson_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+
+#include "core/files.h"
+#include "core/test_support.h"
+#include "lesson_source.h"
+#include "wave.h"
+
+namespace lessontool {
+namespace {
+
+namespace fs = std::filesystem;
+using core::testing::readFile;
+using core::testing::writeFile;
+
+// An 8-bit mono wave of n samples, a plain square wave.
+std::string pcmWave(std::uint32_t n) {
+  const auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  std::string w = "RIFF" + le(36 + n + n % 2, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(11025, 4) +
+                  le(11025, 4) + le(1, 2) + le(8, 2) + "data" + le(n, 4);
+  for (std::uint32_t i = 0; i < n; ++i) w += static_cast<char>((i / 20) % 2 ? 0xC0 : 0x40);
+  if (n % 2) w += '\0';
+  return w;
+}
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = runTool(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+const std::string Titles =
+    "title_de\tWörter: Begrüßung\n"
+    "title_fr\tMots : salutations\n"
+    "title_gb\tWords: greetings\n"
+    "title_nl\tWoorden: begroeting\n";
+
+std::string field(const std::string& dat, int record, int f) {
+  return dat.substr(static_cast<std::size_t>(record) * 1088 + static_cast<std::size_t>(f) * 64, 64);
+}
+
+std::string pad(const std::string& bytes) { return bytes + std::string(64 - bytes.size(), ' '); }
+
+TEST(LessonBuild, WritesRecordsIndexAndArchive) {
+  core::testing::TempDir dir;
+  fs::create_directory("clips");
+  const std::string one = pcmWave(300), two = pcmWave(41);
+  writeFile("clips/one.wav", one);
+  writeFile("clips/two.wav", two);
+  // Columns out of field order, one missing (nl_remark), a note column and a 64-byte cell.
+  const std::string wide(64, 'w');
+  writeFile("lesson.tsv", "# a comment line\r\n" + Titles +
+                              "\n"
+                              "de_word\tthai\tsound\tx_espeak\tde_phonetic\tgb_word\tnl_literal\r\n"
+                              "Guten Tag\tสวัสดี\tclips/one.wav\t[[sa1wat1di:1]]\tsa-wàt-dii\thello\t" + wide + "\r\n"
+                              "Danke schön\tขอบคุณ\tclips/two.wav\t\tkhòop-khun\tthank you\n"
+                              "  Öl\tน้ำมัน\t\t\t\toil\n");
+  const Result r = run({"build", "lesson.tsv", "--out", "out", "--number", "7"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string dat = readFile("out/007.DAT");
+  ASSERT_EQ(dat.size(), 4u * 1088);
+  EXPECT_EQ(field(dat, 0, 1), pad("W\xF6rter: Begr\xFC\xDFung"));
+  EXPECT_EQ(field(dat, 0, 5), pad("Mots : salutations"));
+  EXPECT_EQ(field(dat, 0, 9), pad("Words: greetings"));
+  EXPECT_EQ(field(dat, 0, 13), pad("Woorden: begroeting"));
+  EXPECT_EQ(field(dat, 0, 0), pad(""));
+  // ส ว ั ส ด ี in the Thai code page.
+  EXPECT_EQ(field(dat, 1, 0), pad("\xCA\xC7\xD1\xCA\xB4\xD5"));
+  EXPECT_EQ(field(dat, 1, 1), pad("sa-w\xE0t-dii"));
+  EXPECT_EQ(field(dat, 1, 2), pad("Guten Tag"));
+  EXPECT_EQ(field(dat, 1, 10), pad("hello"));
+  EXPECT_EQ(field(dat, 1, 15), wide);
+  EXPECT_EQ(field(dat, 1, 16), pad(""));
+  EXPECT_EQ(field(dat, 2, 2), pad("Danke sch\xF6n"));
+  // Leading blanks stay as written; Vocarro trims them when it reads.
+  EXPECT_EQ(field(dat, 3, 2), pad("  \xD6l"));
+
+  const std::string silence = silentWave();
+  EXPECT_EQ(waveProblem(silence), "");
+  EXPECT_EQ(readFile("out/007.INX"), std::to_string(silence.size()) + "\r\n" + std::to_string(one.size()) + "\r\n" +
+                                          std::to_string(two.size()) + "\r\n0\r\n");
+  EXPECT_EQ(readFile("out/007.SND"), silence + one + two);
+}
+
+TEST(LessonBuild, TitleSoundAndNoSound) {
+  core::testing::TempDir dir;
+  const std::string title = pcmWave(10);
+  writeFile("t.wav", title);
+  writeFile("a.tsv", Titles + "title_sound\tt.wav\nthai\tde_word\nก\tHuhn\n");
+  ASSERT_EQ(run({"build", "a.tsv", "--out", ".", "--number", "12"}).status, 0);
+  EXPECT_EQ(readFile("012.INX"), std::to_string(title.size()) + "\r\n0\r\n");
+  EXPECT_EQ(readFile("012.SND"), title);
+
+  // Without sound the old index and archive go, so no stale clip is played for a new word.
+  const Result r = run({"build", "a.tsv", "--out", ".", "--number", "12", "--no-sound"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile("012.DAT").size(), 2u * 1088);
+  EXPECT_FALSE(core::fileExists("012.INX"));
+  EXPECT_FALSE(core::fileExists("012.SND"));
+}
+
+struct Refusal {
+  const char* what;
+  std::string table;       // after the title block, unless it starts with "!"
+  const char* expected[2];  // texts the message must contain
+};
+
+TEST(LessonBuild, RefusesWhatDoesNotFitAndWritesNothing) {
+  std::string hundred = "thai\tde_word\n";
+  for (int i = 1; i <= 100; ++i) hundred += "ก\tWort" + std::to_string(i) + "\n";
+  const std::vector<Refusal> cases = {
+      {"field over 64 bytes", "thai\tde_word\tfr_word\nก\tHund\t" + std::string(65, 'a') + "\n",
+       {"line 6 (entry 1), column fr_word", "65 bytes"}},
+      {"64 bytes of Western text from 33 characters", "thai\tde_word\nก\tHund\nข\t" + std::string(33, 'a') + "ä" + std::string(31, 'b') + "\n",
+       {"line 7 (entry 2), column de_word", "65 bytes"}},
+      {"Thai in a Western field", "thai\tde_word\tde_remark\nก\tHund\tmit ครับ\n",
+       {"line 6 (entry 1), column de_remark", "U+0E04"}},
+      {"Latin letter outside the Thai code page", "thai\tde_word\ncafé\tKaffee\n",
+       {"line 6 (entry 1), column thai", "U+00E9"}},
+      {"character outside Windows-1252", "thai\tde_word\nก\tHund ≠ Katze\n",
+       {"line 6 (entry 1), column de_word", "U+2260"}},
+      {"control character", "thai\tde_word\nก\tHund\x01\n", {"line 6 (entry 1), column de_word", "control"}},
+      {"malformed UTF-8", "thai\tde_word\nก\tH\xFF" "und\n", {"line 6 (entry 1), column de_word", "UTF-8"}},
+      {"empty German word", "thai\tde_word\tgb_word\nก\tHund\tdog\nข\t\tegg\n",
+       {"line 7 (entry 2), column de_word", "empty German word"}},
+      {"blank German word", "thai\tde_word\nก\t   \n", {"line 6 (entry 1), column de_word", "empty German word"}},
+      {"more than 99 entries", hundred, {"line 105 (entry 100)", "more than 99 entries"}},
+      {"clip that is not a wave file", "thai\tde_word\tsound\nก\tHund\tnot.wav\n",
+       {"line 6 (entry 1), column sound", "not a wave file"}},
+      {"clip over 32767 bytes", "thai\tde_word\tsound\nก\tHund\tbig.wav\n",
+       {"line 6 (entry 1), column sound", "32768 bytes"}},
+      {"missing clip", "thai\tde_word\tsound\nก\tHund\tnone.wav\n", {"line 6 (entry 1), column sound", "cannot read"}},
+      {"bad title sound", "title_sound\tnot.wav\nthai\tde_word\nก\tHund\n", {"line 5, title_sound", "not a wave file"}},
+      {"more cells than columns", "thai\tde_word\nก\tHund\textra\n", {"line 6 (entry 1)", "3 cells"}},
+      {"unknown column", "thai\tde_wort\tde_word\nก\tHund\tHund\n", {"line 5", "unknown column \"de_wort\""}},
+      {"doubled column", "thai\tde_word\tde_word\nก\tHund\tHund\n", {"line 5", "\"de_word\" given twice"}},
+      {"no German word column", "thai\tgb_word\nก\tdog\n", {"line 5", "no de_word column"}},
+      {"title not in the code page", "!title_de\tWörter ไทย\ntitle_fr\tf\ntitle_gb\tg\ntitle_nl\tn\nthai\tde_word\nก\tHund\n",
+       {"line 1, title_de", "U+0E44"}},
+      {"missing title", "!title_de\tWörter\ntitle_fr\tf\ntitle_gb\tg\nthai\tde_word\nก\tHund\n", {"no title_nl line", ""}},
+      {"unknown title key", "title_es\tPalabras\nthai\tde_word\nก\tHund\n", {"line 5", "unknown title key \"title_es\""}},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::testing::TempDir dir;
+    writeFile("not.wav", "RIFF....WAVEjunk");
+    const std::string big = pcmWave(32768 - 44);
+    ASSERT_EQ(big.size(), 32768u);
+    writeFile("big.wav", big);
+    fs::create_directory("out");
+    // An earlier build of the same lesson must survive a refused one.
+    writeFile("out/003.DAT", "old");
+    const std::string table = c.table[0] == '!' ? c.table.substr(1) : Titles + c.table;
+    writeFile("bad.tsv", table);
+    const Result r = run({"build", "bad.tsv", "--out", "out", "--number", "3"});
+    EXPECT_EQ(r.status, 1);
+    for (const char* text : c.expected) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.tsv: refused"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile("out/003.DAT"), "old");
+    EXPECT_FALSE(core::fileExists("out/003.INX"));
+    EXPECT_FALSE(core::fileExists("out/003.SND"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1);
+  }
+}
+
+TEST(LessonBuild, ListsEveryProblemOfATable) {
+  core::testing::TempDir dir;
+  writeFile("bad.tsv", Titles + "thai\tde_word\tgb_word\nก\t\tdog\nข\tEi\t€uro ≠\n");
+  const Result r = run({"build", "bad.tsv", "--out", ".", "--number", "3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("line 6 (entry 1), column de_word"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 7 (entry 2), column gb_word"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("refused, 2 problems"), std::string::npos) << r.err;
+}
+
+// Build, unpack and build again: the second build must give the very same bytes.
+void expectRoundTrip(const std::string& dat, const std::string& inx, const std::string& snd) {
+  fs::create_directories("orig");
+  writeFile("orig/005.DAT", dat);
+  if (!inx.empty()) {
+    writeFile("orig/005.INX", inx);
+    writeFile("orig/005.SND", snd);
+  }
+  const Result u = run({"unpack", "orig/005.DAT", "--out", "table"});
+  ASSERT_EQ(u.status, 0) << u.err;
+  std::vector<std::string> args = {"build", "table/005.tsv", "--out", "again", "--number", "5"};
+  if (inx.empty()) args.push_back("--no-sound");
+  const Result b = run(args);
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(readFile("again/005.DAT"), dat);
+  EXPECT_EQ(readFile("again/005.INX"), inx);
+  EXPECT_EQ(readFile("again/005.SND"), snd);
+}
+
+TEST(LessonUnpack, RoundTripsBytes) {
+  core::testing::TempDir dir;
+  const std::string wave = pcmWave(120);
+  writeFile("w.wav", wave);
+  writeFile("t.wav", pcmWave(7));
+  writeFile("a.tsv",
+            "title_de\t  Wörter mit Blanks\ntitle_fr\tf\ntitle_gb\tg\ntitle_nl\tn\nrecord0_thai\tหัว\n"
+            "record0_nl_remark\tvrij\ntitle_sound\tt.wav\n"
+            "thai\tde_phonetic\tde_word\tde_literal\tde_remark\tfr_phonetic\tfr_word\tfr_literal\tfr_remark\t"
+            "gb_phonetic\tgb_word\tgb_literal\tgb_remark\tnl_phonetic\tnl_word\tnl_literal\tnl_remark\tsound\n"
+            "น้ำ\tnáam\tWasser\t-\tauch Saft\tnáam\teau\t-\t-\tnáam\twater\t-\t-\tnáam\twater\t-\t-\tw.wav\n"
+            "  ไก่\tkài\t  Huhn\t\t\tkaï\tpoulet\t\t\tkài\tchicken\t\t\tkài\tkip\t\t€ 5…\t\n");
+  ASSERT_EQ(run({"build", "a.tsv", "--out", "built", "--number", "5"}).status, 0);
+  expectRoundTrip(readFile("built/005.DAT"), readFile("built/005.INX"), readFile("built/005.SND"));
+  const std::string table = readFile("table/005.tsv");
+  EXPECT_NE(table.find("record0_thai\tหัว\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("title_sound\t005/00.wav\n"), std::string::npos) << table;
+  EXPECT_EQ(readFile("table/005/01.wav"), wave);
+  // The empty clip of entry 2 gives no file and an empty cell.
+  EXPECT_FALSE(core::fileExists("table/005/02.wav"));
+}
+
+TEST(LessonUnpack, RoundTripsALessonWithoutSound) {
+  core::testing::TempDir dir;
+  writeFile("a.tsv", Titles + "thai\tde_word\nก\tHuhn\n");
+  ASSERT_EQ(run({"build", "a.tsv", "--out", "built", "--number", "5", "--no-sound"}).status, 0);
+  expectRoundTrip(readFile("built/005.DAT"), "", "");
+}
+
+TEST(LessonUnpack, RefusesWhatATableCannotHold) {
+  const std::string record0 = pad("") + pad("W\xF6rter") + std::string(15 * 64, ' ');
+  std::string badThai = record0 + pad("\xDB") + pad("x") + pad("Hund") + std::string(14 * 64, ' ');
+  std::string tab = record0 + pad("x") + pad("x") + pad("Hu\tnd") + std::string(14 * 64, ' ');
+  struct Case {
+    const char* what;
+    std::string dat, inx, snd;
+    const char* expected;
+  } cases[] = {
+      {"byte outside the Thai code page", badThai, "", "", "record 1, field 1 (thai): byte 0xDB"},
+      {"tab in a field", tab, "", "", "record 1, field 3 (de_word): control byte 0x09"},
+      {"index past the archive", record0, "100\r\n", std::string(99, 'x'), "add up to 100 bytes"},
+      {"title record incomplete", std::string(1000, ' '), "", "", "not even the title record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::testing::TempDir dir;
+    writeFile("005.DAT", c.dat);
+    if (!c.inx.empty()) {
+      writeFile("005.INX", c.inx);
+      writeFile("005.SND", c.snd);
+    }
+    const Result r = run({"unpack", "005.DAT", "--out", "table"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_FALSE(core::fileExists("table/005.tsv"));
+  }
+}
+
+TEST(LessonTool, RefusesBadCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"make", "a.tsv"},
+      {"build", "a.tsv", "--out", "x"},
+      {"build", "a.tsv", "--number", "3"},
+      {"build", "a.tsv", "--out", "x", "--number", "256"},
+      {"build", "a.tsv", "--out", "x", "--number", "-1"},
+      {"build", "a.tsv", "--out", "x", "--number", "1x"},
+      {"build", "a.tsv", "--out"},
+      {"unpack", "001.DAT"},
+      {"unpack", "001.DAT", "--out", "x", "--no-sound"},
+      {"check"},
+      {"check", "a", "b"},
+  };
+  for (const auto& args : cases) {
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(r.err.find("--help"), std::string::npos);
+  }
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("title_de"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lessontool
