@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "core/files.h"
@@ -262,6 +263,98 @@ TEST(LessonUnpack, RefusesWhatATableCannotHold) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_FALSE(core::fileExists("table/005.tsv"));
+  }
+}
+
+// A folder Vocarro can use: lessons 001 and 002 with sound, lesson 000 with its 32 clips and
+// the three answer pictures.
+void makeGoodFolder() {
+  writeFile("w.wav", pcmWave(200));
+  std::string numbers = "title_de\tZahlen\ntitle_fr\tNombres\ntitle_gb\tNumbers\ntitle_nl\tGetallen\nthai\tde_word\tsound\n";
+  for (int k = 1; k < 32; ++k) numbers += "ก\tZahlwort " + std::to_string(k) + "\t" + (k == 19 ? "" : "w.wav") + "\n";
+  writeFile("000.tsv", numbers);
+  writeFile("001.tsv", Titles + "thai\tde_word\tsound\nก\tHuhn\tw.wav\nข\tEi\tw.wav\n");
+  writeFile("002.tsv", Titles + "thai\tde_word\tsound\nค\tBüffel\tw.wav\n");
+  for (const char* n : {"000", "001", "002"})
+    ASSERT_EQ(run({"build", std::string(n) + ".tsv", "--out", "lessons", "--number", n}).status, 0);
+  for (const char* picture : {"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"})
+    writeFile(std::string("lessons/") + picture, "BM" + std::string(60, '\0'));
+}
+
+TEST(LessonCheck, PassesAGoodFolder) {
+  core::testing::TempDir dir;
+  makeGoodFolder();
+  const Result r = run({"check", "lessons"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("lessons: 2 lessons, 0 problems, 0 notes"), std::string::npos) << r.out;
+}
+
+TEST(LessonCheck, ReportsEachProblemWithFileAndPosition) {
+  const std::string record0 = pad("") + pad("W\xF6rter") + std::string(15 * 64, ' ');
+  const auto entry = [](const std::string& thai, const std::string& german) {
+    return pad(thai) + pad("x") + pad(german) + std::string(14 * 64, ' ');
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    int status;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"gap in the numbering", [] { fs::rename("lessons/002.DAT", "lessons/004.DAT"); }, 1,
+       "004.DAT: never listed, because 002.DAT is missing"},
+      {"no lesson 1", [] { fs::remove("lessons/001.DAT"); }, 1, "001.DAT is missing"},
+      {"incomplete record", [] { writeFile("lessons/002.DAT", readFile("lessons/002.DAT") + "xyz"); }, 1,
+       "002.DAT: 2179 bytes is no whole number of 1088-byte records"},
+      {"empty German word", [&] { writeFile("lessons/001.DAT", record0 + entry("a", "") + entry("b", "Ei")); }, 1,
+       "001.DAT: record 1, field 3 (de_word): empty German word"},
+      {"undefined Thai byte", [&] { writeFile("lessons/001.DAT", record0 + entry("\xFC", "Huhn") + entry("b", "Ei")); }, 1,
+       "001.DAT: record 1, field 1 (thai): byte 0xFC"},
+      {"empty title", [&] { writeFile("lessons/002.DAT", std::string(1088, ' ') + entry("a", "Ei")); }, 1,
+       "002.DAT: record 0, field 6 (fr_phonetic): empty title"},
+      {"index and archive out of step", [] { writeFile("lessons/002.SND", readFile("lessons/002.SND") + "x"); }, 1,
+       "002.SND: 1 bytes after the last clip"},
+      {"archive too short", [] { writeFile("lessons/002.SND", readFile("lessons/002.SND").substr(0, 300)); }, 1,
+       "002.SND: clip 1 (bytes 100 to 343) runs past the end of the archive at 300"},
+      {"clip not a wave file", [] {
+         std::string snd = readFile("lessons/001.SND");
+         snd.replace(100, 4, "JUNK");
+         writeFile("lessons/001.SND", snd);
+       }, 1, "001.SND: clip 1 (bytes 100 to 343): not a wave file"},
+      {"size that is no number", [] { writeFile("lessons/002.INX", "100\r\nzwei\r\n"); }, 1,
+       "002.INX: line 2: \"zwei\" is no clip size"},
+      {"too few clips", [] { writeFile("lessons/001.INX", "100\r\n244\r\n"); writeFile("lessons/001.SND", readFile("lessons/001.SND").substr(0, 344)); }, 1,
+       "001.INX: 2 clips for entries 1 to 2; the entries from 2 have no clip"},
+      {"sound index without archive", [] { fs::remove("lessons/002.SND"); }, 1, "002: 002.SND is missing beside 002.INX"},
+      {"lower-case name", [] { fs::rename("lessons/002.DAT", "lessons/002.dat"); }, 1,
+       "002.dat: Vocarro looks for 002.DAT"},
+      {"number clips missing", [] { writeFile("lessons/000.INX", "100\r\n"); writeFile("lessons/000.SND", readFile("lessons/000.SND").substr(0, 100)); }, 1,
+       "000.INX: 1 clips, the numbers and time trainers use clips 0 to 31"},
+      {"empty number clip", [] {
+         std::string inx = readFile("lessons/000.INX");
+         inx.replace(inx.find("\r\n244\r\n") + 2, 3, "0");  // clip 1
+         writeFile("lessons/000.INX", inx);
+       }, 1, "000.SND: clip 1 is empty"},
+      {"picture that is no bitmap", [] { writeFile("lessons/LEER.BMP", "GIF89a" + std::string(60, '\0')); }, 1,
+       "LEER.BMP: not a Windows bitmap file"},
+      {"picture missing", [] { fs::remove("lessons/FALSCH.BMP"); }, 0, "note: FALSCH.BMP is missing"},
+      {"not a word lesson", [] {
+         writeFile("t.tsv", "title_de\tZahlen\ntitle_fr\tf\ntitle_gb\tg\ntitle_nl\tn\nthai\tde_word\nก\tHuhn\n");
+         ASSERT_EQ(run({"build", "t.tsv", "--out", "lessons", "--number", "2"}).status, 0);
+       }, 0, "note: 002.DAT: the German title \"Zahlen\" has no \"Wörter\""},
+      {"capital umlaut is no word lesson", [] {
+         writeFile("t.tsv", "title_de\tWÖRTER\ntitle_fr\tf\ntitle_gb\tg\ntitle_nl\tn\nthai\tde_word\nก\tHuhn\n");
+         ASSERT_EQ(run({"build", "t.tsv", "--out", "lessons", "--number", "2", "--no-sound"}).status, 0);
+       }, 0, "has no \"Wörter\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::testing::TempDir dir;
+    makeGoodFolder();
+    c.damage();
+    const Result r = run({"check", "lessons"});
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
   }
 }
 
