@@ -1,14 +1,17 @@
 #include "lessons/lesson_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "core/files.h"
+#include "core/text.h"
+#include "sound/sound_archive.h"
 
 namespace lessons {
 
 bool LessonFile::readRecord(int r, Record& fields) {
   if (r < 0 || r >= recordCount()) {
-    errno = EIO;
+    errno = ENODATA;
     return false;
   }
   char bytes[RecordLength];
@@ -42,5 +45,36 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
 }
 
 std::optional<LessonFile> openLessonFile(const core::Program& p) { return openLessonFile(p.LessonStem); }
+
+void loadLesson(core::Program& p) {
+  for (int i = 1; i <= p.entryCount && i <= MaxEntries; ++i) p.LessonEntries[i].field.fill(std::string());
+  const std::string name = lessonFileName(p.LessonStem);
+  if (!core::fileExists(name)) {
+    p.CommandWord = core::CmdStartPanel;
+    p.open.startPanel(p);
+    return;
+  }
+  auto file = openLessonFile(p);
+  if (!file) core::fatalFileError(p, name, "open", errno);
+  const int last = std::min(file->recordCount() - 1, MaxEntries);
+  int count = std::max(last, 0);
+  Record record;
+  for (int i = 1; i <= last; ++i) {
+    if (!file->readRecord(i, record)) core::fatalFileError(p, name, "read", errno);
+    core::LessonEntry& entry = p.LessonEntries[i];
+    for (int f = 0; f < 5; ++f) entry.field[f] = core::trim(record[f]);
+    // The German word decides where a lesson ends, for every language.
+    if (entry.nativeWord(core::German).empty()) {
+      count = i - 1;
+      break;
+    }
+    for (int f = 5; f < core::LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
+  }
+  p.entryCount = static_cast<std::int16_t>(count);
+  p.RightCount = 0;
+  p.WrongCount = 0;
+  p.DoneMarks.fill(false);
+  sound::loadSoundIndex(p);
+}
 
 }  // namespace lessons

@@ -1,5 +1,5 @@
 // Lesson files: records of 17 blank-padded fields of 64 bytes, record 0 the titles. The
-// program only ever reads them.
+// program only ever reads them. And the loading of a lesson into the entry tables.
 #pragma once
 
 #include <array>
@@ -46,5 +46,15 @@ inline std::string lessonFileName(const std::string& stem) { return stem + ".DAT
 // cannot be opened.
 std::optional<LessonFile> openLessonFile(const core::Program& p);
 std::optional<LessonFile> openLessonFile(const std::string& stem);
+
+// The most entries a lesson holds; records after entry 100 are not read.
+constexpr int MaxEntries = 100;
+
+// Reads LessonStem's lesson into the entry tables, sets entryCount, resets the quiz counts
+// and marks and loads the lesson's sound index. The slots of the lesson loaded before are
+// blanked first. A missing lesson file empties CommandWord and opens the start panel; a
+// lesson file that exists but cannot be read is a fatal file error. The file is closed
+// again before returning.
+void loadLesson(core::Program& p);
 
 }  // namespace lessons

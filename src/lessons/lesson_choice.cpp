@@ -1,0 +1,86 @@
+#include "lessons/lesson_choice.h"
+
+#include <cerrno>
+
+#include "core/files.h"
+#include "core/text.h"
+#include "lessons/lesson_file.h"
+
+namespace lessons {
+
+LessonChoiceLayout lessonChoiceLayout(int W, int H) {
+  const int dW = static_cast<int>(W / 1.32);
+  const int dH = static_cast<int>(H / 1.2);
+  const int u = H / 24;
+  LessonChoiceLayout l;
+  l.window = {(W - dW) / 2, (H - dH) / 2, dW, dH};
+  l.list = {5, 5, dW - 20, static_cast<int>(dH / 1.2)};
+  l.cancel = {5, dH - u - 40, dW - 20, u + 10};
+  return l;
+}
+
+void buildLessonTitles(core::Program& p) {
+  for (int n = 1; n <= LessonCount; ++n) {
+    p.LessonStem = core::zeroPadded(n, 3);
+    const std::string name = lessonFileName(p.LessonStem);
+    // Lessons are numbered without gaps; the first missing one ends the list.
+    if (!core::fileExists(name)) return;
+    auto file = openLessonFile(p);
+    if (!file) core::fatalFileError(p, name, "open", errno);
+    Record header;
+    if (!file->readRecord(0, header)) core::fatalFileError(p, name, "read", errno);
+    const int group = core::languageGroup(p.UiLanguage);
+    if (group >= 0) p.LessonTitles[n] = p.LessonStem + " : " + core::trim(header[1 + 4 * group]);
+  }
+}
+
+void openLessonChoice(core::Program& p) {
+  const LessonChoiceLayout l = lessonChoiceLayout(p.W, p.H);
+  p.ui.fillBackdrop();
+  p.ui.createWindow(LessonChoiceWindow, p.texts.txtLessonChoiceTitle, l.window);
+  p.ui.addControl(LessonChoiceWindow, LessonList, ui::ControlKind::List, "", l.list, false);
+  p.ui.addControl(LessonChoiceWindow, CancelButton, ui::ControlKind::Button, p.texts.txtCancel, l.cancel, true);
+  for (int n = 1; n <= LessonCount; ++n) p.ui.appendRow(LessonChoiceWindow, LessonList, p.LessonTitles[n]);
+  p.ui.showWindow(LessonChoiceWindow);
+  p.ui.setFont(LessonChoiceWindow, LessonList, ui::FontId::Ui);
+  p.ui.setFont(LessonChoiceWindow, CancelButton, ui::FontId::Ui);
+}
+
+namespace {
+
+void backToStartPanel(core::Program& p) {
+  p.CommandWord = core::CmdStartPanel;
+  p.open.startPanel(p);
+}
+
+void chooseLesson(core::Program& p) {
+  p.LessonLine = p.ui.selectedListText(LessonChoiceWindow, LessonList);
+  p.LessonStem = p.LessonLine.substr(0, 3);
+  p.ui.closeWindow(LessonChoiceWindow);
+  loadLesson(p);
+  p.PageStart = 1;
+  // A blank row, or no row at all, names no lesson.
+  if (core::toNumber(p.LessonStem) <= 0) return backToStartPanel(p);
+  const bool learn = p.CommandWord == core::CmdChooseForLearn;
+  if (!learn && p.CommandWord != core::CmdChooseForQuiz) return;  // the lesson file was missing
+  const core::Opener mode = learn ? p.open.learnMode : p.open.quizMode;
+  // Until the trainer windows are part of the program, a choice only loads the lesson.
+  if (!mode) return backToStartPanel(p);
+  p.CommandWord = learn ? core::CmdLearn : core::CmdQuiz;
+  mode(p);
+}
+
+}  // namespace
+
+void handleLessonChoiceEvent(core::Program& p, const ui::Event& e) {
+  // The close box does what the cancel button does: a window that ignores it looks hung.
+  if (e.isCommand(CancelButton) || (e.kind == ui::EventKind::Close && e.window == LessonChoiceWindow)) {
+    p.CommandWord = core::CmdStartPanel;
+    p.ui.closeWindow(LessonChoiceWindow);
+    p.open.startPanel(p);
+  } else if (e.isCommand(LessonList)) {
+    chooseLesson(p);
+  }
+}
+
+}  // namespace lessons

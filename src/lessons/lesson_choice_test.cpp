@@ -1,0 +1,258 @@
+#include "lessons/lesson_choice.h"
+
+#include <gtest/gtest.h>
+
+#include "lessons/lesson_fixture.h"
+
+namespace lessons {
+namespace {
+
+using core::testing::writeFile;
+using testing::header;
+using testing::lesson;
+
+void writeLessons(std::initializer_list<int> numbers) {
+  for (int n : numbers) writeFile(core::zeroPadded(n, 3) + ".DAT", lesson(core::zeroPadded(n, 3), n));
+}
+
+TEST(LessonChoiceLayout, FollowsTheScreen) {
+  const struct {
+    int W, H;
+    ui::Rect window, list, cancel;
+  } cases[] = {
+      {640, 480, {78, 40, 484, 400}, {5, 5, 464, 333}, {5, 340, 464, 30}},
+      {800, 600, {97, 50, 606, 500}, {5, 5, 586, 416}, {5, 435, 586, 35}},
+      {1024, 768, {124, 64, 775, 640}, {5, 5, 755, 533}, {5, 568, 755, 42}},
+  };
+  for (const auto& c : cases) {
+    const LessonChoiceLayout l = lessonChoiceLayout(c.W, c.H);
+    EXPECT_EQ(l.window, c.window) << c.W;
+    EXPECT_EQ(l.list, c.list) << c.W;
+    EXPECT_EQ(l.cancel, c.cancel) << c.W;
+  }
+}
+
+struct Titles : ::testing::Test {
+  core::testing::TempDir dir;
+  testing::TestProgram t;
+  core::Program& p = t.p;
+  int filled() const {
+    int n = 0;
+    for (int k = 1; k <= LessonCount; ++k) n += !p.LessonTitles[k].empty();
+    return n;
+  }
+};
+
+TEST_F(Titles, StopAtTheFirstMissingLesson) {
+  writeLessons({1, 2, 10});
+  p.UiLanguage = "F";
+  buildLessonTitles(p);
+  EXPECT_EQ(p.LessonTitles[1], "001 : Le\xE7on 001");
+  EXPECT_EQ(p.LessonTitles[2], "002 : Le\xE7on 002");
+  EXPECT_EQ(p.LessonTitles[10], "");
+  EXPECT_EQ(filled(), 2);
+  EXPECT_EQ(p.LessonStem, "003");
+}
+
+TEST_F(Titles, InEachLanguage) {
+  writeLessons({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  const struct {
+    const char* language;
+    const char* title12;
+  } cases[] = {{"D", "012 : Lektion 012"}, {"F", "012 : Le\xE7on 012"}, {"GB", "012 : Lesson 012"}, {"NL", "012 : Les 012"}};
+  for (const auto& c : cases) {
+    p.UiLanguage = c.language;
+    buildLessonTitles(p);
+    EXPECT_EQ(p.LessonTitles[12], c.title12) << c.language;
+    EXPECT_EQ(filled(), 12) << c.language;
+    EXPECT_EQ(p.LessonStem, "013");
+  }
+  // With no known language the titles stay as they were.
+  p.UiLanguage = "XX";
+  buildLessonTitles(p);
+  EXPECT_EQ(p.LessonTitles[12], "012 : Les 012");
+}
+
+TEST_F(Titles, BlankTitleAndTrimming) {
+  writeFile("001.DAT", header("", "", "", ""));
+  writeFile("002.DAT", header("   Farben  ", "x", "x", "x"));
+  buildLessonTitles(p);
+  EXPECT_EQ(p.LessonTitles[1], "001 : ");
+  EXPECT_EQ(p.LessonTitles[2], "002 : Farben");
+}
+
+TEST_F(Titles, AllLessonsPresent) {
+  const std::string bytes = header("T", "T", "T", "T");
+  for (int n = 1; n <= LessonCount; ++n) writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
+  writeFile("256.DAT", bytes);
+  buildLessonTitles(p);
+  EXPECT_EQ(filled(), 255);
+  EXPECT_EQ(p.LessonTitles[255], "255 : T");
+  EXPECT_EQ(p.LessonTitles[256], "");
+  EXPECT_EQ(p.LessonStem, "255");
+}
+
+struct StderrTrace : core::Trace {
+  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+TEST_F(Titles, AHeaderCutShortIsAFatalFileError) {
+  writeFile("001.DAT", header("T", "T", "T", "T"));
+  writeFile("002.DAT", std::string(100, ' '));
+  StderrTrace trace;
+  t.services.setTrace(&trace);
+  EXPECT_EXIT(buildLessonTitles(p), ::testing::ExitedWithCode(1), "alert 3 .*002\\.DAT.*No data available");
+}
+
+struct Choice : Titles {
+  static inline std::vector<std::string> entered;
+  void SetUp() override {
+    entered.clear();
+    writeLessons({1, 2, 3});
+    writeFile("002.INX", "100\n200\n300\n");
+    buildLessonTitles(p);
+    p.open.learnMode = [](core::Program& q) { entered.push_back("learn " + q.CommandWord); };
+    p.open.quizMode = [](core::Program& q) { entered.push_back("quiz " + q.CommandWord); };
+  }
+  void open(const std::string& command) {
+    p.CommandWord = command;
+    openLessonChoice(p);
+  }
+  void handleAll() {
+    while (t.services.hasEvent()) handleLessonChoiceEvent(p, t.services.waitEvent());
+  }
+};
+
+TEST_F(Choice, WindowHoldsAllRows) {
+  open(core::CmdChooseForLearn);
+  const ui::WindowState w = t.services.windowState(LessonChoiceWindow);
+  EXPECT_EQ(w.title, p.texts.txtLessonChoiceTitle);
+  EXPECT_EQ(w.outer, (ui::Rect{78, 40, 484, 400}));
+  ASSERT_EQ(w.controls.size(), 2u);
+  const ui::ControlState& list = w.controls[0];
+  EXPECT_EQ(list.id, LessonList);
+  EXPECT_EQ(list.kind, ui::ControlKind::List);
+  EXPECT_EQ(list.font, ui::FontId::Ui);
+  EXPECT_FALSE(list.focused);
+  ASSERT_EQ(list.rows.size(), 255u);
+  EXPECT_EQ(list.rows[0], "001 : Lektion 001");
+  EXPECT_EQ(list.rows[2], "003 : Lektion 003");
+  EXPECT_EQ(list.rows[3], "");
+  EXPECT_EQ(list.rows[254], "");
+  const ui::ControlState& cancel = w.controls[1];
+  EXPECT_EQ(cancel.id, CancelButton);
+  EXPECT_EQ(cancel.text, p.texts.txtCancel);
+  EXPECT_EQ(cancel.rect, (ui::Rect{5, 340, 464, 30}));
+  EXPECT_TRUE(cancel.focused);
+  EXPECT_EQ(cancel.font, ui::FontId::Ui);
+}
+
+TEST_F(Choice, AClickOnARowEntersTheModeThatLedHere) {
+  const struct {
+    const std::string& command;
+    const char* entered;
+  } cases[] = {{core::CmdChooseForLearn, "learn lernen"}, {core::CmdChooseForQuiz, "quiz abfragen"}};
+  for (const auto& c : cases) {
+    entered.clear();
+    p.PageStart = 8;
+    open(c.command);
+    t.services.select(LessonList, 2);
+    handleAll();
+    EXPECT_FALSE(t.services.isOpen(LessonChoiceWindow));
+    ASSERT_EQ(entered, std::vector<std::string>{c.entered});
+    EXPECT_EQ(p.LessonLine, "002 : Lektion 002");
+    EXPECT_EQ(p.LessonStem, "002");
+    EXPECT_EQ(p.entryCount, 2);
+    EXPECT_EQ(p.ClipOffsetTable[2], 300);
+    EXPECT_EQ(p.PageStart, 1);
+    EXPECT_FALSE(t.services.isOpen(1));
+  }
+}
+
+TEST_F(Choice, EnterChoosesTheSelectedRowAndArrowsOnlySelect) {
+  open(core::CmdChooseForQuiz);
+  t.services.click(LessonList);
+  t.services.key("Down");
+  t.services.key("Down");
+  t.services.key("Down");
+  t.services.key("Up");
+  EXPECT_FALSE(t.services.hasEvent());
+  t.services.key("Enter");
+  handleAll();
+  EXPECT_EQ(entered, std::vector<std::string>{"quiz abfragen"});
+  EXPECT_EQ(p.LessonStem, "002");
+}
+
+TEST_F(Choice, WithoutTheTrainerTheLessonLoadsAndTheStartPanelReturns) {
+  p.open.learnMode = nullptr;
+  open(core::CmdChooseForLearn);
+  t.services.select(LessonList, 3);
+  handleAll();
+  EXPECT_EQ(p.CommandWord, "");
+  EXPECT_EQ(p.entryCount, 3);
+  EXPECT_TRUE(t.services.isOpen(1));
+}
+
+TEST_F(Choice, BlankRowsAndMissingFilesLeadBackToTheStartPanel) {
+  const struct {
+    const char* what;
+    int row;
+    bool removeFile;
+  } cases[] = {{"blank row", 200, false}, {"no row selected", 0, false}, {"file gone since the list was built", 1, true}};
+  for (const auto& c : cases) {
+    entered.clear();
+    p.entryCount = 0;
+    if (c.removeFile) std::remove("001.DAT");
+    open(core::CmdChooseForLearn);
+    if (c.row > 0) {
+      t.services.select(LessonList, c.row);
+    } else {
+      t.services.click(LessonList);
+      handleLessonChoiceEvent(p, ui::Event{ui::EventKind::Command, LessonChoiceWindow, LessonList});
+    }
+    handleAll();
+    EXPECT_EQ(p.CommandWord, "") << c.what;
+    EXPECT_TRUE(t.services.isOpen(1)) << c.what;
+    EXPECT_FALSE(t.services.isOpen(LessonChoiceWindow)) << c.what;
+    EXPECT_TRUE(entered.empty()) << c.what;
+    EXPECT_EQ(p.entryCount, 0) << c.what;
+    t.services.closeWindow(1);
+  }
+}
+
+TEST_F(Choice, ABlankTitleRowLoadsItsLesson) {
+  writeFile("004.DAT", header("", "", "", "") + testing::entry(1));
+  buildLessonTitles(p);
+  open(core::CmdChooseForLearn);
+  t.services.select(LessonList, 4);
+  handleAll();
+  EXPECT_EQ(p.LessonLine, "004 : ");
+  EXPECT_EQ(p.entryCount, 1);
+  EXPECT_EQ(entered, std::vector<std::string>{"learn lernen"});
+}
+
+TEST_F(Choice, EscapeCancelAndCloseBoxGoBack) {
+  for (const char* how : {"Escape", "cancel", "close box"}) {
+    open(core::CmdChooseForQuiz);
+    const std::string h = how;
+    if (h == "Escape") t.services.key("Escape");
+    if (h == "cancel") t.services.click(CancelButton);
+    if (h == "close box") t.services.close();
+    handleAll();
+    EXPECT_EQ(p.CommandWord, "") << how;
+    EXPECT_FALSE(t.services.isOpen(LessonChoiceWindow)) << how;
+    EXPECT_TRUE(t.services.isOpen(1)) << how;
+    EXPECT_TRUE(entered.empty()) << how;
+    t.services.closeWindow(1);
+  }
+}
+
+TEST_F(Choice, TheEventThatOpenedTheWindowChangesNothing) {
+  open(core::CmdChooseForLearn);
+  for (int id : {101, 102, 216, 315}) handleLessonChoiceEvent(p, ui::Event{ui::EventKind::Command, 1, id});
+  EXPECT_TRUE(t.services.isOpen(LessonChoiceWindow));
+  EXPECT_EQ(p.CommandWord, core::CmdChooseForLearn);
+}
+
+}  // namespace
+}  // namespace lessons

@@ -1,0 +1,134 @@
+#include "lessons/lesson_file.h"
+
+#include <gtest/gtest.h>
+
+#include "lessons/lesson_fixture.h"
+
+namespace lessons {
+namespace {
+
+using core::testing::writeFile;
+using testing::entry;
+using testing::field;
+using testing::lesson;
+using testing::record;
+
+struct LoadLesson : ::testing::Test {
+  core::testing::TempDir dir;
+  testing::TestProgram t;
+  core::Program& p = t.p;
+  void load(const std::string& stem, const std::string& bytes) {
+    writeFile(stem + ".DAT", bytes);
+    p.LessonStem = stem;
+    loadLesson(p);
+  }
+};
+
+TEST_F(LoadLesson, EntryCountFromTheRecords) {
+  const std::string blankGerman = record({"th", "ph", "", "lit"});
+  const struct {
+    const char* what;
+    std::string bytes;
+    int count;
+  } cases[] = {
+      {"empty file", "", 0},
+      {"header only", lesson("001", 0), 0},
+      {"header and part of a record", lesson("001", 0) + std::string(500, 'x'), 0},
+      {"three entries", lesson("001", 3), 3},
+      {"three entries and 100 bytes", lesson("001", 3) + std::string(100, 'x'), 3},
+      {"record 1 without a German word", lesson("001", 0) + blankGerman + entry(2), 0},
+      {"record 2 without a German word", lesson("001", 1) + blankGerman + entry(3) + entry(4), 1},
+      {"exactly 100 entries", lesson("001", 100), 100},
+      {"entries after entry 100", lesson("001", 105), 100},
+  };
+  for (const auto& c : cases) {
+    load("001", c.bytes);
+    EXPECT_EQ(p.entryCount, c.count) << c.what;
+  }
+}
+
+TEST_F(LoadLesson, FieldsGoToTheirTablesTrimmedOfBlanksOnly) {
+  std::string r = entry(1);
+  r.replace(2 * FieldWidth, FieldWidth, field("  Haus"));
+  r.replace(6 * FieldWidth, FieldWidth, field("\tmaison "));
+  r.replace(0, FieldWidth, field(" \xA1\xB2 "));
+  load("001", lesson("001", 0) + r + entry(2));
+  ASSERT_EQ(p.entryCount, 2);
+  const core::LessonEntry& e = p.LessonEntries[1];
+  EXPECT_EQ(e.nativeWord(core::German), "Haus");
+  EXPECT_EQ(e.nativeWord(core::French), "\tmaison");
+  EXPECT_EQ(e.thaiScript(), "\xA1\xB2");
+  for (int f = 1; f <= core::LessonEntry::FieldCount; ++f)
+    EXPECT_EQ(p.LessonEntries[2].field[f - 1], "w2." + std::to_string(f)) << f;
+  EXPECT_EQ(p.LessonEntries[2].remark(core::Dutch), "w2.17");
+}
+
+TEST_F(LoadLesson, TheGermanWordEndsTheLessonForEveryLanguage) {
+  p.UiLanguage = "F";
+  std::string stop = entry(2);
+  stop.replace(2 * FieldWidth, FieldWidth, field(""));
+  load("001", lesson("001", 1) + stop + entry(3));
+  EXPECT_EQ(p.entryCount, 1);
+  // The record that ends the lesson leaves its first five fields behind, nothing more.
+  EXPECT_EQ(p.LessonEntries[2].thaiScript(), "w2.1");
+  EXPECT_EQ(p.LessonEntries[2].remark(core::German), "w2.5");
+  EXPECT_EQ(p.LessonEntries[2].nativeWord(core::French), "");
+  EXPECT_EQ(p.LessonEntries[3].thaiScript(), "");
+}
+
+TEST_F(LoadLesson, AShorterLessonBlanksTheSlotsOfTheLongerOne) {
+  load("001", lesson("001", 30));
+  ASSERT_EQ(p.entryCount, 30);
+  load("002", lesson("002", 10));
+  EXPECT_EQ(p.entryCount, 10);
+  EXPECT_EQ(p.LessonEntries[10].thaiScript(), "w10.1");
+  for (int i = 11; i <= 30; ++i)
+    for (int f = 0; f < core::LessonEntry::FieldCount; ++f) EXPECT_EQ(p.LessonEntries[i].field[f], "") << i << " " << f;
+}
+
+TEST_F(LoadLesson, ResetsTheQuizAndLoadsTheSoundIndex) {
+  p.RightCount = 5;
+  p.WrongCount = 3;
+  p.DoneMarks[1] = p.DoneMarks[100] = true;
+  writeFile("001.INX", "1200\r\n3400\r\n");
+  load("001", lesson("001", 2));
+  EXPECT_EQ(p.RightCount, 0);
+  EXPECT_EQ(p.WrongCount, 0);
+  EXPECT_FALSE(p.DoneMarks[1]);
+  EXPECT_FALSE(p.DoneMarks[100]);
+  EXPECT_EQ(p.ClipLengthTable[1], 3400);
+  EXPECT_EQ(p.ClipOffsetTable[1], 1200);
+  EXPECT_FALSE(t.services.isOpen(1));
+}
+
+TEST_F(LoadLesson, AMissingFileLeadsBackToTheStartPanel) {
+  load("001", lesson("001", 5));
+  p.CommandWord = core::CmdChooseForLearn;
+  p.RightCount = 4;
+  p.LessonStem = "002";
+  loadLesson(p);
+  EXPECT_EQ(p.CommandWord, "");
+  EXPECT_TRUE(t.services.isOpen(1));
+  // The count stays, but the old lesson's slots are gone and the quiz is untouched.
+  EXPECT_EQ(p.entryCount, 5);
+  EXPECT_EQ(p.LessonEntries[1].thaiScript(), "");
+  EXPECT_EQ(p.RightCount, 4);
+  EXPECT_FALSE(core::fileExists("002.DAT"));
+}
+
+TEST(LessonFile, OpensForReadingOnly) {
+  core::testing::TempDir dir;
+  EXPECT_FALSE(openLessonFile(std::string("003")).has_value());
+  EXPECT_FALSE(core::fileExists("003.DAT"));
+  writeFile("003.DAT", lesson("003", 2) + "tail");
+  auto file = openLessonFile(std::string("003"));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->recordCount(), 3);
+  Record r;
+  ASSERT_TRUE(file->readRecord(2, r));
+  EXPECT_EQ(r[16], field("w2.17"));
+  EXPECT_FALSE(file->readRecord(3, r));
+}
+
+}  // namespace
+}  // namespace lessons
