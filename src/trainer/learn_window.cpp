@@ -1,0 +1,206 @@
+#include "trainer/learn_window.h"
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "sound/sound_archive.h"
+#include "trainer/entry_sides.h"
+
+namespace trainer {
+
+using ui::ControlKind;
+
+namespace {
+
+constexpr int WordGroup = 200, FirstWord = 201, LastWord = 207;
+constexpr int PreviousPage = 211, NextPage = 212, DisplayToggle = 213, DirectionToggle = 214, OrderToggle = 215,
+              LoadLesson = 216, Leave = 2;
+constexpr int DetailGroup = 218, TranslationField = 219, LiteralGroup = 220, LiteralField = 221, RemarkGroup = 222,
+              RemarkField = 223, LessonGroup = 224, LessonField = 225;
+
+struct Size {
+  int w, h;
+};
+
+Size learnWindowSize(int W, int H) { return {static_cast<int>(W / 4.0 * 3.9), static_cast<int>(H / 1.09)}; }
+
+bool randomOrder(const core::Program& p) { return p.EntryOrder == "ungeordnet"; }
+
+const std::string& orderToggleCaption(const core::Program& p) {
+  return p.EntryOrder == "geordnet" ? p.texts.txtUnordered : p.texts.txtOrdered;
+}
+
+// The word group box names the upper side, the detail group box the lower one.
+const std::string& sideLabel(const core::Program& p, Side side) {
+  return side == Side::Thai ? p.texts.txtThaiLabel : p.texts.txtNativeLabel;
+}
+
+void writeWords(core::Program& p) {
+  for (int k = 1; k <= 7; ++k) writeSide(p, LearnWindow, WordGroup + k, upperSide(p), p.PageSlots[k]);
+}
+
+// A random page: entries drawn uniformly from those not yet placed on it. A lesson of fewer
+// than seven entries fills as many positions as it has entries and leaves the rest empty.
+void drawRandomPage(core::Program& p) {
+  p.PlacedMarks.fill(false);
+  const int filled = std::min<int>(7, p.entryCount);
+  for (int k = 1; k <= 7; ++k) {
+    int e = 0;
+    if (k <= filled) {
+      do e = p.random(p.entryCount + 1);
+      while (e == 0 || p.PlacedMarks[e]);
+      p.PlacedMarks[e] = true;
+    }
+    p.PageSlots[k] = static_cast<std::uint8_t>(e);
+  }
+}
+
+void emptyDetails(core::Program& p) {
+  for (int id : {TranslationField, LiteralField, RemarkField}) p.ui.setText(LearnWindow, id, "");
+}
+
+void leaveFor(core::Program& p, const std::string& command, core::Opener next) {
+  p.CommandWord = command;
+  p.ui.closeWindow(LearnWindow);
+  // loadLesson has closed the lesson file already; there is nothing left to close here.
+  next(p);
+}
+
+}  // namespace
+
+ui::Rect learnWindowRect(int W, int H) {
+  const Size s = learnWindowSize(W, H);
+  return {(W - s.w) / 2, 5, s.w, s.h};
+}
+
+void openLearnWindow(core::Program& p) {
+  const core::InterfaceTexts& t = p.texts;
+  const auto [w, h] = learnWindowSize(p.W, p.H);
+  const int wide = static_cast<int>(w / 1.6 + 10), word = static_cast<int>(w / 1.6 - 10);
+  const int by = static_cast<int>(h / 1.15), bh = h / 16;
+  const int b1 = 5, b2 = b1 + w / 16, b3 = b2 + w / 16, b4 = b3 + static_cast<int>(w / 5.5), b5 = b4 + w / 5,
+            b6 = b5 + w / 5, b7 = b6 + static_cast<int>(w / 5.5);
+  const int lx = static_cast<int>(w / 1.5);
+  struct Row {
+    int id;
+    ControlKind kind;
+    std::string caption;
+    ui::Rect rect;
+  };
+  std::vector<Row> rows = {{WordGroup, ControlKind::Group, sideLabel(p, upperSide(p)), {5, 3, wide, static_cast<int>(h / 1.8)}}};
+  for (int k = 1; k <= 7; ++k)
+    rows.push_back({WordGroup + k, ControlKind::Button, "", {15, h / 20 + (k - 1) * (h / 14), word, h / 14}});
+  const Row rest[] = {
+      {DetailGroup, ControlKind::Group, sideLabel(p, lowerSide(p)), {5, static_cast<int>(h / 1.75), w - 20, h / 9}},
+      {TranslationField, ControlKind::Static, "", {15, static_cast<int>(h / 1.64), w - 40, h / 15}},
+      {LiteralGroup, ControlKind::Group, t.txtLiteralLabel, {5, static_cast<int>(h / 1.45), w - 20, h / 12}},
+      {LiteralField, ControlKind::Static, "", {15, static_cast<int>(h / 1.38), w - 40, h / 24}},
+      {RemarkGroup, ControlKind::Group, t.txtRemarkLabel, {5, static_cast<int>(h / 1.29), w - 20, h / 12}},
+      {RemarkField, ControlKind::Static, "", {15, static_cast<int>(h / 1.23), w - 40, h / 24}},
+      {PreviousPage, ControlKind::Button, "  &< ", {b1, by, w / 16, bh}},
+      {NextPage, ControlKind::Button, " &> ", {b2, by, w / 16, bh}},
+      {DisplayToggle, ControlKind::Button, displayToggleCaption(p), {b3, by, static_cast<int>(w / 5.5), bh}},
+      {DirectionToggle, ControlKind::Button, directionCaption(p), {b4, by, w / 5, bh}},
+      {OrderToggle, ControlKind::Button, orderToggleCaption(p), {b5, by, w / 5, bh}},
+      {LoadLesson, ControlKind::Button, t.txtLoadLesson, {b6, by, static_cast<int>(w / 5.5), bh}},
+      {Leave, ControlKind::Button, t.txtExitButton, {b7, by, w / 11, bh}},
+      {LessonGroup, ControlKind::Group, t.txtLessonLabel, {lx, 3, static_cast<int>(w / 3.2), static_cast<int>(h / 4.7)}},
+      {LessonField, ControlKind::Static, "",
+       {lx + 10, h / 20, static_cast<int>(w / 3.2 - 40), static_cast<int>(h / 9.5)}},
+  };
+  for (const Row& r : rest) rows.push_back(r);
+
+  p.ui.fillBackdrop();
+  p.ui.createWindow(LearnWindow, t.txtLearnTitle, learnWindowRect(p.W, p.H));
+  for (const Row& r : rows) p.ui.addControl(LearnWindow, r.id, r.kind, r.caption, r.rect, r.kind == ControlKind::Button);
+  p.ui.showWindow(LearnWindow);
+  // The word buttons and the translation field get their fonts from applyLearnFonts.
+  for (const Row& r : rows)
+    if ((r.id < FirstWord || r.id > LastWord) && r.id != TranslationField) p.ui.setFont(LearnWindow, r.id, ui::FontId::Ui);
+}
+
+void applyLearnFonts(core::Program& p) {
+  for (int id = FirstWord; id <= LastWord; ++id) p.ui.setFont(LearnWindow, id, sideFont(p, upperSide(p)));
+  p.ui.setFont(LearnWindow, TranslationField, sideFont(p, lowerSide(p)));
+}
+
+void composePage(core::Program& p) {
+  if (randomOrder(p)) {
+    drawRandomPage(p);
+  } else {
+    for (int k = 1; k <= 7; ++k) p.PageSlots[k] = static_cast<std::uint8_t>(p.PageStart + k - 1);
+  }
+  writeWords(p);
+  p.ui.setText(LearnWindow, LessonField, core::trim(p.LessonLine));
+}
+
+void refreshPage(core::Program& p) {
+  writeWords(p);
+  p.ui.setText(LearnWindow, LessonField, p.LessonLine);
+}
+
+void showEntryDetails(core::Program& p, int e) {
+  writeSide(p, LearnWindow, TranslationField, lowerSide(p), e);
+  writeLiteral(p, LearnWindow, LiteralField, e);
+  writeRemark(p, LearnWindow, RemarkField, e);
+}
+
+void handleLearnEvent(core::Program& p, const ui::Event& e) {
+  if (e.kind == ui::EventKind::Close) {
+    leaveFor(p, core::CmdStartPanel, p.open.startPanel);
+    return;
+  }
+  if (e.kind != ui::EventKind::Command) return;
+  const int id = e.control;
+  if (id >= FirstWord && id <= LastWord) {
+    const int entry = p.PageSlots[id - WordGroup];
+    showEntryDetails(p, entry);
+    // A position a short random page left empty holds no entry, and so no clip.
+    if (entry != 0) sound::playClip(p, entry);
+    return;
+  }
+  switch (id) {
+    case Leave: leaveFor(p, core::CmdStartPanel, p.open.startPanel); break;
+    case PreviousPage:
+      if (p.PageStart > 7) p.PageStart -= 7;
+      composePage(p);
+      break;
+    case NextPage:
+      if (p.PageStart + 7 <= p.entryCount) p.PageStart += 7;
+      composePage(p);
+      break;
+    case DisplayToggle:
+      switchDisplayMode(p);
+      p.ui.setText(LearnWindow, DisplayToggle, displayToggleCaption(p));
+      emptyDetails(p);
+      applyLearnFonts(p);
+      refreshPage(p);
+      break;
+    case DirectionToggle:
+      switchDirection(p);
+      p.ui.setText(LearnWindow, WordGroup, sideLabel(p, upperSide(p)));
+      p.ui.setText(LearnWindow, DetailGroup, sideLabel(p, lowerSide(p)));
+      p.ui.setText(LearnWindow, DirectionToggle, directionCaption(p));
+      emptyDetails(p);
+      applyLearnFonts(p);
+      refreshPage(p);
+      break;
+    case OrderToggle:
+      // The page on screen stays; the new order applies from the next page turn.
+      p.EntryOrder = p.EntryOrder == "geordnet" ? "ungeordnet" : "geordnet";
+      p.ui.setText(LearnWindow, OrderToggle, orderToggleCaption(p));
+      emptyDetails(p);
+      refreshPage(p);
+      break;
+    case LoadLesson: leaveFor(p, core::CmdChooseForLearn, p.open.lessonChoice); break;
+    default: break;
+  }
+}
+
+void enterLearnMode(core::Program& p) {
+  openLearnWindow(p);
+  applyLearnFonts(p);
+  composePage(p);
+}
+
+}  // namespace trainer

@@ -1,0 +1,104 @@
+// A program on the headless window services with a lesson in memory and its clips on disk,
+// for the trainer's tests.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "core/test_support.h"
+#include "sound/sound_archive.h"
+#include "texts/interface_texts.h"
+#include "ui/headless/headless_services.h"
+
+namespace trainer::testing {
+
+struct CollectedTrace : core::Trace {
+  std::vector<std::string> lines;
+  void line(const std::string& text) override { lines.push_back(text); }
+  // The lines that begin with the given word, and forgets everything collected.
+  std::vector<std::string> take(const std::string& word = "") {
+    std::vector<std::string> kept;
+    for (const std::string& l : lines)
+      if (word.empty() || l.rfind(word + " ", 0) == 0) kept.push_back(l);
+    lines.clear();
+    return kept;
+  }
+};
+
+struct RecordedSound : core::SoundOutput {
+  std::vector<std::string> files;
+  void playFile(const std::string& file) override { files.push_back(file); }
+};
+
+// The texts of entry i: the Thai script "thai<i>", and per language group g (D F G N) the
+// transcription "ph<g><i>", the word "w<g><i>", "lit<g><i>" and "rem<g><i>".
+inline std::string entryText(const char* what, int group, int i) {
+  return std::string(what) + (group < 0 ? "" : std::string(1, "DFGN"[group])) + std::to_string(i);
+}
+
+// The sizes of the clips on disk: clip k is 20 + k bytes long, so a play names its clip.
+inline int clipBytes(int k) { return 20 + k; }
+
+struct Trainer {
+  explicit Trainer(int entries = 10, std::uint64_t seed = 7, int w = 640, int h = 480)
+      : services(w, h), p(services, sound, seed) {
+    p.W = static_cast<std::int16_t>(w);
+    p.H = static_cast<std::int16_t>(h);
+    p.trace = &trace;
+    services.setTrace(&trace);
+    texts::loadInterfaceTexts(p);
+    p.open.startPanel = [](core::Program& q) { core::traceLine(q, "opened start panel"); };
+    p.open.lessonChoice = [](core::Program& q) { core::traceLine(q, "opened lesson choice"); };
+    setLesson(entries);
+  }
+
+  // A lesson of n entries in memory and an archive of 120 clips for it on disk.
+  void setLesson(int n) {
+    for (int i = 0; i <= 100; ++i) p.LessonEntries[i] = {};
+    for (int i = 1; i <= n; ++i) {
+      auto& f = p.LessonEntries[i].field;
+      f[0] = entryText("thai", -1, i);
+      for (int g = 0; g < 4; ++g) {
+        f[1 + 4 * g] = entryText("ph", g, i);
+        f[2 + 4 * g] = entryText("w", g, i);
+        f[3 + 4 * g] = entryText("lit", g, i);
+        f[4 + 4 * g] = entryText("rem", g, i);
+      }
+    }
+    p.entryCount = static_cast<std::int16_t>(n);
+    p.LessonStem = "001";
+    p.LessonLine = "001 : Test ";
+    std::string index, archive;
+    for (int k = 0; k < 120; ++k) {
+      index += std::to_string(clipBytes(k)) + "\r\n";
+      archive += std::string(clipBytes(k), static_cast<char>(k));
+    }
+    core::testing::writeFile("001.INX", index);
+    core::testing::writeFile("001.SND", archive);
+    sound::loadSoundIndex(p);
+  }
+
+  // Clicks a control of the active window and hands the event to the handler.
+  template <typename Handler>
+  void click(Handler handler, int id) {
+    services.click(id);
+    handler(p, services.waitEvent());
+  }
+
+  // What a dump shows of one control; a control that is not there has id 0.
+  ui::ControlState control(int window, int id) const {
+    for (const ui::ControlState& c : services.windowState(window).controls)
+      if (c.id == id) return c;
+    return {};
+  }
+
+  core::testing::TempDir dir;  // first, so that the files live in it
+  ui::HeadlessServices services;
+  RecordedSound sound;
+  CollectedTrace trace;
+  core::Program p;
+};
+
+}  // namespace trainer::testing
