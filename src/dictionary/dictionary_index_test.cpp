@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/test_support.h"
 #include "core/text.h"
+#include "dictionary/test_lessons.h"
 #include "ui/headless/headless_services.h"
 
 namespace dictionary {
@@ -15,43 +16,7 @@ namespace {
 
 using core::testing::readFile;
 using core::testing::writeFile;
-
-// The indexed fields of one entry; the literal and remark fields get a filler that must never
-// reach an index.
-struct Words {
-  std::string thai, dPh, d, fPh, f, gbPh, gb, nlPh, nl;
-};
-
-std::string padded(const std::string& text) {
-  std::string f = text;
-  f.resize(64, ' ');
-  return f;
-}
-
-std::string entryRecord(const Words& w) {
-  const std::string filler = padded("!literal or remark!");
-  return padded(w.thai) + padded(w.dPh) + padded(w.d) + filler + filler + padded(w.fPh) + padded(w.f) + filler +
-         filler + padded(w.gbPh) + padded(w.gb) + filler + filler + padded(w.nlPh) + padded(w.nl) + filler + filler;
-}
-
-std::string headerRecord(const std::string& germanTitle) {
-  std::string r = padded("") + padded(germanTitle);
-  r.resize(1088, ' ');
-  return r;
-}
-
-std::string lessonBytes(const std::string& title, const std::vector<Words>& entries) {
-  std::string bytes = headerRecord(title);
-  for (const Words& w : entries) bytes += entryRecord(w);
-  return bytes;
-}
-
-// A lesson whose entries differ only in their German word.
-std::string germanLesson(const std::string& title, const std::vector<std::string>& words) {
-  std::vector<Words> entries;
-  for (const std::string& d : words) entries.push_back({"", "", d, "", "", "", "", "", ""});
-  return lessonBytes(title, entries);
-}
+using namespace dictionary::testing;
 
 struct LinesTrace : core::Trace {
   std::vector<std::string> lines;
@@ -70,8 +35,6 @@ struct Fixture {
   core::Program p;
   LinesTrace trace;
 };
-
-const std::string Words_ = "W\xF6rter und S\xE4tze";
 
 TEST(WordLessonTest, OnlyAsciiCapitalsAreMadeSmall) {
   const struct {
@@ -99,7 +62,7 @@ TEST(EntryReferenceTest, ThreeAndTwoDigits) {
 
 TEST(BuildTest, NineFilesOfASmallLessonSet) {
   core::testing::TempDir dir;
-  writeFile("001.DAT", lessonBytes(Words_, {{"\xA1\xA2", "  m\xE4o", "Katze", "mao", "chat", "meow", "cat", "mauw", "kat"},
+  writeFile("001.DAT", lessonBytes(WordTitle, {{"\xA1\xA2", "  m\xE4o", "Katze", "mao", "chat", "meow", "cat", "mauw", "kat"},
                                             {"\xB9\xE9\xD3", "nam", "Wasser", "nam", "eau", "naam", "water", "nam", ""}}));
   writeFile("002.DAT", lessonBytes("Zahlen", {{"x", "eins", "eins", "un", "un", "one", "one", "een", "een"}}));
   writeFile("003.DAT", lessonBytes("W\xF6RTER", {{"\xA1", "kai", "Huhn", "kai", "poulet", "kai", "chicken", "kai", "kip"}}));
@@ -145,9 +108,9 @@ TEST(BuildTest, ProgressNoticeShowsTheTextsOfTheLanguage) {
 
 TEST(BuildTest, OrderIsByUnsignedBytesAndStable) {
   core::testing::TempDir dir;
-  writeFile("001.DAT", germanLesson(Words_, {"\xC4pfel", "haus"}));
-  writeFile("002.DAT", germanLesson(Words_, {"z", "z", "z", "z", "z", "z", "z", "z", "z", "Hausaufgabe"}));
-  writeFile("003.DAT", germanLesson(Words_, {"Haus Boot", "", "Z", "Haus"}));
+  writeFile("001.DAT", germanLesson(WordTitle, {"\xC4pfel", "haus"}));
+  writeFile("002.DAT", germanLesson(WordTitle, {"z", "z", "z", "z", "z", "z", "z", "z", "z", "Hausaufgabe"}));
+  writeFile("003.DAT", germanLesson(WordTitle, {"Haus Boot", "", "Z", "Haus"}));
   Fixture f;
   buildDictionaryIndex(f.p);
   EXPECT_EQ(readFile("D.DIC"),
@@ -166,7 +129,7 @@ TEST(BuildTest, OrderIsByUnsignedBytesAndStable) {
 TEST(BuildTest, BlanksAroundAreTrimmedAndThoseInsideStay) {
   core::testing::TempDir dir;
   for (int n = 1; n <= 11; ++n) writeFile(core::zeroPadded(n, 3) + ".DAT", germanLesson("Zahlen", {"eins"}));
-  writeFile("012.DAT", germanLesson(Words_, {"a", "b", "c", "d", "e", "f", "  Katze ", "  Haus  Boot "}));
+  writeFile("012.DAT", germanLesson(WordTitle, {"a", "b", "c", "d", "e", "f", "  Katze ", "  Haus  Boot "}));
   Fixture f;
   buildDictionaryIndex(f.p);
   EXPECT_EQ(readFile("D.DIC"),
@@ -175,7 +138,7 @@ TEST(BuildTest, BlanksAroundAreTrimmedAndThoseInsideStay) {
 
 TEST(BuildTest, ScanStopsAtTheFirstMissingLesson) {
   core::testing::TempDir dir;
-  for (const char* stem : {"001", "002", "003", "005"}) writeFile(std::string(stem) + ".DAT", germanLesson(Words_, {stem}));
+  for (const char* stem : {"001", "002", "003", "005"}) writeFile(std::string(stem) + ".DAT", germanLesson(WordTitle, {stem}));
   Fixture f;
   buildDictionaryIndex(f.p);
   EXPECT_EQ(readFile("D.DIC"), "\r\n00100101\r\n00200201\r\n00300301\r\n");
@@ -183,7 +146,7 @@ TEST(BuildTest, ScanStopsAtTheFirstMissingLesson) {
 
 TEST(BuildTest, WithoutLessonOneEveryFileIsOneEmptyLine) {
   core::testing::TempDir dir;
-  writeFile("002.DAT", germanLesson(Words_, {"Katze"}));
+  writeFile("002.DAT", germanLesson(WordTitle, {"Katze"}));
   writeFile("GB.DIC", "\r\ncat00101\r\n");
   Fixture f;
   buildDictionaryIndex(f.p);
@@ -196,20 +159,20 @@ TEST(BuildTest, ShortAndDamagedLessonFiles) {
     std::string lesson2;
     std::string expected;
   } cases[] = {
-      {"header only", headerRecord(Words_), "\r\nA00101\r\nC00301\r\n"},
-      {"shorter than its header", headerRecord(Words_).substr(0, 500), "\r\nA00101\r\nC00301\r\n"},
+      {"header only", headerRecord(WordTitle), "\r\nA00101\r\nC00301\r\n"},
+      {"shorter than its header", headerRecord(WordTitle).substr(0, 500), "\r\nA00101\r\nC00301\r\n"},
       {"empty", "", "\r\nA00101\r\nC00301\r\n"},
-      {"last record incomplete", germanLesson(Words_, {"B1", "B2"}).substr(0, 3 * 1088 - 1),
+      {"last record incomplete", germanLesson(WordTitle, {"B1", "B2"}).substr(0, 3 * 1088 - 1),
        "\r\nA00101\r\nB100201\r\nC00301\r\n"},
-      {"trailing end-of-file byte", germanLesson(Words_, {"B1"}) + "\x1A", "\r\nA00101\r\nB100201\r\nC00301\r\n"},
-      {"entry without German word", germanLesson(Words_, {"B1", "", "B3"}),
+      {"trailing end-of-file byte", germanLesson(WordTitle, {"B1"}) + "\x1A", "\r\nA00101\r\nB100201\r\nC00301\r\n"},
+      {"entry without German word", germanLesson(WordTitle, {"B1", "", "B3"}),
        "\r\n00202\r\nA00101\r\nB100201\r\nB300203\r\nC00301\r\n"},
   };
   for (const auto& c : cases) {
     core::testing::TempDir dir;
-    writeFile("001.DAT", germanLesson(Words_, {"A"}));
+    writeFile("001.DAT", germanLesson(WordTitle, {"A"}));
     writeFile("002.DAT", c.lesson2);
-    writeFile("003.DAT", germanLesson(Words_, {"C"}));
+    writeFile("003.DAT", germanLesson(WordTitle, {"C"}));
     Fixture f;
     buildDictionaryIndex(f.p);
     EXPECT_EQ(readFile("D.DIC"), c.expected) << c.what;
@@ -218,7 +181,7 @@ TEST(BuildTest, ShortAndDamagedLessonFiles) {
 
 TEST(BuildTest, AllNineFilesHaveTheSameLineCount) {
   core::testing::TempDir dir;
-  writeFile("001.DAT", lessonBytes(Words_, {{"a", "", "b", "", "", "c", "", "", ""},
+  writeFile("001.DAT", lessonBytes(WordTitle, {{"a", "", "b", "", "", "c", "", "", ""},
                                             {"", "", "", "", "", "", "", "", ""},
                                             {"a", "a", "a", "a", "a", "a", "a", "a", "a"}}));
   Fixture f;
@@ -243,7 +206,7 @@ TEST(BuildTest, EntriesBeyondTheLimitsAreLeftOut) {
   core::testing::TempDir dir;
   // 152 lessons of 101 entries: 99 of each are indexed, up to 15,000 in all.
   std::vector<std::string> words(101, "w");
-  const std::string lesson = germanLesson(Words_, words);
+  const std::string lesson = germanLesson(WordTitle, words);
   for (int n = 1; n <= 152; ++n) writeFile(core::zeroPadded(n, 3) + ".DAT", lesson);
   Fixture f;
   const IndexColumns columns = collectIndexEntries(f.p);
@@ -261,7 +224,7 @@ TEST(BuildTest, EntriesBeyondTheLimitsAreLeftOut) {
 
 TEST(BuildDeathTest, AFailedWriteLeavesNoTruncatedIndex) {
   core::testing::TempDir dir;
-  writeFile("001.DAT", germanLesson(Words_, {"Katze"}));
+  writeFile("001.DAT", germanLesson(WordTitle, {"Katze"}));
   writeFile("TH.DIC", "\r\nold00101\r\n");
   writeFile("D-PH.DIC", "\r\nold00101\r\n");
   // A folder in the way of "D.DIC": the second file cannot be written.

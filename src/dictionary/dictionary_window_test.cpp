@@ -1,0 +1,354 @@
+#include "dictionary/dictionary_window.h"
+
+#include <gtest/gtest.h>
+
+#include "core/files.h"
+#include "core/test_support.h"
+#include "dictionary/test_lessons.h"
+#include "ui/headless/headless_services.h"
+
+namespace dictionary {
+namespace {
+
+using core::testing::readFile;
+using core::testing::writeFile;
+using namespace dictionary::testing;
+
+struct LinesTrace : core::Trace {
+  std::vector<std::string> lines;
+  void line(const std::string& text) override { lines.push_back(text); }
+};
+
+// Keeps the bytes of every wave file handed to it.
+struct HeardSound : core::SoundOutput {
+  std::vector<std::string> clips;
+  void playFile(const std::string& file) override { clips.push_back(readFile(file)); }
+};
+
+void openEmptyStartPanel(core::Program& p) {
+  p.ui.createWindow(1, "start", {0, 0, 10, 10});
+  p.ui.showWindow(1);
+}
+
+struct Fixture {
+  explicit Fixture(const std::string& language = "D") : services(640, 480), p(services, sound, 7) {
+    p.trace = &trace;
+    services.setTrace(&trace);
+    p.W = 640;
+    p.H = 480;
+    p.UiLanguage = language;
+    p.texts.txtIndexBuilding = "building";
+    p.texts.txtPleaseWait = "wait";
+    p.open.startPanel = openEmptyStartPanel;
+    p.CommandWord = core::CmdDictionary;
+  }
+  // Passes on every event the user's actions queued, as the main loop does while the
+  // dictionary is active.
+  void handleAll() {
+    while (services.hasEvent() && p.CommandWord == core::CmdDictionary) handleDictionaryEvent(p, services.waitEvent());
+  }
+  void type(const std::string& text) {
+    services.type(SearchField, text);
+    handleAll();
+  }
+  void retype(const std::string& text) {
+    services.paste(SearchField, text);
+    handleAll();
+  }
+  std::string shown(int id) const { return services.text(DictionaryWindow, id); }
+  const ui::ControlState& control(int id) {
+    state = services.windowState(DictionaryWindow);
+    for (const ui::ControlState& c : state.controls)
+      if (c.id == id) return c;
+    static const ui::ControlState none;
+    return none;
+  }
+  HeardSound sound;
+  ui::HeadlessServices services;
+  core::Program p;
+  LinesTrace trace;
+  ui::WindowState state;
+};
+
+// Lessons 3 and 12 of the search tests; a wave-like clip per entry that names it.
+const std::string Clip5 = "RIFF clip of Kaffee", Clip7 = "RIFF clip of Katze";
+void writeLessons() {
+  std::vector<Words> three(5);
+  three[1] = {.thai = "\xA1\xA1", .dPh = "thii", .d = "", .dRemark = "no German word"};
+  three[4] = {.thai = "\xA1\xE1\xBF", .dPh = "kaafee", .d = "Kaffee", .gbPh = "gaafae", .gb = "coffee",
+              .dRemark = "heiss", .gbRemark = "hot"};
+  writeFile("003.DAT", lessonBytes(WordTitle, three));
+  std::vector<Words> twelve(7);
+  twelve[6] = {.thai = "\xE1\xC1\xC7", .dPh = "maeo", .d = "  Katze", .gbPh = "maew", .gb = "cat",
+               .dRemark = "miaut", .gbRemark = "meows"};
+  writeFile("012.DAT", lessonBytes(WordTitle, twelve));
+  writeFile("012.INX", "0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n" + std::to_string(Clip7.size()) + "\r\n");
+  writeFile("012.SND", "012345" + Clip7);
+  writeFile("003.INX", "0\n1\n1\n1\n1\n" + std::to_string(Clip5.size()) + "\n");
+  writeFile("003.SND", "0123" + Clip5);
+}
+
+TEST(DictionaryLayoutTest, At640x480) {
+  core::InterfaceTexts t;
+  const DictionaryLayout l = dictionaryLayout(t, 640, 480);
+  EXPECT_EQ(l.window, (ui::Rect{91, 5, 457, 444}));
+  const struct {
+    int id;
+    ui::Rect rect;
+    bool tabStop;
+  } expected[] = {
+      {800, {5, 5, 437, 148}, false},   {804, {15, 111, 417, 29}, true},  {801, {25, 22, 228, 27}, true},
+      {802, {25, 49, 228, 27}, true},   {803, {25, 76, 228, 27}, true},   {805, {5, 164, 437, 44}, false},
+      {806, {15, 184, 417, 17}, false}, {807, {5, 221, 437, 44}, false},  {808, {15, 241, 417, 17}, false},
+      {809, {5, 278, 437, 49}, false},  {810, {15, 293, 417, 29}, false}, {811, {5, 330, 437, 44}, false},
+      {812, {15, 350, 417, 17}, false}, {821, {5, 387, 147, 24}, true},   {822, {152, 387, 228, 24}, true},
+      {2, {380, 387, 65, 24}, true},
+  };
+  ASSERT_EQ(l.controls.size(), std::size(expected));
+  for (std::size_t i = 0; i < l.controls.size(); ++i) {
+    EXPECT_EQ(l.controls[i].id, expected[i].id) << i;
+    EXPECT_EQ(l.controls[i].rect, expected[i].rect) << expected[i].id;
+    EXPECT_EQ(l.controls[i].tabStop, expected[i].tabStop) << expected[i].id;
+  }
+}
+
+TEST(DictionaryLayoutTest, WindowAtOtherScreens) {
+  core::InterfaceTexts t;
+  EXPECT_EQ(dictionaryLayout(t, 800, 600).window, (ui::Rect{114, 5, 571, 555}));
+  EXPECT_EQ(dictionaryLayout(t, 1024, 768).window, (ui::Rect{146, 5, 731, 710}));
+}
+
+TEST(DictionaryWindowTest, OpensWithNativeModeAndNoSearchTerm) {
+  core::testing::TempDir dir;
+  writeFile("D.DIC", "\r\n");
+  Fixture f("GB");
+  f.p.SearchTerm = "left from before";
+  f.p.SearchIndexName = "TH";
+  openDictionaryWindow(f.p);
+  EXPECT_TRUE(f.control(NativeOption).checked);
+  EXPECT_FALSE(f.control(ThaiOption).checked);
+  EXPECT_TRUE(f.control(SearchField).focused);
+  EXPECT_EQ(f.control(SearchField).font, ui::FontId::System);
+  EXPECT_EQ(f.control(ThaiResult).font, ui::FontId::Thai);
+  EXPECT_EQ(f.control(NativeResult).font, ui::FontId::System);
+  EXPECT_EQ(f.p.SearchIndexName, "GB");
+  EXPECT_EQ(f.p.SearchTerm, "");
+  EXPECT_EQ(f.p.TranslationDirection, core::Direction::ThaiToNative);
+  EXPECT_EQ(f.trace.lines, (std::vector<std::string>{"open 8 \"\" 91 5 457 444"}));
+  // The speak button does nothing before a search.
+  f.services.click(SpeakButton);
+  f.handleAll();
+  EXPECT_TRUE(f.sound.clips.empty());
+}
+
+TEST(DictionaryWindowTest, BuildsTheIndexWhenGermanIndexIsMissing) {
+  core::testing::TempDir dir;
+  writeLessons();
+  writeFile("001.DAT", germanLesson(WordTitle, {"Apfel"}));
+  writeFile("002.DAT", germanLesson("Zahlen", {"eins"}));
+  Fixture f;
+  openDictionaryWindow(f.p);
+  ASSERT_GE(f.trace.lines.size(), 12u);
+  EXPECT_EQ(f.trace.lines[0], "open 8 \"\" 91 5 457 444");
+  EXPECT_EQ(f.trace.lines[1], "progress \"|building||wait\"");
+  EXPECT_EQ(f.trace.lines[11], "progress end");
+  EXPECT_EQ(readFile("D.DIC"), "\r\n00301\r\n00302\r\n00303\r\n00304\r\nApfel00101\r\nKaffee00305\r\n");
+}
+
+TEST(DictionaryWindowTest, SearchesByPrefix) {
+  core::testing::TempDir dir;
+  writeLessons();
+  writeFile("D.DIC", "\r\n00302\r\nKaffee00305\r\nKatze01207\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  const std::string kaffee = padded("Kaffee"), katze = padded("  Katze");
+  // Each step types at the end of what is in the field, or replaces it (paste).
+  const struct {
+    const char* how;
+    const char* text;
+    const char *stem, *entry;
+    std::string native;
+  } steps[] = {
+      {"type", "K", "003", "05", kaffee},  {"type", "a", "003", "05", kaffee},
+      {"type", "t", "012", "07", katze},   {"paste", "katze", "", "", katze},  // case counts: no hit
+      {"paste", "  Katze", "012", "07", katze}, {"paste", "Katze1", "", "", katze},
+      {"paste", "Kaffee", "003", "05", kaffee}, {"paste", "Katze0", "012", "07", katze},
+      {"paste", "0030", "003", "02", padded("")},  // digits find the entry without a German word
+  };
+  for (const auto& s : steps) {
+    if (std::string(s.how) == "type")
+      f.type(s.text);
+    else
+      f.retype(s.text);
+    EXPECT_EQ(f.p.LessonStem, s.stem) << s.text;
+    EXPECT_EQ(f.p.FoundEntry, s.entry) << s.text;
+    EXPECT_EQ(f.shown(NativeResult), s.native) << s.text;
+  }
+  EXPECT_EQ(f.shown(PhoneticResult), padded("thii"));
+  EXPECT_EQ(f.shown(ThaiResult), padded("\xA1\xA1"));
+  EXPECT_EQ(f.shown(RemarkResult), padded("no German word"));
+  EXPECT_FALSE(core::fileExists("000.DAT"));
+}
+
+TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {
+  core::testing::TempDir dir;
+  writeLessons();
+  writeFile("D.DIC", "\r\nKatze01207\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  f.retype("Katze");
+  std::remove("D.DIC");  // a search now would build the index
+  f.retype("   ");
+  EXPECT_EQ(f.p.SearchTerm, "");
+  EXPECT_EQ(f.p.LessonStem, "012");
+  EXPECT_EQ(f.shown(NativeResult), padded("  Katze"));
+  EXPECT_FALSE(core::fileExists("D.DIC"));
+  f.services.click(SpeakButton);
+  f.handleAll();
+  EXPECT_TRUE(f.sound.clips.empty());
+}
+
+TEST(DictionaryWindowTest, EnglishModesReadTheirFilesAndShowTheEnglishFields) {
+  core::testing::TempDir dir;
+  writeLessons();
+  writeFile("D.DIC", "\r\n");
+  writeFile("GB.DIC", "\r\ncat01207\r\ncoffee00305\r\n");
+  writeFile("GB-PH.DIC", "\r\ngaafae00305\r\nmaew01207\r\n");
+  Fixture f("GB");
+  openDictionaryWindow(f.p);
+  f.type("co");
+  EXPECT_EQ(f.shown(NativeResult), padded("coffee"));
+  EXPECT_EQ(f.shown(PhoneticResult), padded("gaafae"));
+  EXPECT_EQ(f.shown(ThaiResult), padded("\xA1\xE1\xBF"));
+  EXPECT_EQ(f.shown(RemarkResult), padded("hot"));
+  f.services.click(PhoneticOption);
+  f.handleAll();
+  EXPECT_EQ(f.p.SearchIndexName, "GB-PH");
+  f.type("m");
+  EXPECT_EQ(f.shown(NativeResult), padded("cat"));
+  EXPECT_EQ(f.shown(RemarkResult), padded("meows"));
+}
+
+TEST(DictionaryWindowTest, ChoosingAModeEmptiesTheFieldAndKeepsTheResult) {
+  core::testing::TempDir dir;
+  writeLessons();
+  writeFile("D.DIC", "\r\nKatze01207\r\n");
+  writeFile("TH.DIC", "\r\n\xA1\xE1\xBF" "00305\r\n\xE1\xC1\xC7" "01207\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  f.type("Ka");
+  const struct {
+    int option;
+    const char* index;
+    ui::FontId font;
+  } modes[] = {{ThaiOption, "TH", ui::FontId::Thai}, {PhoneticOption, "D-PH", ui::FontId::Ui},
+               {NativeOption, "D", ui::FontId::Ui}};
+  for (const auto& m : modes) {
+    f.services.click(m.option);
+    f.handleAll();
+    EXPECT_EQ(f.p.SearchIndexName, m.index);
+    EXPECT_EQ(f.control(SearchField).font, m.font) << m.index;
+    EXPECT_TRUE(f.control(SearchField).focused) << m.index;
+    EXPECT_EQ(f.shown(SearchField), "") << m.index;
+    EXPECT_EQ(f.p.LessonStem, "012") << m.index;
+    EXPECT_EQ(f.shown(NativeResult), padded("  Katze")) << m.index;
+  }
+  // Thai mode compares the Thai bytes.
+  f.services.click(ThaiOption);
+  f.handleAll();
+  f.type("\xA1");
+  EXPECT_EQ(f.p.LessonStem, "003");
+  EXPECT_EQ(f.shown(NativeResult), padded("Kaffee"));
+}
+
+TEST(DictionaryWindowTest, HitsThatNameNoEntryShowNothing) {
+  const struct {
+    const char* line;
+    const char *stem, *entry;
+  } cases[] = {
+      {"Ab00007", "000", "07"},  // lesson 000 holds no words
+      {"Ac09901", "099", "01"},  // no such lesson file
+      {"Ad01299", "012", "99"},  // no such record
+      {"Ae0x207", "", ""},       // not a reference
+      {"Af12", "", ""},          // too short for one
+  };
+  for (const auto& c : cases) {
+    core::testing::TempDir dir;
+    writeLessons();
+    writeFile("D.DIC", std::string("\r\nAa01207\r\n") + c.line + "\r\n");
+    Fixture f;
+    openDictionaryWindow(f.p);
+    f.retype("Aa");
+    f.retype(std::string(c.line).substr(0, 2));
+    EXPECT_EQ(f.p.LessonStem, c.stem) << c.line;
+    EXPECT_EQ(f.p.FoundEntry, c.entry) << c.line;
+    EXPECT_EQ(f.shown(NativeResult), padded("  Katze")) << c.line;
+    EXPECT_FALSE(core::fileExists("099.DAT")) << c.line;
+    EXPECT_EQ(readFile("012.DAT").size(), 8u * 1088) << c.line;
+  }
+}
+
+TEST(DictionaryWindowTest, MissingIndexOfTheModeIsBuiltFirst) {
+  core::testing::TempDir dir;
+  writeFile("001.DAT", lessonBytes(WordTitle, {{.thai = "\xA1\xA2", .d = "Katze"}}));
+  writeFile("D.DIC", "\r\nKatze00101\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  f.services.click(ThaiOption);
+  f.handleAll();
+  f.type("\xA1");
+  EXPECT_EQ(readFile("TH.DIC"), "\r\n\xA1\xA2" "00101\r\n");
+  EXPECT_EQ(f.p.LessonStem, "001");
+  EXPECT_EQ(f.shown(NativeResult), padded("Katze"));
+  EXPECT_EQ(f.trace.lines[1], "progress \"|building||wait\"");
+}
+
+TEST(DictionaryWindowTest, SpeaksTheHitAndIsSilentAfterARebuild) {
+  core::testing::TempDir dir;
+  writeLessons();
+  writeFile("D.DIC", "\r\nKaffee00305\r\nKatze01207\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  f.type("Kat");
+  f.services.click(SpeakButton);
+  f.handleAll();
+  EXPECT_EQ(f.sound.clips, (std::vector<std::string>{Clip7}));
+  EXPECT_TRUE(f.control(SearchField).focused);
+  f.retype("Kaf");
+  f.services.click(SpeakButton);
+  f.handleAll();
+  EXPECT_EQ(f.sound.clips, (std::vector<std::string>{Clip7, Clip5}));
+  // A search without a hit forgets the entry shown.
+  f.retype("Kx");
+  f.services.click(SpeakButton);
+  f.handleAll();
+  EXPECT_EQ(f.sound.clips.size(), 2u);
+  f.retype("Kat");
+  f.services.click(RebuildButton);
+  f.handleAll();
+  EXPECT_EQ(f.p.LessonStem, "000");
+  EXPECT_EQ(f.shown(NativeResult), padded("  Katze"));
+  EXPECT_TRUE(f.control(SearchField).focused);
+  f.services.click(SpeakButton);
+  f.handleAll();
+  EXPECT_EQ(f.sound.clips.size(), 2u);
+}
+
+TEST(DictionaryWindowTest, LeaveButtonEscapeAndCloseBoxReturnToTheStartPanel) {
+  for (const char* how : {"button", "escape", "close"}) {
+    core::testing::TempDir dir;
+    writeFile("D.DIC", "\r\n");
+    Fixture f;
+    openDictionaryWindow(f.p);
+    if (std::string(how) == "button") f.services.click(LeaveButton);
+    if (std::string(how) == "escape") f.services.key("Escape");
+    if (std::string(how) == "close") f.services.close();
+    f.handleAll();
+    EXPECT_EQ(f.p.CommandWord, core::CmdStartPanel) << how;
+    EXPECT_FALSE(f.services.isOpen(DictionaryWindow)) << how;
+    EXPECT_TRUE(f.services.isOpen(1)) << how;
+  }
+}
+
+}  // namespace
+}  // namespace dictionary
