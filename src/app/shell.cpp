@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/start_panel.h"
+#include "lessons/lesson_choice.h"
 #include "texts/interface_texts.h"
 
 namespace app {
@@ -28,11 +29,13 @@ void createFonts(core::Program& p) {
 
 void startUp(core::Program& p) {
   p.open.startPanel = openStartPanel;
+  p.open.lessonChoice = lessons::openLessonChoice;
   p.W = static_cast<std::int16_t>(p.ui.screenWidth());
   p.H = static_cast<std::int16_t>(p.ui.screenHeight());
   createMainWindow(p);
   createFonts(p);
   loadSettings(p);
+  lessons::buildLessonTitles(p);
   texts::loadInterfaceTexts(p);
   openStartPanel(p);
 }
@@ -41,6 +44,8 @@ void dispatchEvent(core::Program& p, const ui::Event& e) {
   // Each test sees CommandWord as the handlers before it left it, so a handler that opens
   // another window hands the same event on; no window reacts to the id that opened it.
   if (p.CommandWord == core::CmdStartPanel) handleStartPanelEvent(p, e);
+  if (p.CommandWord == core::CmdChooseForLearn || p.CommandWord == core::CmdChooseForQuiz)
+    lessons::handleLessonChoiceEvent(p, e);
 }
 
 void runMainLoop(core::Program& p) {

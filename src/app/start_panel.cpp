@@ -1,5 +1,6 @@
 #include "app/start_panel.h"
 
+#include "lessons/lesson_choice.h"
 #include "texts/interface_texts.h"
 
 namespace app {
@@ -56,6 +57,7 @@ namespace {
 
 void chooseLanguage(core::Program& p, const char* code) {
   p.UiLanguage = code;
+  lessons::buildLessonTitles(p);
   texts::loadInterfaceTexts(p);
 }
 
@@ -71,6 +73,18 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
     case 2:
       p.ui.closeWindow(1);
       p.ExitFlag = 2;
+      break;
+    case 101:
+      p.ui.closeWindow(1);
+      p.CommandWord = core::CmdChooseForLearn;
+      lessons::openLessonChoice(p);
+      break;
+    case 102:
+      p.ui.closeWindow(1);
+      p.RightCount = 0;
+      p.WrongCount = 0;
+      p.CommandWord = core::CmdChooseForQuiz;
+      lessons::openLessonChoice(p);
       break;
     case 111: chooseLanguage(p, "D"); break;
     case 112: chooseLanguage(p, "F"); break;
