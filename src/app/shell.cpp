@@ -4,6 +4,8 @@
 #include "app/start_panel.h"
 #include "lessons/lesson_choice.h"
 #include "texts/interface_texts.h"
+#include "trainer/learn_window.h"
+#include "trainer/quiz_window.h"
 
 namespace app {
 
@@ -30,6 +32,8 @@ void createFonts(core::Program& p) {
 void startUp(core::Program& p) {
   p.open.startPanel = openStartPanel;
   p.open.lessonChoice = lessons::openLessonChoice;
+  p.open.learnMode = trainer::enterLearnMode;
+  p.open.quizMode = trainer::enterQuizMode;
   p.W = static_cast<std::int16_t>(p.ui.screenWidth());
   p.H = static_cast<std::int16_t>(p.ui.screenHeight());
   createMainWindow(p);
@@ -44,6 +48,8 @@ void dispatchEvent(core::Program& p, const ui::Event& e) {
   // Each test sees CommandWord as the handlers before it left it, so a handler that opens
   // another window hands the same event on; no window reacts to the id that opened it.
   if (p.CommandWord == core::CmdStartPanel) handleStartPanelEvent(p, e);
+  if (p.CommandWord == core::CmdLearn) trainer::handleLearnEvent(p, e);
+  if (p.CommandWord == core::CmdQuiz) trainer::handleQuizEvent(p, e);
   if (p.CommandWord == core::CmdChooseForLearn || p.CommandWord == core::CmdChooseForQuiz)
     lessons::handleLessonChoiceEvent(p, e);
 }
