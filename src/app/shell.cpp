@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/start_panel.h"
+#include "dictionary/dictionary_window.h"
 #include "lessons/lesson_choice.h"
 #include "texts/interface_texts.h"
 #include "trainer/learn_window.h"
@@ -52,6 +53,7 @@ void dispatchEvent(core::Program& p, const ui::Event& e) {
   if (p.CommandWord == core::CmdQuiz) trainer::handleQuizEvent(p, e);
   if (p.CommandWord == core::CmdChooseForLearn || p.CommandWord == core::CmdChooseForQuiz)
     lessons::handleLessonChoiceEvent(p, e);
+  if (p.CommandWord == core::CmdDictionary) dictionary::handleDictionaryEvent(p, e);
 }
 
 void runMainLoop(core::Program& p) {

@@ -1,6 +1,7 @@
 #include "app/start_panel.h"
 
 #include "lessons/lesson_choice.h"
+#include "dictionary/dictionary_window.h"
 #include "texts/interface_texts.h"
 
 namespace app {
@@ -70,6 +71,11 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
   }
   if (e.kind != ui::EventKind::Command) return;
   switch (e.control) {
+    case 105:
+      p.CommandWord = core::CmdDictionary;
+      p.ui.closeWindow(1);
+      dictionary::openDictionaryWindow(p);
+      break;
     case 2:
       p.ui.closeWindow(1);
       p.ExitFlag = 2;

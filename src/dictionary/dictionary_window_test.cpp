@@ -329,8 +329,8 @@ TEST(DictionaryWindowTest, SpeaksTheHitAndIsSilentAfterARebuild) {
   EXPECT_EQ(f.p.LessonStem, "000");
   EXPECT_EQ(f.shown(NativeResult), padded("  Katze"));
   EXPECT_TRUE(f.control(SearchField).focused);
-  f.services.click(SpeakButton);
-  f.handleAll();
+  // The speak button pressed without leaving the search field (a key) plays nothing now.
+  handleDictionaryEvent(f.p, ui::Event{ui::EventKind::Command, DictionaryWindow, SpeakButton});
   EXPECT_EQ(f.sound.clips.size(), 2u);
 }
 
