@@ -1,12 +1,16 @@
 // Vocarro's entry: chooses the window services, starts the program and runs its main loop.
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/options.h"
 #include "app/shell.h"
 #include "core/files.h"
 #include "core/program.h"
 #include "ui/headless/headless_services.h"
+#include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
 
 namespace {
@@ -16,32 +20,81 @@ class SilentSound : public core::SoundOutput {
   void playFile(const std::string&) override {}
 };
 
+// The scenario script of --script, parsed; nullopt (after a message) when it cannot be used.
+std::optional<std::vector<ui::ScriptAction>> loadScript(const std::string& file) {
+  const auto source = core::readWholeFile(file);
+  if (!source) {
+    std::fprintf(stderr, "vocarro: cannot read the script %s\n", file.c_str());
+    return std::nullopt;
+  }
+  std::vector<ui::ScriptAction> actions;
+  std::string error;
+  if (!ui::parseScript(*source, actions, &error)) {
+    std::fprintf(stderr, "vocarro: %s: %s\n", file.c_str(), error.c_str());
+    return std::nullopt;
+  }
+  return actions;
+}
+
+// Runs the program on a backend, driven by the script when there is one. Does not return.
+[[noreturn]] void run(const app::Options& o, ui::WindowServices& services, ui::UserInput& input,
+                      core::SoundOutput& sound, std::vector<ui::ScriptAction>* script) {
+  ui::StreamTrace trace(stdout);
+  auto program = std::make_unique<core::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
+  std::unique_ptr<ui::ScriptRunner> runner;
+  if (script) {
+    services.setTrace(&trace);
+    program->trace = &trace;
+    runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, input, trace);
+    runner->attach();
+  }
+  app::startUp(*program);
+  app::runMainLoop(*program);
+}
+
 int runHeadless(const app::Options& o) {
   if (o.script.empty()) {
     std::fputs("vocarro: --headless needs --script FILE\n", stderr);
     return 2;
   }
-  const auto source = core::readWholeFile(o.script);
-  if (!source) {
-    std::fprintf(stderr, "vocarro: cannot read the script %s\n", o.script.c_str());
-    return 2;
-  }
-  std::vector<ui::ScriptAction> actions;
-  std::string error;
-  if (!ui::parseScript(*source, actions, &error)) {
-    std::fprintf(stderr, "vocarro: %s: %s\n", o.script.c_str(), error.c_str());
-    return 2;
-  }
+  auto script = loadScript(o.script);
+  if (!script) return 2;
   ui::HeadlessServices services(o.screenWidth ? o.screenWidth : 640, o.screenHeight ? o.screenHeight : 480);
-  ui::StreamTrace trace(stdout);
-  services.setTrace(&trace);
   SilentSound sound;
-  auto program = std::make_unique<core::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
-  program->trace = &trace;
-  ui::ScriptRunner runner(std::move(actions), services, services, trace);
-  runner.attach();
-  app::startUp(*program);
-  app::runMainLoop(*program);
+  run(o, services, services, sound, &*script);
+}
+
+int runDesktop(const app::Options& o, char* argv0) {
+  std::optional<std::vector<ui::ScriptAction>> script;
+  if (!o.script.empty() && !(script = loadScript(o.script))) return 2;
+  // The platform: --platform, else Qt's own choice (QT_QPA_PLATFORM or the session's).
+  const char* fromEnvironment = std::getenv("QT_QPA_PLATFORM");
+  std::string platform = !o.platform.empty() ? o.platform : fromEnvironment ? fromEnvironment : "";
+  std::string screenFile;
+  if (o.screenWidth) {
+    if (platform.rfind("offscreen", 0) != 0) {
+      std::fputs("vocarro: --screen sets the size of the offscreen platform only; the desktop has its own\n", stderr);
+      return 2;
+    }
+    screenFile = ui::writeOffscreenScreenFile(o.screenWidth, o.screenHeight);
+    if (screenFile.empty()) {
+      std::perror("vocarro: cannot write the offscreen screen file");
+      return 2;
+    }
+    platform = "offscreen:configfile=" + screenFile;
+  }
+  std::vector<std::string> arguments = {argv0};
+  if (!platform.empty()) arguments.insert(arguments.end(), {"-platform", platform});
+  std::vector<char*> qtArgv;
+  for (std::string& a : arguments) qtArgv.push_back(a.data());
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(arguments.size());
+  QApplication application(qtArgc, qtArgv.data());
+  // The platform has read its screen file.
+  if (!screenFile.empty()) std::remove(screenFile.c_str());
+  ui::QtServices services;
+  SilentSound sound;
+  run(o, services, services, sound, script ? &*script : nullptr);
 }
 
 }  // namespace
@@ -62,6 +115,5 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->headless) return runHeadless(*options);
-  std::fputs("vocarro: the desktop backend is not available in this build; use --headless\n", stderr);
-  return 2;
+  return runDesktop(*options, argv[0]);
 }

@@ -1,0 +1,844 @@
+#include "ui/qt/qt_services.h"
+
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/codepage.h"
+#include "ui/qt/qt_fonts.h"
+
+namespace ui {
+namespace {
+
+core::CodePage pageOf(FontId font) { return font == FontId::Thai ? core::CodePage::Thai : core::CodePage::Western; }
+
+QString shown(const std::string& bytes, FontId font) {
+  return QString::fromStdString(core::toUtf8(bytes, pageOf(font)));
+}
+
+std::string bytesOf(const QString& text, FontId font) { return core::fromUtf8(text.toStdString(), pageOf(font)); }
+
+// A numbered window: its close box asks, and the handler decides.
+class NumberedWindow : public QWidget {
+ public:
+  NumberedWindow(QWidget* parent, std::function<void()> onClose)
+      : QWidget(parent, Qt::Window), onClose_(std::move(onClose)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose_();
+  }
+
+ private:
+  std::function<void()> onClose_;
+};
+
+// An option button takes clicks anywhere in its rectangle, not only on its mark and text.
+class OptionButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The owner-drawn button with a border: a bitmap at the top left of its inside, one pixel
+// to one pixel, cut off at the border.
+class PictureButton : public QAbstractButton {
+ public:
+  using QAbstractButton::QAbstractButton;
+  void setPicture(const QImage& image) {
+    image_ = image;
+    repaint();
+  }
+  const QImage& picture() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    p.fillRect(inside, palette().button());
+    p.setClipRect(inside);
+    if (!image_.isNull()) p.drawImage(inside.topLeft(), image_);
+    p.setClipping(false);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  QSize sizeHint() const override { return image_.size() + QSize(2, 2); }
+
+ private:
+  QImage image_;
+};
+
+QPoint center(const QWidget* w) { return w->rect().center(); }
+
+// A mouse click as the platform delivers it: at a point of the window, so the widget on
+// top at that point receives it.
+void clickAt(QWidget* widget, QPoint local) {
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, local));
+}
+
+// The key code a keyboard sends with a character: Qt's key codes are the upper-case code
+// points for Latin letters and the code point for others.
+Qt::Key keyFor(QChar ch) {
+  if (ch == u' ') return Qt::Key_Space;
+  return static_cast<Qt::Key>(ch.toUpper().unicode());
+}
+
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
+}  // namespace
+
+QtServices::QtServices() {
+  fonts_[FontId::System] = QApplication::font();
+  fonts_[FontId::Ui] = QApplication::font();
+  fonts_[FontId::Thai] = QApplication::font();
+  qApp->installEventFilter(this);
+}
+
+QtServices::~QtServices() {
+  qApp->removeEventFilter(this);
+  Quiet quiet(*this);
+  progress_.reset();
+  windows_.clear();
+  backdrop_.reset();
+}
+
+int QtServices::screenWidth() const { return QGuiApplication::primaryScreen()->geometry().width(); }
+int QtServices::screenHeight() const { return QGuiApplication::primaryScreen()->geometry().height(); }
+
+void QtServices::createBackdrop(const std::string& title) {
+  Quiet quiet(*this);
+  // Frameless over the whole usable screen, never focused and never taking input; the
+  // numbered windows are its children, so that window managers keep them above it.
+  backdrop_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  backdrop_->setWindowTitle(shown(title, FontId::System));
+  QPalette palette = backdrop_->palette();
+  palette.setColor(QPalette::Window, QColor(0, 128, 128));
+  palette.setColor(QPalette::Disabled, QPalette::Window, QColor(0, 128, 128));
+  backdrop_->setPalette(palette);
+  backdrop_->setAutoFillBackground(true);
+  backdrop_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  backdrop_->setEnabled(false);
+  backdrop_->show();
+}
+
+void QtServices::fillBackdrop() {
+  if (backdrop_) backdrop_->update();
+}
+
+int QtServices::backdropClientWidth() const { return backdrop_ ? backdrop_->width() : screenWidth(); }
+int QtServices::backdropClientHeight() const { return backdrop_ ? backdrop_->height() : screenHeight(); }
+
+void QtServices::createFont(FontId which, const FontDesc& desc) { fonts_[which] = fontFor(desc); }
+
+QtServices::Window* QtServices::window(int n) {
+  auto it = windows_.find(n);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+const QtServices::Window* QtServices::window(int n) const {
+  auto it = windows_.find(n);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+QtServices::Control* QtServices::control(int n, int id) {
+  Window* w = window(n);
+  if (!w) return nullptr;
+  for (Control& c : w->controls)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+const QtServices::Control* QtServices::control(int n, int id) const {
+  return const_cast<QtServices*>(this)->control(n, id);
+}
+
+QWidget* QtServices::windowWidget(int n) const {
+  const Window* w = window(n);
+  return w ? w->widget.get() : nullptr;
+}
+
+QWidget* QtServices::controlWidget(int n, int id) const {
+  const Control* c = control(n, id);
+  return c ? c->widget : nullptr;
+}
+
+QWidget* QtServices::progressWidget() const { return progress_.get(); }
+
+QtServices::Window* QtServices::owner(QObject* object, int* index) {
+  if (!object->isWidgetType()) return nullptr;
+  QWidget* widget = static_cast<QWidget*>(object);
+  QWidget* top = widget->window();
+  for (auto& [n, w] : windows_) {
+    if (w.widget.get() != top) continue;
+    *index = -1;
+    for (std::size_t i = 0; i < w.controls.size(); ++i)
+      if (w.controls[i].widget == widget) *index = static_cast<int>(i);
+    return &w;
+  }
+  return nullptr;
+}
+
+void QtServices::queue(const Window& w, int control, EventKind kind, Notify notify) {
+  if (quiet_) return;
+  queue_.push_back(Event{kind, w.number, control, notify});
+}
+
+void QtServices::createWindow(int n, const std::string& title, Rect outer) {
+  closeWindow(n);
+  Quiet quiet(*this);
+  Window w;
+  w.number = n;
+  w.title = title;
+  w.widget = std::make_unique<NumberedWindow>(backdrop_.get(), [this, n] {
+    if (const Window* self = window(n)) queue(*self, 0, EventKind::Close, Notify::Click);
+  });
+  w.widget->setWindowTitle(shown(title, FontId::System));
+  w.widget->setGeometry(outer.x, outer.y, outer.w, outer.h);
+  windows_[n] = std::move(w);
+}
+
+void QtServices::addControl(int n, int id, ControlKind kind, const std::string& caption, Rect rect, bool tabStop) {
+  Window* w = window(n);
+  if (!w) return;
+  Quiet quiet(*this);
+  QWidget* parent = w->widget.get();
+  Control c;
+  c.id = id;
+  c.kind = kind;
+  c.tabStop = tabStop;
+  c.bytes = caption;
+  switch (kind) {
+    case ControlKind::Static: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      c.widget = label;
+      break;
+    }
+    case ControlKind::Group:
+      c.widget = new QGroupBox(parent);
+      break;
+    case ControlKind::Button: {
+      auto* button = new QPushButton(parent);
+      button->setAutoDefault(false);
+      QObject::connect(button, &QPushButton::clicked, this, [this, n, id] {
+        if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
+      });
+      c.widget = button;
+      break;
+    }
+    case ControlKind::Radio: {
+      auto* option = new OptionButton(parent);
+      QObject::connect(option, &QRadioButton::clicked, this, [this, n, id] {
+        Window* self = window(n);
+        if (!self) return;
+        // The chosen option carries the only check mark of its window.
+        for (Control& other : self->controls) {
+          if (other.kind != ControlKind::Radio) continue;
+          auto* r = static_cast<QRadioButton*>(other.widget);
+          r->setAutoExclusive(false);
+          r->setChecked(other.id == id);
+          r->setAutoExclusive(true);
+        }
+        queue(*self, id, EventKind::Command, Notify::Click);
+      });
+      c.widget = option;
+      break;
+    }
+    case ControlKind::Picture: {
+      auto* picture = new PictureButton(parent);
+      QObject::connect(picture, &QAbstractButton::clicked, this, [this, n, id] {
+        if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
+      });
+      c.widget = picture;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(parent);
+      // textEdited is only emitted for the user's changes, never for setText.
+      QObject::connect(edit, &QLineEdit::textEdited, this, [this, n, id, edit] {
+        Control* self = control(n, id);
+        if (!self) return;
+        self->bytes = bytesOf(edit->text(), self->font);
+        queue(*window(n), id, EventKind::Command, Notify::Change);
+      });
+      c.widget = edit;
+      break;
+    }
+    case ControlKind::List: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      QObject::connect(list, &QListWidget::clicked, this, [this, n, id] {
+        if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
+      });
+      c.widget = list;
+      break;
+    }
+  }
+  const bool clickable = kind != ControlKind::Static && kind != ControlKind::Group;
+  c.widget->setFocusPolicy(!clickable ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  c.widget->setFont(fonts_[FontId::System]);
+  c.widget->setGeometry(rect.x, rect.y, rect.w, rect.h);
+  // Later controls lie above earlier ones, so a group box created first never takes the
+  // clicks meant for the controls inside it.
+  c.widget->raise();
+  c.widget->show();
+  w->controls.push_back(std::move(c));
+  render(w->controls.back());
+}
+
+void QtServices::render(Control& c) {
+  const QString text = shown(c.bytes, c.font);
+  switch (c.kind) {
+    case ControlKind::Static: static_cast<QLabel*>(c.widget)->setText(text); break;
+    case ControlKind::Group: static_cast<QGroupBox*>(c.widget)->setTitle(text); break;
+    case ControlKind::Button:
+    case ControlKind::Radio: static_cast<QAbstractButton*>(c.widget)->setText(text); break;
+    case ControlKind::Edit: static_cast<QLineEdit*>(c.widget)->setText(text); break;
+    case ControlKind::List: {
+      auto* list = static_cast<QListWidget*>(c.widget);
+      for (std::size_t i = 0; i < c.rows.size() && static_cast<int>(i) < list->count(); ++i)
+        list->item(static_cast<int>(i))->setText(shown(c.rows[i], c.font));
+      break;
+    }
+    case ControlKind::Picture: break;  // it shows its picture, not its caption
+  }
+}
+
+bool QtServices::takesFocus(const Control& c) const { return c.tabStop && c.widget->isEnabled(); }
+
+void QtServices::activate(Window& w) {
+  // The offscreen platform stacks nothing and says so on every raise.
+  if (QGuiApplication::platformName() != "offscreen") w.widget->raise();
+  // Without a window manager nobody else gives the window the keyboard.
+  w.widget->activateWindow();
+}
+
+void QtServices::doShowWindow(int n) {
+  Window* w = window(n);
+  if (!w) return;
+  Quiet quiet(*this);
+  QWidget* widget = w->widget.get();
+  if (!widget->isVisible()) {
+    // The program gives the outer rectangle; the client area is what the frame leaves.
+    const QRect outer = widget->geometry();
+    widget->winId();
+    const QMargins m = widget->windowHandle()->frameMargins();
+    widget->setGeometry(outer.marginsRemoved(m));
+  }
+  for (Control& c : w->controls) c.widget->clearFocus();
+  for (Control& c : w->controls)
+    if (takesFocus(c)) {
+      c.widget->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  widget->show();
+  shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
+  shownOrder_.push_back(n);
+  activate(*w);
+}
+
+void QtServices::doCloseWindow(int n) {
+  auto it = windows_.find(n);
+  if (it == windows_.end()) return;
+  Quiet quiet(*this);
+  std::unique_ptr<QWidget> widget = std::move(it->second.widget);
+  windows_.erase(it);
+  shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
+  widget.reset();
+  // A destroyed window's pending input goes with it.
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [n](const Event& e) { return e.window == n; }),
+               queue_.end());
+  if (Window* next = active()) activate(*next);
+}
+
+void QtServices::setText(int n, int id, const std::string& text) {
+  Control* c = control(n, id);
+  if (!c) return;
+  Quiet quiet(*this);
+  c->bytes = text;
+  if (c->kind == ControlKind::Edit) {
+    auto* edit = static_cast<QLineEdit*>(c->widget);
+    edit->setText(shown(text, c->font));
+    // The field keeps what fits its limit.
+    if (static_cast<int>(text.size()) > edit->maxLength()) c->bytes.resize(edit->maxLength());
+    return;
+  }
+  render(*c);
+}
+
+std::string QtServices::text(int n, int id) const {
+  const Control* c = control(n, id);
+  return c ? c->bytes : std::string();
+}
+
+void QtServices::setFont(int n, int id, FontId font) {
+  Control* c = control(n, id);
+  if (!c) return;
+  Quiet quiet(*this);
+  c->font = font;
+  c->widget->setFont(fonts_[font]);
+  // The same bytes stand for other characters in the other code page.
+  render(*c);
+}
+
+void QtServices::setChecked(int n, int id, bool checked) {
+  Control* c = control(n, id);
+  if (!c) return;
+  Quiet quiet(*this);
+  c->checked = checked;
+  if (c->kind != ControlKind::Radio) return;
+  // Only this option changes: the program checks and unchecks each one itself.
+  auto* r = static_cast<QRadioButton*>(c->widget);
+  r->setAutoExclusive(false);
+  r->setChecked(checked);
+  r->setAutoExclusive(true);
+}
+
+void QtServices::setEnabled(int n, int id, bool enabled) {
+  Control* c = control(n, id);
+  if (!c) return;
+  Quiet quiet(*this);
+  // A disabled control drops the focus rather than passing it on.
+  if (!enabled && c->widget->window()->focusWidget() == c->widget) c->widget->clearFocus();
+  c->widget->setEnabled(enabled);
+}
+
+void QtServices::setTextLimit(int n, int id, int characters) {
+  Control* c = control(n, id);
+  if (!c || c->kind != ControlKind::Edit) return;
+  Quiet quiet(*this);
+  auto* edit = static_cast<QLineEdit*>(c->widget);
+  // No limit asked for: Qt's largest.
+  edit->setMaxLength(characters > 0 ? characters : 32767);
+  if (static_cast<int>(c->bytes.size()) > edit->maxLength()) c->bytes.resize(edit->maxLength());
+}
+
+void QtServices::appendRow(int n, int id, const std::string& text) {
+  Control* c = control(n, id);
+  if (!c || c->kind != ControlKind::List) return;
+  Quiet quiet(*this);
+  c->rows.push_back(text);
+  static_cast<QListWidget*>(c->widget)->addItem(shown(text, c->font));
+}
+
+std::string QtServices::selectedListText(int n, int id) const {
+  const Control* c = control(n, id);
+  if (!c || c->kind != ControlKind::List) return {};
+  const QList<QListWidgetItem*> selected = static_cast<QListWidget*>(c->widget)->selectedItems();
+  if (selected.isEmpty()) return {};
+  const int row = static_cast<QListWidget*>(c->widget)->row(selected.first());
+  return row >= 0 && row < static_cast<int>(c->rows.size()) ? c->rows[row] : std::string();
+}
+
+void QtServices::setFocus(int n, int id) {
+  Control* c = control(n, id);
+  if (!c || !c->widget->isEnabled()) return;
+  Quiet quiet(*this);
+  c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtServices::doShowPicture(int n, int id, const std::string& file) {
+  Control* c = control(n, id);
+  if (!c || c->kind != ControlKind::Picture) return;
+  Quiet quiet(*this);
+  // A missing or unreadable file shows nothing.
+  static_cast<PictureButton*>(c->widget)->setPicture(file.empty() ? QImage() : QImage(QString::fromStdString(file)));
+}
+
+void QtServices::paintNow() {
+  if (backdrop_) backdrop_->repaint();
+  for (auto& [n, w] : windows_)
+    if (w.widget->isVisible()) w.widget->repaint();
+  if (progress_) progress_->repaint();
+  // Window system work (exposure, flushing) only; the user's input stays queued.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtServices::doAlert(int kind, const std::string& text) {
+  Quiet quiet(*this);
+  const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Question, QMessageBox::Critical,
+                                     QMessageBox::Information};
+  const QMessageBox::Icon icon = kind >= 1 && kind <= 4 ? icons[kind - 1] : QMessageBox::NoIcon;
+  Window* owner = active();
+  QMessageBox box(icon, "Vocarro", shown(text.substr(0, 1000), FontId::System), QMessageBox::NoButton,
+                  owner ? owner->widget.get() : nullptr);
+  QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  // A scripted run has nobody to answer: the runner presses OK once the box is up.
+  if (idle_) QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+  box.exec();
+  if (owner) activate(*owner);
+}
+
+void QtServices::doBeep() { QApplication::beep(); }
+
+void QtServices::doPause(int ms) {
+  paintNow();
+  QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
+}
+
+void QtServices::doShowProgress(const std::vector<std::string>& lines) {
+  Quiet quiet(*this);
+  QStringList text;
+  for (const std::string& line : lines) text << shown(line, FontId::System);
+  // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop.
+  progress_ = std::make_unique<QLabel>(backdrop_.get(), Qt::Window | Qt::FramelessWindowHint |
+                                                             Qt::WindowDoesNotAcceptFocus);
+  progress_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  progress_->setLineWidth(1);
+  progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  progress_->setTextFormat(Qt::PlainText);
+  progress_->setText(text.join('\n'));
+  progress_->setGeometry(static_cast<int>(backdropClientWidth() / 2.0 - 150),
+                         static_cast<int>(backdropClientHeight() / 2.0 - 100), 300, 100);
+  progress_->show();
+  paintNow();
+}
+
+void QtServices::doCloseProgress() {
+  Quiet quiet(*this);
+  progress_.reset();
+  // The keyboard goes back to the window the notice stood over.
+  if (Window* w = active()) activate(*w);
+}
+
+Event QtServices::waitEvent() {
+  for (;;) {
+    QCoreApplication::processEvents();
+    if (!queue_.empty()) {
+      const Event e = queue_.front();
+      queue_.pop_front();
+      return e;
+    }
+    if (idle_) {
+      if (!idle_()) return Event{};
+      continue;
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+WindowState QtServices::windowState(int n) const {
+  const Window* w = window(n);
+  if (!w) return {};
+  WindowState s;
+  s.number = n;
+  s.title = w->title;
+  const QRect outer = w->widget->frameGeometry();
+  s.outer = {outer.x(), outer.y(), outer.width(), outer.height()};
+  for (const Control& c : w->controls) {
+    ControlState cs;
+    cs.id = c.id;
+    cs.kind = c.kind;
+    const QRect r = c.widget->geometry();
+    cs.rect = {r.x(), r.y(), r.width(), r.height()};
+    cs.font = c.font;
+    cs.checked = c.kind == ControlKind::Radio ? static_cast<QRadioButton*>(c.widget)->isChecked() : c.checked;
+    cs.focused = c.widget->hasFocus() && activeWindow() == n;
+    cs.disabled = !c.widget->isEnabled();
+    cs.text = c.bytes;
+    cs.rows = c.rows;
+    s.controls.push_back(std::move(cs));
+  }
+  return s;
+}
+
+// --- the desktop's keyboard rules ---
+
+int QtServices::focusIndex(const Window& w) const {
+  QWidget* focused = w.widget->focusWidget();
+  if (!focused || !focused->hasFocus()) return -1;
+  for (std::size_t i = 0; i < w.controls.size(); ++i)
+    if (w.controls[i].widget == focused) return static_cast<int>(i);
+  return -1;
+}
+
+void QtServices::moveTab(Window& w, bool forward) {
+  const int n = static_cast<int>(w.controls.size());
+  const int from = focusIndex(w);
+  const int step = forward ? 1 : n - 1;
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((from < 0 ? (forward ? -1 : 0) : from) + k * step + n) % n;
+    if (takesFocus(w.controls[i])) {
+      w.controls[i].widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
+
+void QtServices::walkOptions(Window& w, int from, int step) {
+  // Arrow keys walk the window's option buttons, wrapping, and choose the one reached.
+  const int n = static_cast<int>(w.controls.size());
+  for (int k = 1; k < n; ++k) {
+    Control& c = w.controls[(from + k * step + n) % n];
+    if (c.kind == ControlKind::Radio && c.widget->isEnabled()) {
+      c.widget->setFocus(Qt::TabFocusReason);
+      static_cast<QAbstractButton*>(c.widget)->click();
+      return;
+    }
+  }
+}
+
+void QtServices::mnemonic(Window& w, char wanted) {
+  for (Control& c : w.controls) {
+    const auto amp = c.bytes.find('&');
+    if (amp == std::string::npos || amp + 1 >= c.bytes.size() || !c.widget->isEnabled()) continue;
+    if (std::tolower(static_cast<unsigned char>(c.bytes[amp + 1])) != wanted) continue;
+    if (c.kind == ControlKind::Button || c.kind == ControlKind::Radio) {
+      c.widget->setFocus(Qt::ShortcutFocusReason);
+      static_cast<QAbstractButton*>(c.widget)->click();
+    }
+    return;
+  }
+}
+
+bool QtServices::handleKey(Window& w, QKeyEvent* k) {
+  const int key = k->key();
+  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+  const int at = focusIndex(w);
+  Control* focused = at >= 0 ? &w.controls[at] : nullptr;
+  const ControlKind kind = focused ? focused->kind : ControlKind::Static;
+  const bool inEdit = focused && kind == ControlKind::Edit;
+  if (key == Qt::Key_Escape) {
+    queue(w, 2, EventKind::Command, Notify::Click);
+    return true;
+  }
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    moveTab(w, key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+    return true;
+  }
+  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && key > 32 && key < 127) {
+    mnemonic(w, static_cast<char>(std::tolower(key)));
+    return true;
+  }
+  if (isModifierKey(key)) return true;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (kind == ControlKind::Button || kind == ControlKind::Picture)
+      static_cast<QAbstractButton*>(focused->widget)->click();
+    else if (kind == ControlKind::List && !static_cast<QListWidget*>(focused->widget)->selectedItems().isEmpty())
+      queue(w, focused->id, EventKind::Command, Notify::Click);
+    return true;
+  }
+  if (key == Qt::Key_Space && !mods) {
+    if (inEdit) return false;  // a blank typed into the field
+    if (kind == ControlKind::Button || kind == ControlKind::Picture || kind == ControlKind::Radio)
+      static_cast<QAbstractButton*>(focused->widget)->click();
+    return true;
+  }
+  const bool up = key == Qt::Key_Up || key == Qt::Key_Left;
+  const bool down = key == Qt::Key_Down || key == Qt::Key_Right;
+  if (up || down) {
+    if (inEdit) return false;  // the caret moves
+    if (kind == ControlKind::Radio) walkOptions(w, at, down ? 1 : -1);
+    if (kind == ControlKind::List && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+      auto* list = static_cast<QListWidget*>(focused->widget);
+      const int rows = list->count();
+      if (rows > 0) {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        const int row = selected.isEmpty() ? -1 : list->row(selected.first());
+        list->setCurrentRow(std::clamp(row + (down ? 1 : -1), 0, rows - 1));
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+bool QtServices::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+      type != QEvent::FocusIn && type != QEvent::FocusOut)
+    return false;
+  int index = -1;
+  Window* w = owner(watched, &index);
+  if (!w) return false;
+  if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+    // Focus that only follows the window's activation is no user's move.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (index >= 0 && w->controls[index].kind == ControlKind::Edit && reason != Qt::ActiveWindowFocusReason &&
+        reason != Qt::PopupFocusReason)
+      queue(*w, w->controls[index].id, EventKind::Command, type == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus);
+    return false;
+  }
+  auto* k = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::ShortcutOverride) {
+    // Mnemonics are ours: Qt's own shortcuts for "&" captions would press buttons later.
+    if ((k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier)) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
+  if (type == QEvent::KeyRelease) {
+    event->accept();
+    return true;  // no control acts on a key's release
+  }
+  if (watched != w->widget.get() && index < 0) return false;
+  if (handleKey(*w, k)) {
+    event->accept();
+    return true;
+  }
+  return false;
+}
+
+// --- what the user does ---
+
+void QtServices::settle() { QCoreApplication::processEvents(); }
+
+bool QtServices::click(int id) {
+  settle();
+  Window* w = active();
+  Control* c = w ? control(w->number, id) : nullptr;
+  if (!c) return false;
+  if (!c->widget->isEnabled() || c->kind == ControlKind::Static || c->kind == ControlKind::Group) return true;
+  // A list box clicked on its border takes the focus without choosing a row.
+  clickAt(c->widget, c->kind == ControlKind::List ? QPoint(0, 0) : center(c->widget));
+  return true;
+}
+
+bool QtServices::type(int id, const std::string& bytes) {
+  settle();
+  Window* w = active();
+  Control* c = w ? control(w->number, id) : nullptr;
+  if (!c || c->kind != ControlKind::Edit) return false;
+  if (!c->widget->isEnabled()) return true;
+  QWidget* edit = c->widget;
+  const FontId font = c->font;
+  clickAt(edit, center(edit));
+  QTest::keyClick(edit, Qt::Key_End);
+  // One key per character, as the keyboard layout of the field's script gives it.
+  for (QChar ch : shown(bytes, font)) QTest::sendKeyEvent(QTest::Click, edit, keyFor(ch), QString(ch), Qt::NoModifier);
+  return true;
+}
+
+bool QtServices::paste(int id, const std::string& bytes) {
+  settle();
+  Window* w = active();
+  Control* c = w ? control(w->number, id) : nullptr;
+  if (!c || c->kind != ControlKind::Edit) return false;
+  if (!c->widget->isEnabled()) return true;
+  QWidget* edit = c->widget;
+  clickAt(edit, center(edit));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (bytes.empty()) {
+    QTest::keyClick(edit, Qt::Key_Delete);
+  } else {
+    // The whole text arrives at once, as an input method commits it.
+    QInputMethodEvent commit;
+    commit.setCommitString(shown(bytes, c->font));
+    QApplication::sendEvent(edit, &commit);
+  }
+  return true;
+}
+
+bool QtServices::focus(int id) {
+  settle();
+  Window* w = active();
+  Control* c = w ? control(w->number, id) : nullptr;
+  if (!c) return false;
+  if (c->widget->isEnabled() && c->kind != ControlKind::Static && c->kind != ControlKind::Group)
+    c->widget->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool QtServices::key(const std::string& name) {
+  settle();
+  Window* w = active();
+  if (!w) return false;
+  const int at = focusIndex(*w);
+  QWidget* target = at >= 0 ? w->controls[at].widget : w->widget.get();
+  static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+      {"Escape", {Qt::Key_Escape, Qt::NoModifier}}, {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+      {"Space", {Qt::Key_Space, Qt::NoModifier}},   {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+      {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}}, {"Up", {Qt::Key_Up, Qt::NoModifier}},
+      {"Down", {Qt::Key_Down, Qt::NoModifier}}};
+  if (auto it = keys.find(name); it != keys.end()) {
+    QTest::keyClick(target, it->second.first, it->second.second);
+    return true;
+  }
+  if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0) {
+    QTest::keyClick(target, static_cast<char>(std::tolower(static_cast<unsigned char>(name[4]))), Qt::AltModifier);
+    return true;
+  }
+  return false;
+}
+
+bool QtServices::select(int id, int row) {
+  settle();
+  Window* w = active();
+  Control* c = w ? control(w->number, id) : nullptr;
+  if (!c || c->kind != ControlKind::List) return false;
+  auto* list = static_cast<QListWidget*>(c->widget);
+  if (row < 1 || row > list->count()) return false;
+  QListWidgetItem* item = list->item(row - 1);
+  {
+    Quiet quiet(*this);
+    list->scrollToItem(item);  // the user scrolls the row into view first
+  }
+  clickAt(list->viewport(), list->visualItemRect(item).center());
+  return true;
+}
+
+bool QtServices::close() {
+  settle();
+  Window* w = active();
+  if (!w) return false;
+  // The window system's close request, as the close box sends it.
+  w->widget->windowHandle()->close();
+  return true;
+}
+
+std::string offscreenScreenConfig(int width, int height) {
+  return "{\"windowFrameMargins\":false,\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":" +
+         std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"logicalDpi\":96}]}";
+}
+
+std::string writeOffscreenScreenFile(int width, int height) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vocarro-screen-XXXXXX.json";
+  const int fd = ::mkstemps(name.data(), 5);
+  if (fd < 0) return {};
+  const std::string text = offscreenScreenConfig(width, height);
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written) {
+    std::remove(name.c_str());
+    return {};
+  }
+  return name;
+}
+
+}  // namespace ui

@@ -1,0 +1,150 @@
+// The window services on Qt Widgets: the real desktop. Numbered windows are top-level
+// widgets above a frameless backdrop; controls are Qt's own widgets placed at the program's
+// pixel rectangles. The desktop's keyboard rules (Tab order, arrows among option buttons,
+// Escape, Enter, Space, Alt mnemonics) are kept here rather than left to Qt, so that both
+// backends behave alike. As UserInput it drives the same widgets with QTest: clicks at the
+// widget's place in its window, key presses, typed characters, so events come from the
+// widgets' own signals.
+#pragma once
+
+#include <QObject>
+#include <QFont>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ui/user_input.h"
+#include "ui/window_services.h"
+
+class QWidget;
+class QLabel;
+class QKeyEvent;
+
+namespace ui {
+
+class QtServices : public QObject, public WindowServices, public UserInput {
+ public:
+  // Needs the QApplication to exist.
+  QtServices();
+  ~QtServices() override;
+
+  // WindowServices.
+  int screenWidth() const override;
+  int screenHeight() const override;
+  void createBackdrop(const std::string& title) override;
+  void fillBackdrop() override;
+  int backdropClientWidth() const override;
+  int backdropClientHeight() const override;
+  void createFont(FontId which, const FontDesc& desc) override;
+  void createWindow(int n, const std::string& title, Rect outer) override;
+  void addControl(int window, int id, ControlKind kind, const std::string& caption, Rect rect,
+                  bool tabStop) override;
+  bool isOpen(int n) const override { return windows_.count(n) != 0; }
+  void setText(int window, int id, const std::string& text) override;
+  std::string text(int window, int id) const override;
+  void setFont(int window, int id, FontId font) override;
+  void setChecked(int window, int id, bool checked) override;
+  void setEnabled(int window, int id, bool enabled) override;
+  void setTextLimit(int window, int id, int characters) override;
+  void appendRow(int window, int id, const std::string& text) override;
+  std::string selectedListText(int window, int id) const override;
+  void setFocus(int window, int id) override;
+  Event waitEvent() override;
+  WindowState windowState(int n) const override;
+
+  // UserInput.
+  int activeWindow() const override { return shownOrder_.empty() ? 0 : shownOrder_.back(); }
+  bool click(int id) override;
+  bool type(int id, const std::string& bytes) override;
+  bool paste(int id, const std::string& bytes) override;
+  bool focus(int id) override;
+  bool key(const std::string& name) override;
+  bool select(int id, int row) override;
+  bool close() override;
+  void setIdleHandler(std::function<bool()> idle) override { idle_ = std::move(idle); }
+
+  // Before the program blocks (a pause, a clip playing): paints what it has shown, and
+  // leaves the user's input queued for afterwards.
+  void paintNow();
+
+  // For tests: the widgets and what is queued.
+  QWidget* windowWidget(int n) const;
+  QWidget* controlWidget(int window, int id) const;
+  QWidget* backdropWidget() const { return backdrop_.get(); }
+  QWidget* progressWidget() const;
+  const QFont& font(FontId which) const { return fonts_.at(which); }
+  bool hasEvent() const { return !queue_.empty(); }
+
+ protected:
+  void doShowWindow(int n) override;
+  void doCloseWindow(int n) override;
+  void doShowPicture(int window, int id, const std::string& file) override;
+  void doAlert(int kind, const std::string& text) override;
+  void doBeep() override;
+  void doPause(int ms) override;
+  void doShowProgress(const std::vector<std::string>& lines) override;
+  void doCloseProgress() override;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Control {
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    bool tabStop = false;
+    FontId font = FontId::System;
+    bool checked = false;  // kinds other than option buttons only remember it
+    std::string bytes;     // the caption or the field's text
+    std::vector<std::string> rows;
+    QWidget* widget = nullptr;  // owned by the window's widget
+  };
+  struct Window {
+    int number = 0;
+    std::string title;
+    std::unique_ptr<QWidget> widget;
+    std::vector<Control> controls;
+  };
+  // The program's own writes: what they cause is never reported as input.
+  struct Quiet {
+    explicit Quiet(QtServices& s) : s(s) { ++s.quiet_; }
+    ~Quiet() { --s.quiet_; }
+    QtServices& s;
+  };
+
+  Window* window(int n);
+  const Window* window(int n) const;
+  Control* control(int window, int id);
+  const Control* control(int window, int id) const;
+  Window* active() { return window(activeWindow()); }
+  // The window and control index a widget belongs to (index -1: the window itself).
+  Window* owner(QObject* object, int* index);
+
+  void render(Control& c);
+  void queue(const Window& w, int control, EventKind kind, Notify notify);
+  int focusIndex(const Window& w) const;
+  bool takesFocus(const Control& c) const;
+  bool handleKey(Window& w, QKeyEvent* key);
+  void moveTab(Window& w, bool forward);
+  void walkOptions(Window& w, int from, int step);
+  void mnemonic(Window& w, char wanted);
+  void activate(Window& w);
+  // Settles what is pending, so input acts on the windows as they now are.
+  void settle();
+
+  std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children
+  std::unique_ptr<QLabel> progress_;
+  std::map<FontId, QFont> fonts_;
+  std::map<int, Window> windows_;
+  std::vector<int> shownOrder_;
+  std::deque<Event> queue_;
+  std::function<bool()> idle_;
+  int quiet_ = 0;
+};
+
+// The offscreen platform's description of one w x h screen without window frames.
+std::string offscreenScreenConfig(int width, int height);
+// Writes it to a new temporary file and gives the file's name; "" when that fails.
+std::string writeOffscreenScreenFile(int width, int height);
+
+}  // namespace ui
