@@ -41,6 +41,41 @@ inline std::string entryText(const char* what, int group, int i) {
 // The sizes of the clips on disk: clip k is 20 + k bytes long, so a play names its clip.
 inline int clipBytes(int k) { return 20 + k; }
 
+// A lesson of n entries in memory and an archive of 120 clips for it on disk.
+inline void setLesson(core::Program& p, int n) {
+  for (int i = 0; i <= 100; ++i) p.LessonEntries[i] = {};
+  for (int i = 1; i <= n; ++i) {
+    auto& f = p.LessonEntries[i].field;
+    f[0] = entryText("thai", -1, i);
+    for (int g = 0; g < 4; ++g) {
+      f[1 + 4 * g] = entryText("ph", g, i);
+      f[2 + 4 * g] = entryText("w", g, i);
+      f[3 + 4 * g] = entryText("lit", g, i);
+      f[4 + 4 * g] = entryText("rem", g, i);
+    }
+  }
+  p.entryCount = static_cast<std::int16_t>(n);
+  p.LessonStem = "001";
+  p.LessonLine = "001 : Test ";
+  std::string index, archive;
+  for (int k = 0; k < 120; ++k) {
+    index += std::to_string(clipBytes(k)) + "\r\n";
+    archive += std::string(clipBytes(k), static_cast<char>(k));
+  }
+  core::testing::writeFile("001.INX", index);
+  core::testing::writeFile("001.SND", archive);
+  sound::loadSoundIndex(p);
+}
+
+// The texts of the start-up language, the two openers that lead out of the trainer windows
+// (they only say in the trace that they were called), and a lesson of n entries.
+inline void prepare(core::Program& p, int n) {
+  texts::loadInterfaceTexts(p);
+  p.open.startPanel = [](core::Program& q) { core::traceLine(q, "opened start panel"); };
+  p.open.lessonChoice = [](core::Program& q) { core::traceLine(q, "opened lesson choice"); };
+  setLesson(p, n);
+}
+
 struct Trainer {
   explicit Trainer(int entries = 10, std::uint64_t seed = 7, int w = 640, int h = 480)
       : services(w, h), p(services, sound, seed) {
@@ -48,36 +83,7 @@ struct Trainer {
     p.H = static_cast<std::int16_t>(h);
     p.trace = &trace;
     services.setTrace(&trace);
-    texts::loadInterfaceTexts(p);
-    p.open.startPanel = [](core::Program& q) { core::traceLine(q, "opened start panel"); };
-    p.open.lessonChoice = [](core::Program& q) { core::traceLine(q, "opened lesson choice"); };
-    setLesson(entries);
-  }
-
-  // A lesson of n entries in memory and an archive of 120 clips for it on disk.
-  void setLesson(int n) {
-    for (int i = 0; i <= 100; ++i) p.LessonEntries[i] = {};
-    for (int i = 1; i <= n; ++i) {
-      auto& f = p.LessonEntries[i].field;
-      f[0] = entryText("thai", -1, i);
-      for (int g = 0; g < 4; ++g) {
-        f[1 + 4 * g] = entryText("ph", g, i);
-        f[2 + 4 * g] = entryText("w", g, i);
-        f[3 + 4 * g] = entryText("lit", g, i);
-        f[4 + 4 * g] = entryText("rem", g, i);
-      }
-    }
-    p.entryCount = static_cast<std::int16_t>(n);
-    p.LessonStem = "001";
-    p.LessonLine = "001 : Test ";
-    std::string index, archive;
-    for (int k = 0; k < 120; ++k) {
-      index += std::to_string(clipBytes(k)) + "\r\n";
-      archive += std::string(clipBytes(k), static_cast<char>(k));
-    }
-    core::testing::writeFile("001.INX", index);
-    core::testing::writeFile("001.SND", archive);
-    sound::loadSoundIndex(p);
+    prepare(p, entries);
   }
 
   // Clicks a control of the active window and hands the event to the handler.
