@@ -66,12 +66,12 @@ void leaveFor(core::Program& p, const std::string& command, core::Opener next) {
   next(p);
 }
 
-}  // namespace
-
 ui::Rect learnWindowRect(int W, int H) {
   const Size s = learnWindowSize(W, H);
   return {(W - s.w) / 2, 5, s.w, s.h};
 }
+
+}  // namespace
 
 void openLearnWindow(core::Program& p) {
   const core::InterfaceTexts& t = p.texts;

@@ -9,9 +9,6 @@ namespace trainer {
 
 constexpr int LearnWindow = 2;
 
-// The outer rectangle of the learn window on a W x H screen.
-ui::Rect learnWindowRect(int W, int H);
-
 void openLearnWindow(core::Program& p);
 void applyLearnFonts(core::Program& p);
 // Draws a new page into PageSlots and shows it.

@@ -35,12 +35,12 @@ void leaveFor(core::Program& p, const std::string& command, core::Opener next) {
   next(p);
 }
 
-}  // namespace
-
 ui::Rect quizWindowRect(int W, int H) {
   const Size s = quizWindowSize(W, H);
   return {(W - s.w) / 2, (H - s.h) / 2, s.w, s.h};
 }
+
+}  // namespace
 
 std::string loadPicture(const std::string& file) {
   const auto bytes = core::readWholeFile(file);

@@ -16,9 +16,6 @@ constexpr int RightCountField = 318, WrongCountField = 320;
 // How long the right-answer picture stays before the next question.
 constexpr int RightAnswerPauseMs = 660;
 
-// The outer rectangle of the quiz window on a W x H screen.
-ui::Rect quizWindowRect(int W, int H);
-
 // The file a picture is shown from: the name when the file is there and is a Windows bitmap
 // (it begins with "BM"), else "", which shows nothing.
 std::string loadPicture(const std::string& file);
