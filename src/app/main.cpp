@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "core/files.h"
 #include "core/program.h"
+#include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
@@ -93,7 +94,7 @@ int runDesktop(const app::Options& o, char* argv0) {
   // The platform has read its screen file.
   if (!screenFile.empty()) std::remove(screenFile.c_str());
   ui::QtServices services;
-  SilentSound sound;
+  sound::SdlSound sound;
   run(o, services, services, sound, script ? &*script : nullptr);
 }
 

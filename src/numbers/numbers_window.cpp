@@ -1,0 +1,96 @@
+#include "numbers/numbers_window.h"
+
+#include "core/text.h"
+#include "numbers/thai_number.h"
+
+namespace numbers {
+
+namespace {
+
+constexpr int Window = 4;
+constexpr int NumberField = 401;
+
+void leave(core::Program& p) {
+  p.CommandWord = core::CmdStartPanel;
+  p.ui.closeWindow(Window);
+  p.open.startPanel(p);
+}
+
+void showNumber(core::Program& p) { p.ui.setText(Window, NumberField, core::toDecimal(p.trainerNumber)); }
+
+// Reads what the user left in the field. Above the limit the first digit is dropped once,
+// so an eighth digit typed at the end shifts the number left.
+void readNumberField(core::Program& p) {
+  p.trainerNumber = core::toNumber(p.ui.text(Window, NumberField));
+  if (p.trainerNumber <= MaxSpokenNumber) return;
+  p.ui.alert(ui::Stop, "max. 9 999 999");
+  p.trainerNumber = core::toNumber(core::toDecimal(p.trainerNumber).substr(1));
+  showNumber(p);
+}
+
+// Written as comparisons, not as a sum and a clamp, so that a typed number at either end of
+// the 32-bit range cannot overflow.
+void stepDown(core::Program& p) {
+  p.trainerNumber = p.trainerNumber > 0 ? p.trainerNumber - 1 : 0;
+  showNumber(p);
+}
+
+void stepUp(core::Program& p) {
+  p.trainerNumber = p.trainerNumber < MaxSpokenNumber ? p.trainerNumber + 1 : MaxSpokenNumber;
+  showNumber(p);
+}
+
+}  // namespace
+
+void openNumbersWindow(core::Program& p) {
+  const core::InterfaceTexts& t = p.texts;
+  const int w = static_cast<int>(p.W / 1.5);
+  const int h = p.H / 4;
+  p.ui.fillBackdrop();
+  p.ui.createWindow(Window, t.txtNumbersTitle, {(p.W - w) / 2, (p.H - h) / 2, w, h});
+  const int fieldX = static_cast<int>(w * 0.5 - w / 8.0);
+  const int rowY = static_cast<int>(h / 1.9);
+  const int stepW = w / 12, randomW = static_cast<int>(w / 4.5), speakW = w / 3;
+  const int randomX = 5 + 2 * stepW, speakX = randomX + randomW;
+  struct Row {
+    int id;
+    ui::ControlKind kind;
+    std::string caption;
+    ui::Rect rect;
+  };
+  const Row rows[] = {
+      {400, ui::ControlKind::Group, t.txtNumbersLabel, {fieldX, 2, static_cast<int>(w / 4.0 - 20), static_cast<int>(h / 2.3)}},
+      {NumberField, ui::ControlKind::Edit, "", {fieldX + 10, static_cast<int>(h / 4.5), static_cast<int>(w / 4.0 - 40), h / 6}},
+      {411, ui::ControlKind::Button, "&< ", {5, rowY, stepW, h / 4}},
+      {412, ui::ControlKind::Button, "&>", {5 + stepW, rowY, stepW, h / 4}},
+      {413, ui::ControlKind::Button, t.txtRandom, {randomX, rowY, randomW, h / 4}},
+      {414, ui::ControlKind::Button, t.txtSpeak, {speakX, rowY, speakW, h / 4}},
+      {2, ui::ControlKind::Button, t.txtExitButton, {speakX + speakW, rowY, randomW, h / 4}},
+  };
+  for (const Row& r : rows) p.ui.addControl(Window, r.id, r.kind, r.caption, r.rect, r.kind != ui::ControlKind::Group);
+  p.ui.setTextLimit(Window, NumberField, FieldLimit);
+  p.ui.showWindow(Window);
+  for (const Row& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
+}
+
+void handleNumbersEvent(core::Program& p, const ui::Event& e) {
+  if (e.kind == ui::EventKind::Close) {
+    leave(p);
+    return;
+  }
+  if (e.kind != ui::EventKind::Command) return;
+  switch (e.control) {
+    case NumberField: readNumberField(p); break;
+    case 411: stepDown(p); break;
+    case 412: stepUp(p); break;
+    case 413:
+      p.trainerNumber = p.random(9999);
+      showNumber(p);
+      break;
+    case 414: speakNumber(p, p.trainerNumber); break;
+    case 2: leave(p); break;
+    default: break;
+  }
+}
+
+}  // namespace numbers

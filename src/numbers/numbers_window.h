@@ -1,0 +1,19 @@
+// The numbers trainer (window 4): pick a whole number by typing, stepping or drawing it, and
+// hear it in Thai.
+#pragma once
+
+#include "core/program.h"
+#include "ui/window_services.h"
+
+namespace numbers {
+
+// The most characters the number field takes: enough for every value the field's rules
+// handle, and a bound on what is converted.
+inline constexpr int FieldLimit = 10;
+
+// Builds and shows window 4. The caller then resets trainerNumber and writes "0" into the
+// field.
+void openNumbersWindow(core::Program& p);
+void handleNumbersEvent(core::Program& p, const ui::Event& e);
+
+}  // namespace numbers

@@ -1,0 +1,77 @@
+// A headless program with a small sound archive "000" built in the test, for the tests of
+// the number wording and the two trainers. What is heard is read back from the trace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "core/test_support.h"
+#include "core/text.h"
+#include "sound/sound_archive.h"
+#include "texts/interface_texts.h"
+#include "ui/headless/headless_services.h"
+
+namespace numbers::testing {
+
+struct CollectingTrace : core::Trace {
+  std::vector<std::string> lines;
+  void line(const std::string& text) override { lines.push_back(text); }
+
+  // The clip numbers of the "play K ..." lines, in order.
+  std::vector<int> clips() const {
+    std::vector<int> result;
+    for (const std::string& l : lines)
+      if (l.rfind("play ", 0) == 0) result.push_back(core::toNumber(l.substr(5)));
+    return result;
+  }
+  std::vector<std::string> alerts() const {
+    std::vector<std::string> result;
+    for (const std::string& l : lines)
+      if (l.rfind("alert ", 0) == 0) result.push_back(l);
+    return result;
+  }
+  void clear() { lines.clear(); }
+};
+
+struct NoSound : core::SoundOutput {
+  void playFile(const std::string&) override {}
+};
+
+// Clip k of the test archive: k + 1 bytes of value k, so every clip has its own size.
+inline void writeArchive000(int clips = 32) {
+  std::string index, archive;
+  for (int k = 0; k < clips; ++k) {
+    index += std::to_string(k + 1) + "\r\n";
+    archive += std::string(k + 1, static_cast<char>(k));
+  }
+  core::testing::writeFile("000.INX", index);
+  core::testing::writeFile("000.SND", archive);
+}
+
+// Stands in for the start panel the trainers return to.
+inline void openMarkerPanel(core::Program& p) {
+  p.ui.createWindow(1, "start", {0, 0, 10, 10});
+  p.ui.showWindow(1);
+}
+
+struct TestProgram {
+  explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {
+    writeArchive000();
+    services.setTrace(&trace);
+    p.trace = &trace;
+    p.W = static_cast<std::int16_t>(w);
+    p.H = static_cast<std::int16_t>(h);
+    p.open.startPanel = openMarkerPanel;
+    texts::loadInterfaceTexts(p);
+    p.LessonStem = "000";
+    sound::loadSoundIndex(p);
+  }
+  core::testing::TempDir dir;  // first, so the archive is written into it
+  ui::HeadlessServices services;
+  CollectingTrace trace;
+  NoSound sound;
+  core::Program p;
+};
+
+}  // namespace numbers::testing

@@ -1,0 +1,26 @@
+// The time-of-day trainer (window 6): set an hour and a minute by typing or drawing them, and
+// hear the time in the traditional or the modern Thai way.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/program.h"
+#include "ui/window_services.h"
+
+namespace numbers {
+
+// Builds and shows window 6. The caller then resets the hour and minute and writes "0" into
+// both fields.
+void openTimeWindow(core::Program& p);
+void handleTimeEvent(core::Program& p, const ui::Event& e);
+
+// The clips that name an hour from 0 to 24 by the part of the day it falls in; none for any
+// other value.
+std::vector<int> traditionalHourClips(std::uint8_t hour);
+
+// Speak trainerHour and trainerMinute; each returns when its last clip has ended.
+void speakTimeTraditional(core::Program& p);
+void speakTimeModern(core::Program& p);
+
+}  // namespace numbers

@@ -1,0 +1,135 @@
+#include "sound/sdl_sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace sound {
+
+namespace {
+
+// How long the device waits, after a clip has ended, for the next clip of a sequence
+// before it fills in silence. Clips of a spoken number follow each other within a few
+// milliseconds, so they join without a gap.
+constexpr auto SequencePause = std::chrono::milliseconds(250);
+
+// How long past a clip's own length playFile waits for the device: one that stops asking
+// for samples must not hang the program.
+constexpr auto DeviceGrace = std::chrono::seconds(2);
+
+}  // namespace
+
+SdlSound::~SdlSound() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  if (device_) SDL_CloseAudioDevice(device_);
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSound::openDevice() {
+  if (device_) return true;
+  // SDL's own signal handlers would swallow Ctrl+C.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!initialised_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    initialised_ = true;
+  }
+  SDL_AudioSpec want{};
+  want.freq = RequestedRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = RequestedBufferFrames;
+  want.callback = callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (!device_) {
+    // No device or no sound server: start from scratch next time, one may have appeared.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    initialised_ = false;
+    return false;
+  }
+  rate_ = have.freq;
+  channels_ = have.channels;
+  format_ = have.format;
+  silence_ = have.silence;
+  frameBytes_ = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
+  SDL_AudioSpec spec{};
+  Uint8* wave = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &wave, &length)) return {};
+  SDL_AudioCVT cvt{};
+  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_, channels_, rate_);
+  const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  std::vector<std::uint8_t> samples;
+  if (needed >= 0 && sourceFrame > 0) {
+    length -= length % sourceFrame;
+    samples.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(samples.data(), wave, length);
+    cvt.buf = samples.data();
+    cvt.len = static_cast<int>(length);
+    if (needed == 0) {
+      samples.resize(length);
+    } else if (SDL_ConvertAudio(&cvt) == 0) {
+      samples.resize(static_cast<std::size_t>(cvt.len_cvt));
+    } else {
+      samples.clear();
+    }
+  }
+  SDL_FreeWAV(wave);
+  samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(frameBytes_));
+  return samples;
+}
+
+void SdlSound::playFile(const std::string& file) {
+  if (!openDevice()) return;
+  std::vector<std::uint8_t> samples = decode(file);
+  if (samples.empty()) return;
+  const auto length = std::chrono::duration<double>(static_cast<double>(samples.size()) / (rate_ * frameBytes_));
+  std::unique_lock<std::mutex> lock(mutex_);
+  clip_ = std::move(samples);
+  position_ = 0;
+  ended_ = false;
+  changed_.notify_all();
+  if (!changed_.wait_for(lock, length + DeviceGrace, [this] { return ended_; })) {
+    ended_ = true;
+    clip_.clear();
+  }
+}
+
+std::chrono::steady_clock::time_point SdlSound::lastClipStart() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clipStart_;
+}
+
+void SdlSound::callback(void* self, Uint8* out, int length) { static_cast<SdlSound*>(self)->fill(out, length); }
+
+// Runs on the device's thread, once per device buffer.
+void SdlSound::fill(std::uint8_t* out, int length) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!ended_ && position_ == clip_.size()) {
+    // The buffer before this one carried the clip's last samples to the device.
+    ended_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, SequencePause, [this] { return !ended_ || closing_; });
+  }
+  std::size_t copied = 0;
+  if (!ended_) {
+    if (position_ == 0) clipStart_ = std::chrono::steady_clock::now();
+    copied = std::min(static_cast<std::size_t>(length), clip_.size() - position_);
+    std::memcpy(out, clip_.data() + position_, copied);
+    position_ += copied;
+  }
+  std::memset(out + copied, silence_, static_cast<std::size_t>(length) - copied);
+}
+
+}  // namespace sound
