@@ -4,6 +4,8 @@
 #include "app/start_panel.h"
 #include "dictionary/dictionary_window.h"
 #include "lessons/lesson_choice.h"
+#include "numbers/numbers_window.h"
+#include "numbers/time_window.h"
 #include "texts/interface_texts.h"
 #include "trainer/learn_window.h"
 #include "trainer/quiz_window.h"
@@ -51,6 +53,8 @@ void dispatchEvent(core::Program& p, const ui::Event& e) {
   if (p.CommandWord == core::CmdStartPanel) handleStartPanelEvent(p, e);
   if (p.CommandWord == core::CmdLearn) trainer::handleLearnEvent(p, e);
   if (p.CommandWord == core::CmdQuiz) trainer::handleQuizEvent(p, e);
+  if (p.CommandWord == core::CmdNumbers) numbers::handleNumbersEvent(p, e);
+  if (p.CommandWord == core::CmdTime) numbers::handleTimeEvent(p, e);
   if (p.CommandWord == core::CmdChooseForLearn || p.CommandWord == core::CmdChooseForQuiz)
     lessons::handleLessonChoiceEvent(p, e);
   if (p.CommandWord == core::CmdDictionary) dictionary::handleDictionaryEvent(p, e);

@@ -2,6 +2,9 @@
 
 #include "lessons/lesson_choice.h"
 #include "dictionary/dictionary_window.h"
+#include "numbers/numbers_window.h"
+#include "numbers/time_window.h"
+#include "sound/sound_archive.h"
 #include "texts/interface_texts.h"
 
 namespace app {
@@ -71,6 +74,29 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
   }
   if (e.kind != ui::EventKind::Command) return;
   switch (e.control) {
+    case 103:
+      p.LessonStem = "000";
+      sound::loadSoundIndex(p);
+      p.CommandWord = core::CmdNumbers;
+      p.ui.closeWindow(1);
+      numbers::openNumbersWindow(p);
+      p.ui.setFont(4, 401, ui::FontId::Ui);
+      p.trainerNumber = 0;
+      p.ui.setText(4, 401, "0");
+      break;
+    case 104:
+      p.LessonStem = "000";
+      sound::loadSoundIndex(p);
+      p.CommandWord = core::CmdTime;
+      p.ui.closeWindow(1);
+      numbers::openTimeWindow(p);
+      p.ui.setFont(6, 601, ui::FontId::Ui);
+      p.ui.setFont(6, 603, ui::FontId::Ui);
+      p.trainerHour = 0;
+      p.trainerMinute = 0;
+      p.ui.setText(6, 601, "0");
+      p.ui.setText(6, 603, "0");
+      break;
     case 105:
       p.CommandWord = core::CmdDictionary;
       p.ui.closeWindow(1);
