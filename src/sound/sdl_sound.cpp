@@ -74,7 +74,7 @@ std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
   if (needed >= 0 && sourceFrame > 0) {
     length -= length % sourceFrame;
     samples.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(samples.data(), wave, length);
+    std::copy_n(wave, length, samples.begin());
     cvt.buf = samples.data();
     cvt.len = static_cast<int>(length);
     if (needed == 0) {
@@ -126,7 +126,7 @@ void SdlSound::fill(std::uint8_t* out, int length) {
   if (!ended_) {
     if (position_ == 0) clipStart_ = std::chrono::steady_clock::now();
     copied = std::min(static_cast<std::size_t>(length), clip_.size() - position_);
-    std::memcpy(out, clip_.data() + position_, copied);
+    std::copy_n(clip_.begin() + static_cast<std::ptrdiff_t>(position_), copied, out);
     position_ += copied;
   }
   std::memset(out + copied, silence_, static_cast<std::size_t>(length) - copied);

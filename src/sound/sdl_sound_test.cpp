@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -67,13 +66,13 @@ std::vector<std::int16_t> converted(const std::string& file) {
     size = static_cast<std::size_t>(cvt.len_cvt);
   }
   std::vector<std::int16_t> samples(size / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<Uint8*>(samples.data()));
   return samples;
 }
 
 std::vector<std::int16_t> samplesOf(const std::string& bytes) {
   std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
   return samples;
 }
 
