@@ -38,15 +38,22 @@ struct NoSound : core::SoundOutput {
   void playFile(const std::string&) override {}
 };
 
-// Clip k of the test archive: k + 1 bytes of value k, so every clip has its own size.
-inline void writeArchive000(int clips = 32) {
+// Writes 000.INX and 000.SND holding the given clips, clip k at index k.
+inline void writeArchive000(const std::vector<std::string>& clips) {
   std::string index, archive;
-  for (int k = 0; k < clips; ++k) {
-    index += std::to_string(k + 1) + "\r\n";
-    archive += std::string(k + 1, static_cast<char>(k));
+  for (const std::string& clip : clips) {
+    index += std::to_string(clip.size()) + "\r\n";
+    archive += clip;
   }
   core::testing::writeFile("000.INX", index);
   core::testing::writeFile("000.SND", archive);
+}
+
+// 32 clips, clip k being k + 1 bytes of value k, so every clip has its own size.
+inline std::vector<std::string> sizedClips() {
+  std::vector<std::string> clips;
+  for (int k = 0; k < 32; ++k) clips.push_back(std::string(k + 1, static_cast<char>(k)));
+  return clips;
 }
 
 // Stands in for the start panel the trainers return to.
@@ -57,7 +64,7 @@ inline void openMarkerPanel(core::Program& p) {
 
 struct TestProgram {
   explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {
-    writeArchive000();
+    writeArchive000(sizedClips());
     services.setTrace(&trace);
     p.trace = &trace;
     p.W = static_cast<std::int16_t>(w);
