@@ -77,5 +77,44 @@ TEST(Dispatch, ExitEscapeAndCloseEndTheLoop) {
   }
 }
 
+TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {
+  const struct {
+    int button;
+    const std::string& command;
+    int rightCountAfter;
+  } cases[] = {{101, core::CmdChooseForLearn, 5}, {102, core::CmdChooseForQuiz, 0}};
+  for (const auto& c : cases) {
+    core::testing::TempDir dir;
+    core::testing::writeFile("001.DAT", std::string(1088, ' '));
+    testing::TestProgram t;
+    startUp(t.p);
+    t.p.RightCount = 5;
+    t.p.WrongCount = 5;
+    t.services.click(c.button);
+    // The same event reaches the lesson choice in the same pass and changes nothing there.
+    dispatchEvent(t.p, t.services.waitEvent());
+    EXPECT_FALSE(t.services.isOpen(1)) << c.button;
+    EXPECT_TRUE(t.services.isOpen(5)) << c.button;
+    EXPECT_EQ(t.p.CommandWord, c.command) << c.button;
+    EXPECT_EQ(t.p.RightCount, c.rightCountAfter) << c.button;
+    EXPECT_EQ(t.p.WrongCount, c.rightCountAfter) << c.button;
+    EXPECT_EQ(t.services.windowState(5).controls[0].rows[0], "001 : ") << c.button;
+  }
+}
+
+TEST(Dispatch, ALanguageOptionRebuildsTheLessonTitles) {
+  core::testing::TempDir dir;
+  std::string header(1088, ' ');
+  header.replace(64, 5, "Tiere");
+  header.replace(832, 6, "Dieren");
+  core::testing::writeFile("001.DAT", header);
+  testing::TestProgram t;
+  startUp(t.p);
+  EXPECT_EQ(t.p.LessonTitles[1], "001 : Tiere");
+  t.services.click(114);
+  dispatchEvent(t.p, t.services.waitEvent());
+  EXPECT_EQ(t.p.LessonTitles[1], "001 : Dieren");
+}
+
 }  // namespace
 }  // namespace app
