@@ -113,7 +113,9 @@ std::vector<std::string> dumpLines(const WindowState& w) {
   for (const ControlState& c : w.controls) {
     std::string flags;
     auto flag = [&flags](bool on, const char* name) {
-      if (on) flags += (flags.empty() ? "" : ",") + std::string(name);
+      if (!on) return;
+      if (!flags.empty()) flags += ',';
+      flags += name;
     };
     flag(c.checked, "checked");
     flag(c.focused, "focus");
