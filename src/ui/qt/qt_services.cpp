@@ -321,18 +321,27 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
 void QtServices::render(Control& c) {
   const QString text = shown(c.bytes, c.font);
   switch (c.kind) {
-    case ControlKind::Static: static_cast<QLabel*>(c.widget)->setText(text); break;
-    case ControlKind::Group: static_cast<QGroupBox*>(c.widget)->setTitle(text); break;
+    case ControlKind::Static:
+      static_cast<QLabel*>(c.widget)->setText(text);
+      break;
+    case ControlKind::Group:
+      static_cast<QGroupBox*>(c.widget)->setTitle(text);
+      break;
     case ControlKind::Button:
-    case ControlKind::Radio: static_cast<QAbstractButton*>(c.widget)->setText(text); break;
-    case ControlKind::Edit: static_cast<QLineEdit*>(c.widget)->setText(text); break;
+    case ControlKind::Radio:
+      static_cast<QAbstractButton*>(c.widget)->setText(text);
+      break;
+    case ControlKind::Edit:
+      static_cast<QLineEdit*>(c.widget)->setText(text);
+      break;
     case ControlKind::List: {
       auto* list = static_cast<QListWidget*>(c.widget);
       for (std::size_t i = 0; i < c.rows.size() && static_cast<int>(i) < list->count(); ++i)
         list->item(static_cast<int>(i))->setText(shown(c.rows[i], c.font));
       break;
     }
-    case ControlKind::Picture: break;  // it shows its picture, not its caption
+    case ControlKind::Picture:
+      break;  // it shows its picture, not its caption
   }
 }
 
@@ -343,43 +352,51 @@ void QtServices::activate(Window& w) {
   if (QGuiApplication::platformName() != "offscreen") w.widget->raise();
   // Without a window manager nobody else gives the window the keyboard.
   w.widget->activateWindow();
+  // Let the activation arrive now, so the focus the program set is the focus the user
+  // meets; the user's input stays queued. Called outside Quiet: a close request that
+  // arrives here is the user's.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtServices::doShowWindow(int n) {
   Window* w = window(n);
   if (!w) return;
-  Quiet quiet(*this);
-  QWidget* widget = w->widget.get();
-  if (!widget->isVisible()) {
-    // The program gives the outer rectangle; the client area is what the frame leaves.
-    const QRect outer = widget->geometry();
-    widget->winId();
-    const QMargins m = widget->windowHandle()->frameMargins();
-    widget->setGeometry(outer.marginsRemoved(m));
-  }
-  for (Control& c : w->controls) c.widget->clearFocus();
-  for (Control& c : w->controls)
-    if (takesFocus(c)) {
-      c.widget->setFocus(Qt::OtherFocusReason);
-      break;
+  {
+    Quiet quiet(*this);
+    QWidget* widget = w->widget.get();
+    if (!widget->isVisible()) {
+      // The program gives the outer rectangle; the client area is what the frame leaves.
+      const QRect outer = widget->geometry();
+      widget->winId();
+      const QMargins m = widget->windowHandle()->frameMargins();
+      widget->setGeometry(outer.marginsRemoved(m));
     }
-  widget->show();
-  shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
-  shownOrder_.push_back(n);
+    for (Control& c : w->controls) c.widget->clearFocus();
+    for (Control& c : w->controls)
+      if (takesFocus(c)) {
+        c.widget->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    widget->show();
+    shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
+    shownOrder_.push_back(n);
+  }
   activate(*w);
 }
 
 void QtServices::doCloseWindow(int n) {
   auto it = windows_.find(n);
   if (it == windows_.end()) return;
-  Quiet quiet(*this);
-  std::unique_ptr<QWidget> widget = std::move(it->second.widget);
-  windows_.erase(it);
-  shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
-  widget.reset();
-  // A destroyed window's pending input goes with it.
-  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [n](const Event& e) { return e.window == n; }),
-               queue_.end());
+  {
+    Quiet quiet(*this);
+    std::unique_ptr<QWidget> widget = std::move(it->second.widget);
+    windows_.erase(it);
+    shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
+    widget.reset();
+    // A destroyed window's pending input goes with it.
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [n](const Event& e) { return e.window == n; }),
+                 queue_.end());
+  }
   if (Window* next = active()) activate(*next);
 }
 
@@ -487,19 +504,21 @@ void QtServices::paintNow() {
 }
 
 void QtServices::doAlert(int kind, const std::string& text) {
-  Quiet quiet(*this);
-  const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Question, QMessageBox::Critical,
-                                     QMessageBox::Information};
-  const QMessageBox::Icon icon = kind >= 1 && kind <= 4 ? icons[kind - 1] : QMessageBox::NoIcon;
   Window* owner = active();
-  QMessageBox box(icon, "Vocarro", shown(text.substr(0, 1000), FontId::System), QMessageBox::NoButton,
-                  owner ? owner->widget.get() : nullptr);
-  QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
-  box.setDefaultButton(ok);
-  box.setEscapeButton(ok);
-  // A scripted run has nobody to answer: the runner presses OK once the box is up.
-  if (idle_) QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-  box.exec();
+  {
+    Quiet quiet(*this);
+    const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Question, QMessageBox::Critical,
+                                       QMessageBox::Information};
+    const QMessageBox::Icon icon = kind >= 1 && kind <= 4 ? icons[kind - 1] : QMessageBox::NoIcon;
+    QMessageBox box(icon, "Vocarro", shown(text.substr(0, 1000), FontId::System), QMessageBox::NoButton,
+                    owner ? owner->widget.get() : nullptr);
+    QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    // A scripted run has nobody to answer: the runner presses OK once the box is up.
+    if (idle_) QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    box.exec();
+  }
   if (owner) activate(*owner);
 }
 
@@ -515,8 +534,8 @@ void QtServices::doShowProgress(const std::vector<std::string>& lines) {
   QStringList text;
   for (const std::string& line : lines) text << shown(line, FontId::System);
   // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop.
-  progress_ = std::make_unique<QLabel>(backdrop_.get(), Qt::Window | Qt::FramelessWindowHint |
-                                                             Qt::WindowDoesNotAcceptFocus);
+  progress_ =
+      std::make_unique<QLabel>(backdrop_.get(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   progress_->setFrameStyle(QFrame::Box | QFrame::Plain);
   progress_->setLineWidth(1);
   progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -529,8 +548,10 @@ void QtServices::doShowProgress(const std::vector<std::string>& lines) {
 }
 
 void QtServices::doCloseProgress() {
-  Quiet quiet(*this);
-  progress_.reset();
+  {
+    Quiet quiet(*this);
+    progress_.reset();
+  }
   // The keyboard goes back to the window the notice stood over.
   if (Window* w = active()) activate(*w);
 }
@@ -690,7 +711,8 @@ bool QtServices::eventFilter(QObject* watched, QEvent* event) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (index >= 0 && w->controls[index].kind == ControlKind::Edit && reason != Qt::ActiveWindowFocusReason &&
         reason != Qt::PopupFocusReason)
-      queue(*w, w->controls[index].id, EventKind::Command, type == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus);
+      queue(*w, w->controls[index].id, EventKind::Command,
+            type == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus);
     return false;
   }
   auto* k = static_cast<QKeyEvent*>(event);
@@ -781,8 +803,8 @@ bool QtServices::key(const std::string& name) {
   const int at = focusIndex(*w);
   QWidget* target = at >= 0 ? w->controls[at].widget : w->widget.get();
   static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-      {"Escape", {Qt::Key_Escape, Qt::NoModifier}}, {"Enter", {Qt::Key_Return, Qt::NoModifier}},
-      {"Space", {Qt::Key_Space, Qt::NoModifier}},   {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+      {"Escape", {Qt::Key_Escape, Qt::NoModifier}},      {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+      {"Space", {Qt::Key_Space, Qt::NoModifier}},        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
       {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}}, {"Up", {Qt::Key_Up, Qt::NoModifier}},
       {"Down", {Qt::Key_Down, Qt::NoModifier}}};
   if (auto it = keys.find(name); it != keys.end()) {

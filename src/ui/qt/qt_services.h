@@ -7,8 +7,8 @@
 // widgets' own signals.
 #pragma once
 
-#include <QObject>
 #include <QFont>
+#include <QObject>
 #include <deque>
 #include <map>
 #include <memory>
@@ -38,8 +38,7 @@ class QtServices : public QObject, public WindowServices, public UserInput {
   int backdropClientHeight() const override;
   void createFont(FontId which, const FontDesc& desc) override;
   void createWindow(int n, const std::string& title, Rect outer) override;
-  void addControl(int window, int id, ControlKind kind, const std::string& caption, Rect rect,
-                  bool tabStop) override;
+  void addControl(int window, int id, ControlKind kind, const std::string& caption, Rect rect, bool tabStop) override;
   bool isOpen(int n) const override { return windows_.count(n) != 0; }
   void setText(int window, int id, const std::string& text) override;
   std::string text(int window, int id) const override;

@@ -1,0 +1,401 @@
+#include "ui/qt/qt_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "core/test_support.h"
+#include "ui/headless/headless_services.h"
+#include "ui/qt/qt_test_application.h"
+#include "ui/script/script_runner.h"
+
+namespace ui {
+namespace {
+
+struct Lines : core::Trace {
+  std::vector<std::string> lines;
+  void line(const std::string& text) override { lines.push_back(text); }
+};
+
+std::string describe(const Event& e) {
+  const char* notes[] = {"click", "change", "setfocus", "killfocus"};
+  switch (e.kind) {
+    case EventKind::Close:
+      return "close " + std::to_string(e.window);
+    case EventKind::Command:
+      return "command " + std::to_string(e.window) + " " + std::to_string(e.control) + " " +
+             notes[static_cast<int>(e.notify)];
+    default:
+      return "other";
+  }
+}
+
+// A window like the numbers trainer with a list added: a group box, an edit field, two push
+// buttons, two options and a list box that is no tab stop.
+void build(WindowServices& s) {
+  s.createWindow(4, "Numbers", {40, 30, 400, 300});
+  s.addControl(4, 400, ControlKind::Group, "g", {5, 5, 380, 120}, false);
+  s.addControl(4, 401, ControlKind::Edit, "", {15, 25, 200, 26}, true);
+  s.addControl(4, 411, ControlKind::Button, "&< ", {15, 60, 90, 28}, true);
+  s.addControl(4, 2, ControlKind::Button, "Exit", {110, 60, 90, 28}, true);
+  s.addControl(4, 801, ControlKind::Radio, "a", {15, 130, 300, 22}, true);
+  s.addControl(4, 802, ControlKind::Radio, "b", {15, 152, 300, 22}, true);
+  s.addControl(4, 501, ControlKind::List, "", {15, 180, 300, 80}, false);
+  s.showWindow(4);
+  s.appendRow(4, 501, "001 : A");
+  s.appendRow(4, 501, "002 : B");
+  for (int id : {400, 401, 411, 2, 801, 802, 501}) s.setFont(4, id, FontId::Ui);
+}
+
+struct Outcome {
+  std::vector<std::string> events;
+  std::vector<std::string> dump;
+  std::string selected;
+  bool open = false;
+};
+
+struct ParityCase {
+  const char* name;
+  std::function<void(WindowServices&)> prepare;
+  std::function<void(WindowServices&, UserInput&)> act;
+};
+
+void PrintTo(const ParityCase& c, std::ostream* os) { *os << c.name; }
+
+template <class Services>
+Outcome play(Services& s, const ParityCase& c) {
+  build(s);
+  c.prepare(s);
+  c.act(s, s);
+  Outcome o;
+  s.setIdleHandler([] { return false; });
+  for (Event e = s.waitEvent(); e.kind != EventKind::Other; e = s.waitEvent()) o.events.push_back(describe(e));
+  o.open = s.isOpen(4);
+  if (o.open) o.dump = dumpLines(s.windowState(4));
+  o.selected = s.selectedListText(4, 501);
+  return o;
+}
+
+const ParityCase parityCases[] = {
+    {"typing reports focus and each change", [](WindowServices& s) { s.setFocus(4, 2); },
+     [](WindowServices&, UserInput& in) {
+       in.type(401, "12");
+       in.click(411);
+     }},
+    {"the text limit stops typing and pasting", [](WindowServices& s) { s.setTextLimit(4, 401, 3); },
+     [](WindowServices&, UserInput& in) {
+       in.type(401, "12345");
+       in.paste(401, "987654");
+     }},
+    {"a paste replaces the text in one change", [](WindowServices& s) { s.setText(4, 401, "old"); },
+     [](WindowServices&, UserInput& in) {
+       in.paste(401, "new text");
+       in.paste(401, "");
+     }},
+    {"Escape is control 2 and the close box a request", [](WindowServices&) {},
+     [](WindowServices&, UserInput& in) {
+       in.key("Escape");
+       in.close();
+     }},
+    {"Tab follows creation order and skips disabled controls", [](WindowServices& s) { s.setEnabled(4, 411, false); },
+     [](WindowServices&, UserInput& in) {
+       for (int i = 0; i < 5; ++i) in.key("Tab");
+       in.key("Backtab");
+       in.key("Backtab");
+     }},
+    {"options move their own check mark; arrows walk and choose", [](WindowServices& s) { s.setChecked(4, 801, true); },
+     [](WindowServices&, UserInput& in) {
+       in.click(802);
+       in.key("Up");
+       in.key("Up");
+       in.key("Down");
+     }},
+    {"Space, Enter and a mnemonic press the button", [](WindowServices& s) { s.setFocus(4, 411); },
+     [](WindowServices&, UserInput& in) {
+       in.key("Space");
+       in.key("Enter");
+       in.key("Alt+<");
+       in.key("Alt+q");  // no such mnemonic
+     }},
+    {"Space on an option chooses it", [](WindowServices& s) { s.setFocus(4, 802); },
+     [](WindowServices&, UserInput& in) { in.key("Space"); }},
+    {"the program's own writes are never reported",
+     [](WindowServices& s) {
+       s.setText(4, 401, "123");
+       s.setFocus(4, 401);
+       s.setFocus(4, 2);
+       s.setChecked(4, 801, true);
+       s.setChecked(4, 802, true);
+       s.setText(4, 411, "&Next");
+     },
+     [](WindowServices&, UserInput&) {}},
+    {"list rows: a click, arrows move the selection, Enter chooses", [](WindowServices&) {},
+     [](WindowServices&, UserInput& in) {
+       in.select(501, 2);
+       in.key("Up");
+       in.key("Enter");
+       in.key("Down");
+     }},
+    {"a list clicked outside its rows only takes the focus", [](WindowServices& s) { s.setFocus(4, 401); },
+     [](WindowServices&, UserInput& in) {
+       in.click(501);
+       in.key("Enter");  // nothing selected yet
+     }},
+    {"the focus moves reported by the edit field", [](WindowServices&) {},
+     [](WindowServices&, UserInput& in) {
+       in.focus(2);
+       in.focus(401);
+       in.focus(801);
+     }},
+    {"group boxes and disabled controls take no clicks", [](WindowServices& s) { s.setEnabled(4, 2, false); },
+     [](WindowServices&, UserInput& in) {
+       in.click(400);
+       in.click(2);
+       in.type(401, "x");
+     }},
+    {"disabling the focused control drops the focus",
+     [](WindowServices& s) {
+       s.setFocus(4, 411);
+       s.setEnabled(4, 411, false);
+     },
+     [](WindowServices&, UserInput& in) {
+       in.key("Space");
+       in.key("Tab");
+     }},
+    {"closing a window drops its pending input", [](WindowServices&) {},
+     [](WindowServices& s, UserInput& in) {
+       in.click(411);
+       in.type(401, "7");
+       s.closeWindow(4);
+     }},
+};
+
+class QtParity : public ::testing::TestWithParam<ParityCase> {
+ protected:
+  static void SetUpTestSuite() { testing::testApplication(); }
+};
+
+TEST_P(QtParity, SameEventsAndStateAsHeadless) {
+  HeadlessServices headless(640, 480);
+  QtServices qt;
+  const Outcome expected = play(headless, GetParam());
+  const Outcome actual = play(qt, GetParam());
+  EXPECT_EQ(actual.events, expected.events);
+  EXPECT_EQ(actual.dump, expected.dump);
+  EXPECT_EQ(actual.selected, expected.selected);
+  EXPECT_EQ(actual.open, expected.open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QtParity, ::testing::ValuesIn(parityCases),
+                         [](const ::testing::TestParamInfo<ParityCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+struct QtWidgets : ::testing::Test {
+  static void SetUpTestSuite() { testing::testApplication(); }
+  QtServices s;
+};
+
+TEST_F(QtWidgets, WidgetsStandAtTheProgramsRectangles) {
+  build(s);
+  QWidget* window = s.windowWidget(4);
+  EXPECT_EQ(window->frameGeometry(), QRect(40, 30, 400, 300));
+  EXPECT_EQ(window->geometry(), QRect(40, 30, 400, 300));  // no frame on this screen
+  EXPECT_EQ(s.controlWidget(4, 401)->geometry(), QRect(15, 25, 200, 26));
+  EXPECT_EQ(s.controlWidget(4, 501)->geometry(), QRect(15, 180, 300, 80));
+  EXPECT_EQ(window->windowTitle(), "Numbers");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->parentWidget(), nullptr);  // no backdrop made in this test
+}
+
+TEST_F(QtWidgets, TheCloseBoxLeavesTheWindowOpen) {
+  build(s);
+  // The window system's close request, as a window manager sends it.
+  s.windowWidget(4)->windowHandle()->close();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(s.hasEvent());
+  EXPECT_EQ(describe(s.waitEvent()), "close 4");
+  EXPECT_TRUE(s.windowWidget(4)->isVisible());
+}
+
+TEST_F(QtWidgets, TheBackdropCoversTheScreenInDarkCyanAndTakesNothing) {
+  s.createBackdrop("Vocarro");
+  s.fillBackdrop();
+  QWidget* backdrop = s.backdropWidget();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(backdrop->geometry(), screen);
+  EXPECT_EQ(s.backdropClientWidth(), screen.width());
+  EXPECT_EQ(s.backdropClientHeight(), screen.height());
+  EXPECT_FALSE(backdrop->isEnabled());
+  EXPECT_TRUE(backdrop->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(backdrop->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+  const QImage image = backdrop->grab().toImage();
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2), QColor(0, 128, 128));
+  build(s);
+  EXPECT_EQ(s.windowWidget(4)->parentWidget(), backdrop);
+  EXPECT_TRUE(s.windowWidget(4)->isEnabled());
+  QTest::mouseClick(backdrop->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, screen.height() - 5));
+  EXPECT_FALSE(s.hasEvent());
+}
+
+// A 24-bit bottom-up Windows bitmap, as paint programs write them, built byte by byte.
+std::string bitmapFile(int width, int height, const std::function<QColor(int, int)>& pixel) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  const int size = 54 + stride * height;
+  std::string b;
+  auto put = [&b](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b += "BM";
+  put(size, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(width, 4), put(height, 4), put(1, 2), put(24, 2), put(0, 4), put(stride * height, 4);
+  put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const QColor c = pixel(x, y);
+      b += static_cast<char>(c.blue()), b += static_cast<char>(c.green()), b += static_cast<char>(c.red());
+    }
+    b.append(stride - width * 3, '\0');
+  }
+  return b;
+}
+
+TEST_F(QtWidgets, PictureButtonShowsTheBitmapOnePixelToOneAtItsTopLeftClipped) {
+  core::testing::TempDir dir;
+  core::testing::writeFile("SMALL.BMP", bitmapFile(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 200); }));
+  core::testing::writeFile("LARGE.BMP", bitmapFile(90, 70, [](int, int) { return QColor(255, 0, 0); }));
+  Lines trace;
+  s.setTrace(&trace);
+  s.createWindow(3, "Quiz", {0, 0, 300, 200});
+  s.addControl(3, 330, ControlKind::Picture, "", {20, 20, 50, 40}, false);
+  s.showWindow(3);
+  QWidget* picture = s.controlWidget(3, 330);
+  const QImage empty = picture->grab().toImage();
+  s.showPicture(3, 330, "SMALL.BMP");
+  QImage image = picture->grab().toImage();
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image.pixelColor(1 + x, 1 + y), QColor(60 * x, 80 * y, 200)) << x << "," << y;
+  EXPECT_EQ(image.pixelColor(10, 10), empty.pixelColor(10, 10));  // beside the picture
+  s.showPicture(3, 330, "LARGE.BMP");
+  image = picture->grab().toImage();
+  EXPECT_EQ(image.pixelColor(48, 38), QColor(255, 0, 0));         // the last pixel inside the border
+  EXPECT_EQ(image.pixelColor(49, 39), empty.pixelColor(49, 39));  // the border stays
+  s.showPicture(3, 330, "MISSING.BMP");
+  EXPECT_EQ(picture->grab().toImage().pixelColor(10, 10), empty.pixelColor(10, 10));
+  EXPECT_EQ(trace.lines.back(), "picture 330 MISSING.BMP");
+  QTest::mouseClick(s.windowWidget(3)->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  ASSERT_TRUE(s.hasEvent());
+  EXPECT_EQ(describe(s.waitEvent()), "command 3 330 click");
+}
+
+TEST_F(QtWidgets, AlertIsAModalBoxWithTheIconAndOneOkButton) {
+  const std::pair<int, QMessageBox::Icon> kinds[] = {{Exclamation, QMessageBox::Warning},
+                                                     {Question, QMessageBox::Question},
+                                                     {Stop, QMessageBox::Critical},
+                                                     {Information, QMessageBox::Information}};
+  build(s);
+  for (const auto& [kind, icon] : kinds) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, icon = icon] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      EXPECT_EQ(box->icon(), icon);
+      EXPECT_EQ(box->windowTitle(), "Vocarro");
+      EXPECT_EQ(box->text(), QString::fromUtf8("Datei fehlt: \xC3\xA4"));
+      ASSERT_EQ(box->buttons().size(), 1);
+      EXPECT_EQ(box->buttons().first()->text(), "OK");
+      // Input meanwhile reaches no handler.
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(s.alert(kind, "Datei fehlt: \xE4"), 1);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(s.hasEvent());
+  }
+}
+
+TEST_F(QtWidgets, ScriptedRunsAnswerTheAlertThemselves) {
+  build(s);
+  s.setIdleHandler([] { return false; });
+  QTimer watchdog;  // fails instead of hanging if nobody answers
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "the box was left open";
+      box->close();
+    }
+  });
+  watchdog.start(5000);
+  EXPECT_EQ(s.alert(Information, "Fertig"), 1);
+  EXPECT_TRUE(watchdog.isActive());
+  EXPECT_TRUE(s.windowWidget(4)->isActiveWindow());
+}
+
+TEST_F(QtWidgets, ProgressNoticeStandsMidScreenAndGivesTheKeyboardBack) {
+  s.createBackdrop("Vocarro");
+  build(s);
+  s.setFocus(4, 401);
+  s.showProgress({"", "  Index", "", "  wait"});
+  QWidget* notice = s.progressWidget();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->geometry(), QRect(static_cast<int>(s.backdropClientWidth() / 2.0 - 150),
+                                      static_cast<int>(s.backdropClientHeight() / 2.0 - 100), 300, 100));
+  EXPECT_EQ(static_cast<QLabel*>(notice)->text(), "\n  Index\n\n  wait");
+  s.closeProgress();
+  EXPECT_EQ(s.progressWidget(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(s.controlWidget(4, 401)->hasFocus());
+  EXPECT_FALSE(s.hasEvent());
+}
+
+TEST_F(QtWidgets, PauseWaitsAndLeavesNothingQueued) {
+  build(s);
+  Lines trace;
+  s.setTrace(&trace);
+  QElapsedTimer clock;
+  clock.start();
+  s.pause(120);
+  EXPECT_GE(clock.elapsed(), 120);
+  EXPECT_EQ(trace.lines, std::vector<std::string>{"pause 120"});
+  EXPECT_FALSE(s.hasEvent());
+}
+
+TEST(OffscreenScreen, TheFileDescribesOneFramelessScreen) {
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(offscreenScreenConfig(w, h))).object();
+    EXPECT_EQ(o["windowFrameMargins"], QJsonValue(false));
+    const QJsonArray screens = o["screens"].toArray();
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens[0]["width"].toInt(), w);
+    EXPECT_EQ(screens[0]["height"].toInt(), h);
+    EXPECT_EQ(screens[0]["x"].toInt(), 0);
+  }
+  const std::string file = writeOffscreenScreenFile(800, 600);
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(core::testing::readFile(file), offscreenScreenConfig(800, 600));
+  std::remove(file.c_str());
+}
+
+TEST(OffscreenScreen, TheTestScreenHasTheAskedSize) {
+  testing::testApplication();
+  const testing::TestScreen asked = testing::testScreen();
+  EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, asked.width, asked.height));
+}
+
+}  // namespace
+}  // namespace ui
