@@ -94,10 +94,10 @@ int main() {
   }
   gaps.resize(std::max<std::size_t>(gaps.size(), Clips - 1), 0.0);  // clips that joined without any silence
 
-  row("sound: playClip to first sample, first clip (opens device)", opening, "ms");
-  row("sound: playClip to first sample, median of next clips", median(toFirstSample), "ms");
-  row("sound: playClip to first sample, worst of next clips", *std::max_element(toFirstSample.begin(), toFirstSample.end()), "ms");
-  row("sound: silence between clips of a sequence, median", median(gaps), "ms");
-  row("sound: silence between clips of a sequence, worst", *std::max_element(gaps.begin(), gaps.end()), "ms");
+  row("sound: playClip to 1st sample, opening the device", opening, "ms");
+  row("sound: playClip to 1st sample, median", median(toFirstSample), "ms");
+  row("sound: playClip to 1st sample, worst", *std::max_element(toFirstSample.begin(), toFirstSample.end()), "ms");
+  row("sound: silence between clips, median", median(gaps), "ms");
+  row("sound: silence between clips, worst", *std::max_element(gaps.begin(), gaps.end()), "ms");
   return 0;
 }
