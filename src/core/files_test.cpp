@@ -1,6 +1,7 @@
 #include "core/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,14 +40,24 @@ TEST(WriteFileReplacing, FailedWriteKeepsTheOldFile) {
 }
 
 TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempDir dir;
   writeFile("A.CFG", "old");
   ::chmod(".", 0555);
-  EXPECT_FALSE(writeFileReplacing("A.CFG", "new"));
-  EXPECT_EQ(errno, EACCES);
+  // Root writes into read-only folders, so the write is tried as an unprivileged user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const bool written = writeFileReplacing("A.CFG", "new");
+    ::_exit(written ? 1 : errno == EACCES ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
   ::chmod(".", 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: could not drop privileges, 3: another error";
   EXPECT_EQ(readFile("A.CFG"), "old");
+  EXPECT_FALSE(fileExists("A.CFG.new"));
 }
 
 TEST(CreateFileExclusively, NeverWritesThroughALink) {
