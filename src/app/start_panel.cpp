@@ -30,13 +30,7 @@ void openStartPanel(core::Program& p) {
   const StartPanelLayout l = startPanelLayout(p.W, p.H);
   p.ui.fillBackdrop();
   p.ui.createWindow(1, t.txtVersionLine, l.window);
-  struct Row {
-    int id;
-    ControlKind kind;
-    const std::string& caption;
-    ui::Rect rect;
-  };
-  const Row rows[] = {
+  const std::vector<ui::ControlRow> rows = {
       {100, ControlKind::Group, t.txtFunctionsLabel, {5, 5, l.dW - 20, static_cast<int>(l.dH / 3.4)}},
       {101, ControlKind::Button, t.txtLearnButton, {15, l.y1, l.bw, l.bh}},
       {102, ControlKind::Button, t.txtQuizButton, {15 + l.bw, l.y1, l.bw, l.bh}},
@@ -50,11 +44,11 @@ void openStartPanel(core::Program& p) {
       {113, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
       {114, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
   };
-  for (const Row& r : rows) p.ui.addControl(1, r.id, r.kind, r.caption, r.rect, r.kind != ControlKind::Group);
+  p.ui.addControls(1, rows);
   p.ui.showWindow(1);
   const int group = core::languageGroup(p.UiLanguage);
   if (group >= 0) p.ui.setChecked(1, 111 + group, true);
-  for (const Row& r : rows) p.ui.setFont(1, r.id, ui::FontId::Ui);
+  for (const ui::ControlRow& r : rows) p.ui.setFont(1, r.id, ui::FontId::Ui);
 }
 
 namespace {

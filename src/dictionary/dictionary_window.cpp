@@ -27,22 +27,22 @@ DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H) {
   DictionaryLayout l;
   l.window = {(W - w) / 2, 5, w, h};
   l.controls = {
-      {SearchGroup, ControlKind::Group, t.txtSearchLabel, {5, 5, w - 20, h / 3}, false},
-      {SearchField, ControlKind::Edit, "", {15, h / 4, w - 40, h / 15}, true},
-      {NativeOption, ControlKind::Radio, t.txtSearchNative, {25, y1, w / 2, h / 16}, true},
-      {PhoneticOption, ControlKind::Radio, t.txtSearchPhonetic, {25, y1 + h / 16, w / 2, h / 16}, true},
-      {ThaiOption, ControlKind::Radio, t.txtSearchThai, {25, y1 + 2 * (h / 16), w / 2, h / 16}, true},
-      {805, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}, false},
-      {NativeResult, ControlKind::Static, "", {15, y2 + 20, w - 40, h / 25}, false},
-      {807, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}, false},
-      {PhoneticResult, ControlKind::Static, "", {15, y3 + 20, w - 40, h / 25}, false},
-      {809, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}, false},
-      {ThaiResult, ControlKind::Static, "", {15, y4 + 15, w - 40, h / 15}, false},
-      {811, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}, false},
-      {RemarkResult, ControlKind::Static, "", {15, y5 + 20, w - 40, h / 25}, false},
-      {SpeakButton, ControlKind::Button, t.txtDictSpeak, {5, yb, speakWidth, h / 18}, true},
-      {RebuildButton, ControlKind::Button, t.txtRebuildIndex, {5 + speakWidth, yb, rebuildWidth, h / 18}, true},
-      {LeaveButton, ControlKind::Button, t.txtExitButton, {5 + speakWidth + rebuildWidth, yb, w / 7, h / 18}, true},
+      {SearchGroup, ControlKind::Group, t.txtSearchLabel, {5, 5, w - 20, h / 3}},
+      {SearchField, ControlKind::Edit, "", {15, h / 4, w - 40, h / 15}},
+      {NativeOption, ControlKind::Radio, t.txtSearchNative, {25, y1, w / 2, h / 16}},
+      {PhoneticOption, ControlKind::Radio, t.txtSearchPhonetic, {25, y1 + h / 16, w / 2, h / 16}},
+      {ThaiOption, ControlKind::Radio, t.txtSearchThai, {25, y1 + 2 * (h / 16), w / 2, h / 16}},
+      {805, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}},
+      {NativeResult, ControlKind::Static, "", {15, y2 + 20, w - 40, h / 25}},
+      {807, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}},
+      {PhoneticResult, ControlKind::Static, "", {15, y3 + 20, w - 40, h / 25}},
+      {809, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}},
+      {ThaiResult, ControlKind::Static, "", {15, y4 + 15, w - 40, h / 15}},
+      {811, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}},
+      {RemarkResult, ControlKind::Static, "", {15, y5 + 20, w - 40, h / 25}},
+      {SpeakButton, ControlKind::Button, t.txtDictSpeak, {5, yb, speakWidth, h / 18}},
+      {RebuildButton, ControlKind::Button, t.txtRebuildIndex, {5 + speakWidth, yb, rebuildWidth, h / 18}},
+      {LeaveButton, ControlKind::Button, t.txtExitButton, {5 + speakWidth + rebuildWidth, yb, w / 7, h / 18}},
   };
   return l;
 }
@@ -51,8 +51,7 @@ void openDictionaryWindow(core::Program& p) {
   const DictionaryLayout l = dictionaryLayout(p.texts, p.W, p.H);
   p.ui.fillBackdrop();
   p.ui.createWindow(DictionaryWindow, p.texts.txtDictionaryTitle, l.window);
-  for (const DictionaryControl& c : l.controls)
-    p.ui.addControl(DictionaryWindow, c.id, c.kind, c.caption, c.rect, c.tabStop);
+  p.ui.addControls(DictionaryWindow, l.controls);
   p.ui.showWindow(DictionaryWindow);
   if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
   p.ui.setChecked(DictionaryWindow, NativeOption, true);

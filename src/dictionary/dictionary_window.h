@@ -27,17 +27,9 @@ enum : int {
   LeaveButton = 2,
 };
 
-struct DictionaryControl {
-  int id;
-  ui::ControlKind kind;
-  std::string caption;
-  ui::Rect rect;
-  bool tabStop;
-};
-
 struct DictionaryLayout {
   ui::Rect window;
-  std::vector<DictionaryControl> controls;  // in creation (= tab) order
+  std::vector<ui::ControlRow> controls;  // in creation (= tab) order
 };
 DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H);
 

@@ -108,7 +108,7 @@ TEST(DictionaryLayoutTest, At640x480) {
   for (std::size_t i = 0; i < l.controls.size(); ++i) {
     EXPECT_EQ(l.controls[i].id, expected[i].id) << i;
     EXPECT_EQ(l.controls[i].rect, expected[i].rect) << expected[i].id;
-    EXPECT_EQ(l.controls[i].tabStop, expected[i].tabStop) << expected[i].id;
+    EXPECT_EQ(ui::isTabStop(l.controls[i].kind), expected[i].tabStop) << expected[i].id;
   }
 }
 

@@ -52,13 +52,7 @@ void openNumbersWindow(core::Program& p) {
   const int rowY = static_cast<int>(h / 1.9);
   const int stepW = w / 12, randomW = static_cast<int>(w / 4.5), speakW = w / 3;
   const int randomX = 5 + 2 * stepW, speakX = randomX + randomW;
-  struct Row {
-    int id;
-    ui::ControlKind kind;
-    std::string caption;
-    ui::Rect rect;
-  };
-  const Row rows[] = {
+  const std::vector<ui::ControlRow> rows = {
       {400, ui::ControlKind::Group, t.txtNumbersLabel, {fieldX, 2, static_cast<int>(w / 4.0 - 20), static_cast<int>(h / 2.3)}},
       {NumberField, ui::ControlKind::Edit, "", {fieldX + 10, static_cast<int>(h / 4.5), static_cast<int>(w / 4.0 - 40), h / 6}},
       {411, ui::ControlKind::Button, "&< ", {5, rowY, stepW, h / 4}},
@@ -67,10 +61,10 @@ void openNumbersWindow(core::Program& p) {
       {414, ui::ControlKind::Button, t.txtSpeak, {speakX, rowY, speakW, h / 4}},
       {2, ui::ControlKind::Button, t.txtExitButton, {speakX + speakW, rowY, randomW, h / 4}},
   };
-  for (const Row& r : rows) p.ui.addControl(Window, r.id, r.kind, r.caption, r.rect, r.kind != ui::ControlKind::Group);
+  p.ui.addControls(Window, rows);
   p.ui.setTextLimit(Window, NumberField, FieldLimit);
   p.ui.showWindow(Window);
-  for (const Row& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
+  for (const ui::ControlRow& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
 }
 
 void handleNumbersEvent(core::Program& p, const ui::Event& e) {

@@ -56,13 +56,7 @@ void openTimeWindow(core::Program& p) {
   const int fieldW = static_cast<int>(w / 8.0 - 40);
   const int randomW = static_cast<int>(w / 6.5), speakW = static_cast<int>(w / 2.8);
   const int traditionalX = 5 + randomW, modernX = traditionalX + speakW;
-  struct Row {
-    int id;
-    ui::ControlKind kind;
-    std::string caption;
-    ui::Rect rect;
-  };
-  const Row rows[] = {
+  const std::vector<ui::ControlRow> rows = {
       {600, ui::ControlKind::Group, t.txtHourLabel, {hourX, 2, boxW, boxH}},
       {HourField, ui::ControlKind::Edit, "", {hourX + 10, h / 5, fieldW, h / 6}},
       {602, ui::ControlKind::Group, t.txtMinuteLabel, {minuteX, 2, boxW, boxH}},
@@ -72,11 +66,11 @@ void openTimeWindow(core::Program& p) {
       {613, ui::ControlKind::Button, t.txtSpeakModern, {modernX, h / 2, speakW, h / 4}},
       {2, ui::ControlKind::Button, t.txtExitButton, {modernX + speakW, h / 2, static_cast<int>(w / 9.5), h / 4}},
   };
-  for (const Row& r : rows) p.ui.addControl(Window, r.id, r.kind, r.caption, r.rect, r.kind != ui::ControlKind::Group);
+  p.ui.addControls(Window, rows);
   p.ui.setTextLimit(Window, HourField, FieldLimit);
   p.ui.setTextLimit(Window, MinuteField, FieldLimit);
   p.ui.showWindow(Window);
-  for (const Row& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
+  for (const ui::ControlRow& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
 }
 
 void handleTimeEvent(core::Program& p, const ui::Event& e) {

@@ -81,16 +81,10 @@ void openLearnWindow(core::Program& p) {
   const int b1 = 5, b2 = b1 + w / 16, b3 = b2 + w / 16, b4 = b3 + static_cast<int>(w / 5.5), b5 = b4 + w / 5,
             b6 = b5 + w / 5, b7 = b6 + static_cast<int>(w / 5.5);
   const int lx = static_cast<int>(w / 1.5);
-  struct Row {
-    int id;
-    ControlKind kind;
-    std::string caption;
-    ui::Rect rect;
-  };
-  std::vector<Row> rows = {{WordGroup, ControlKind::Group, sideLabel(p, upperSide(p)), {5, 3, wide, static_cast<int>(h / 1.8)}}};
+  std::vector<ui::ControlRow> rows = {{WordGroup, ControlKind::Group, sideLabel(p, upperSide(p)), {5, 3, wide, static_cast<int>(h / 1.8)}}};
   for (int k = 1; k <= 7; ++k)
     rows.push_back({WordGroup + k, ControlKind::Button, "", {15, h / 20 + (k - 1) * (h / 14), word, h / 14}});
-  const Row rest[] = {
+  const ui::ControlRow rest[] = {
       {DetailGroup, ControlKind::Group, sideLabel(p, lowerSide(p)), {5, static_cast<int>(h / 1.75), w - 20, h / 9}},
       {TranslationField, ControlKind::Static, "", {15, static_cast<int>(h / 1.64), w - 40, h / 15}},
       {LiteralGroup, ControlKind::Group, t.txtLiteralLabel, {5, static_cast<int>(h / 1.45), w - 20, h / 12}},
@@ -108,14 +102,14 @@ void openLearnWindow(core::Program& p) {
       {LessonField, ControlKind::Static, "",
        {lx + 10, h / 20, static_cast<int>(w / 3.2 - 40), static_cast<int>(h / 9.5)}},
   };
-  for (const Row& r : rest) rows.push_back(r);
+  for (const ui::ControlRow& r : rest) rows.push_back(r);
 
   p.ui.fillBackdrop();
   p.ui.createWindow(LearnWindow, t.txtLearnTitle, learnWindowRect(p.W, p.H));
-  for (const Row& r : rows) p.ui.addControl(LearnWindow, r.id, r.kind, r.caption, r.rect, r.kind == ControlKind::Button);
+  p.ui.addControls(LearnWindow, rows);
   p.ui.showWindow(LearnWindow);
   // The word buttons and the translation field get their fonts from applyLearnFonts.
-  for (const Row& r : rows)
+  for (const ui::ControlRow& r : rows)
     if ((r.id < FirstWord || r.id > LastWord) && r.id != TranslationField) p.ui.setFont(LearnWindow, r.id, ui::FontId::Ui);
 }
 

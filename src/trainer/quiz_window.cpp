@@ -57,20 +57,14 @@ void openQuizWindow(core::Program& p) {
   const int rx = static_cast<int>(w / 1.6 + 20), c = static_cast<int>((w - w / 1.6) * 0.5 - 50);
   const int countBox = static_cast<int>((w - w / 1.6) * 0.5 - 20), wx = static_cast<int>(w / 1.6 + c + 55);
   const int lessonY = static_cast<int>(h / 4.5);
-  struct Row {
-    int id;
-    ControlKind kind;
-    std::string caption;
-    ui::Rect rect;
-  };
-  std::vector<Row> rows = {
+  std::vector<ui::ControlRow> rows = {
       {QuestionGroup, ControlKind::Group, t.txtQuestionLabel, {5, 5, wide, h / 7}},
       {QuestionButton, ControlKind::Button, "", {15, h / 14, answer, bh}},
       {AnswerGroup, ControlKind::Group, t.txtAnswerLabel, {5, h / 6, wide, static_cast<int>(h / 1.54)}},
   };
   for (int k = 1; k <= 8; ++k)
     rows.push_back({FirstAnswer - 1 + k, ControlKind::Button, "", {15, h / 6 + h / 16 + (k - 1) * bh, answer, bh}});
-  const Row rest[] = {
+  const ui::ControlRow rest[] = {
       {SkipButton, ControlKind::Button, " &> ", {b1, by, w / 15, bh}},
       {DisplayToggle, ControlKind::Button, displayToggleCaption(p), {b2, by, w / 5, bh}},
       {DirectionToggle, ControlKind::Button, directionCaption(p), {b3, by, w / 5, bh}},
@@ -87,11 +81,11 @@ void openQuizWindow(core::Program& p) {
       {PictureField, ControlKind::Picture, "",
        {static_cast<int>(w / 1.6 + 30), lessonY + static_cast<int>(h / 8.0 + 12), 180, 180}},
   };
-  for (const Row& r : rest) rows.push_back(r);
+  for (const ui::ControlRow& r : rest) rows.push_back(r);
 
   p.ui.fillBackdrop();
   p.ui.createWindow(QuizWindow, t.txtQuizTitle, quizWindowRect(p.W, p.H));
-  for (const Row& r : rows) p.ui.addControl(QuizWindow, r.id, r.kind, r.caption, r.rect, r.kind == ControlKind::Button);
+  p.ui.addControls(QuizWindow, rows);
   p.ui.showWindow(QuizWindow);
   // Pictures from an earlier opening are let go; the files are looked at anew.
   p.WrongPicture = loadPicture("FALSCH.BMP");
@@ -101,7 +95,7 @@ void openQuizWindow(core::Program& p) {
   p.ui.setText(QuizWindow, WrongCountField, "0");
   p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
   // The question and the answers get their fonts from applyQuizFonts; the picture field none.
-  for (const Row& r : rows) {
+  for (const ui::ControlRow& r : rows) {
     const bool byQuizFonts = r.id == QuestionButton || (r.id >= FirstAnswer && r.id <= LastAnswer);
     if (!byQuizFonts && r.id != PictureField) p.ui.setFont(QuizWindow, r.id, ui::FontId::Ui);
   }

@@ -57,6 +57,19 @@ struct FontDesc {
   bool operator==(const FontDesc&) const = default;
 };
 
+// One control of a window's layout, in creation order.
+struct ControlRow {
+  int id = 0;
+  ControlKind kind = ControlKind::Static;
+  std::string caption;
+  Rect rect;
+};
+
+// Push buttons, option buttons and edit fields are tab stops; the other kinds are not.
+inline bool isTabStop(ControlKind kind) {
+  return kind == ControlKind::Button || kind == ControlKind::Radio || kind == ControlKind::Edit;
+}
+
 enum class EventKind { Other, Close, Command };
 enum class Notify { Click, Change, SetFocus, KillFocus };
 
@@ -114,6 +127,9 @@ class WindowServices {
   // font. tabStop and the kind decide what takes the focus.
   virtual void addControl(int window, int id, ControlKind kind, const std::string& caption, Rect rect,
                           bool tabStop) = 0;
+  void addControls(int window, const std::vector<ControlRow>& rows) {
+    for (const ControlRow& r : rows) addControl(window, r.id, r.kind, r.caption, r.rect, isTabStop(r.kind));
+  }
   void showWindow(int n) {
     doShowWindow(n);
     const WindowState w = windowState(n);
