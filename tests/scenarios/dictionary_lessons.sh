@@ -1,18 +1,7 @@
 # Lesson files for the dictionary scenarios, made with the lesson tool from small tables.
 # Sourced by the dictionary_*.setup scripts.
 
-# wave FILE SAMPLES: 8-bit mono silence of SAMPLES bytes (at most 219) as a wave file.
-wave() {
-  local riff data
-  printf -v riff '\\x%02x' $((36 + $2))
-  printf -v data '\\x%02x' "$2"
-  {
-    printf "RIFF${riff}\\x00\\x00\\x00WAVEfmt \\x10\\x00\\x00\\x00\\x01\\x00\\x01\\x00"
-    printf '\x11\x2b\x00\x00\x11\x2b\x00\x00\x01\x00\x08\x00'
-    printf "data${data}\\x00\\x00\\x00"
-    head -c "$2" /dev/zero | tr '\0' '\200'
-  } >"$1"
-}
+. "$SCENARIOS/fixtures.sh"
 
 # lesson N GERMAN_TITLE: builds lesson N from the table rows on standard input (columns of
 # the header line below). Entry k gets a clip of 10 * k + N samples, so each clip is known
@@ -25,7 +14,7 @@ lesson() {
     printf 'thai\tde_phonetic\tde_word\tde_remark\tgb_phonetic\tgb_word\tgb_remark\tnl_word\tsound\n'
     while IFS= read -r row; do
       k=$((k + 1))
-      wave "clips/$n-$k.wav" $((10 * k + n))
+      wave $((10 * k + n)) >"clips/$n-$k.wav"
       printf '%s\tclips/%s-%s.wav\n' "$row" "$n" "$k"
     done
   } >"lesson$n.tsv"

@@ -5,25 +5,7 @@
 # each (right green, wrong red, open grey). $1 is N; $2, when given, is the entry order
 # written into the settings file.
 entries=${1:-10}
-le() {
-  local value=$1 bytes=$2 i
-  for ((i = 0; i < bytes; i++)); do
-    printf "\\x$(printf %02x $((value & 255)))"
-    value=$((value >> 8))
-  done
-}
-wave() {
-  local samples=$1
-  printf RIFF; le $((36 + samples)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 1 2; le 11025 4; le 11025 4
-  le 1 2; le 8 2; printf data; le "$samples" 4
-  head -c "$samples" /dev/zero | tr '\0' '\200'
-}
-bitmap() {
-  local blue=$1 green=$2 red=$3 i
-  printf BM; le 102 4; le 0 4; le 54 4
-  le 40 4; le 4 4; le 4 4; le 1 2; le 24 2; le 0 4; le 48 4; le 2835 4; le 2835 4; le 0 4; le 0 4
-  for ((i = 0; i < 16; i++)); do le "$blue" 1; le "$green" 1; le "$red" 1; done
-}
+. "$SCENARIOS/fixtures.sh"
 mkdir -p src/clips
 {
   printf 'title_de\tWörter: Familie\ntitle_fr\tMots : famille\ntitle_gb\tWords: family\ntitle_nl\tWoorden: familie\n'
