@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "core/test_support.h"
+#include "core/text.h"
 #include "lesson_source.h"
 #include "wave.h"
 
@@ -356,6 +357,69 @@ TEST(LessonCheck, ReportsEachProblemWithFileAndPosition) {
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
   }
+}
+
+// The bundled lessons: built from their tables they are what is committed, unpacked and built
+// again they stay byte for byte the same, and the folder passes the check.
+class SampleLessons : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sample = VOCARRO_SAMPLE_DIR;
+    for (int n = 0; core::fileExists(sample + "/" + core::zeroPadded(n, 3) + ".DAT"); ++n) stems.push_back(core::zeroPadded(n, 3));
+  }
+  std::string sample;
+  std::vector<std::string> stems;
+};
+
+TEST_F(SampleLessons, SixWordLessonsWithEveryFieldFilled) {
+  ASSERT_GE(stems.size(), 7u);
+  EXPECT_EQ(stems[0], "000");
+  for (const std::string& stem : stems) {
+    SCOPED_TRACE(stem);
+    const std::string dat = readFile(sample + "/" + stem + ".DAT");
+    ASSERT_EQ(dat.size() % 1088, 0u);
+    const std::size_t entries = dat.size() / 1088 - 1;
+    if (stem == "000") {
+      EXPECT_EQ(entries, 31u);
+      continue;
+    }
+    EXPECT_GE(entries, 20u);
+    EXPECT_LE(entries, 40u);
+    EXPECT_NE(field(dat, 0, 1).find("W\xF6rter"), std::string::npos);
+    for (std::size_t r = 1; r <= entries; ++r)
+      for (int f = 0; f < 17; ++f) EXPECT_NE(field(dat, static_cast<int>(r), f), pad("")) << "record " << r << " field " << f + 1;
+  }
+}
+
+TEST_F(SampleLessons, TablesBuildTheCommittedFiles) {
+  for (const std::string& stem : stems) {
+    SCOPED_TRACE(stem);
+    core::testing::TempDir dir;
+    const Result b = run({"build", sample + "/src/" + stem + ".tsv", "--out", "built", "--number", stem});
+    ASSERT_EQ(b.status, 0) << b.err;
+    for (const char* ext : {".DAT", ".INX", ".SND"})
+      EXPECT_TRUE(readFile("built/" + stem + ext) == readFile(sample + "/" + stem + ext)) << ext;
+  }
+}
+
+TEST_F(SampleLessons, UnpackAndBuildRoundTrip) {
+  for (const std::string& stem : stems) {
+    SCOPED_TRACE(stem);
+    core::testing::TempDir dir;
+    const Result u = run({"unpack", sample + "/" + stem + ".DAT", "--out", "table"});
+    ASSERT_EQ(u.status, 0) << u.err;
+    EXPECT_EQ(u.out.find("note:"), std::string::npos) << u.out;
+    const Result b = run({"build", "table/" + stem + ".tsv", "--out", "again", "--number", stem});
+    ASSERT_EQ(b.status, 0) << b.err;
+    for (const char* ext : {".DAT", ".INX", ".SND"})
+      EXPECT_TRUE(readFile("again/" + stem + ext) == readFile(sample + "/" + stem + ext)) << ext;
+  }
+}
+
+TEST_F(SampleLessons, FolderPassesTheCheck) {
+  const Result r = run({"check", sample});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(std::to_string(stems.size() - 1) + " lessons, 0 problems, 0 notes"), std::string::npos) << r.out;
 }
 
 TEST(LessonTool, RefusesBadCommandLines) {
