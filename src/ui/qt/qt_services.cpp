@@ -356,6 +356,10 @@ void QtServices::activate(Window& w) {
   // meets; the user's input stays queued. Called outside Quiet: a close request that
   // arrives here is the user's.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The focused control shows its focus frame from the start, not only after a Tab, so the
+  // user sees what Enter and Space will press. Activation clears it, hence afterwards.
+  w.widget->setAttribute(Qt::WA_KeyboardFocusChange);
+  w.widget->update();
 }
 
 void QtServices::doShowWindow(int n) {
