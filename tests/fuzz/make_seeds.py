@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seeds of the fuzz corpora (tests/fuzz/corpus/TARGET/seed-*). Run it
+again after changing it; the fuzzers grow the corpora from these."""
+import os
+import struct
+
+here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def put(target, name, data):
+    os.makedirs(os.path.join(here, target), exist_ok=True)
+    with open(os.path.join(here, target, "seed-" + name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("cp1252"))
+
+
+def field(text):
+    b = text.encode("cp1252") if isinstance(text, str) else text
+    return (b + b" " * 64)[:64]
+
+
+def record(fields):
+    fields = list(fields) + [""] * (17 - len(fields))
+    return b"".join(field(f) for f in fields)
+
+
+def header(title="Wörter 1"):
+    return record(["", title, "", "", "", "Mots 1", "", "", "", "Words 1", "", "", "", "Woorden 1"])
+
+
+def entry(n, german="Katze"):
+    return record([bytes([0xA1 + n % 40, 0xD2]), "  kat ", f"{german}{n}", "lit", "rem", "cha", f"chat{n}", "", "",
+                   "cat", f"cat{n}", "", "", "kat", f"kat{n}", "", ""])
+
+
+def wave(samples, rate=11025, bits=8, channels=1, tag=1, extra=b""):
+    frame = bits // 8 * channels
+    data = bytes((i * 37) & 0xFF for i in range(samples * frame))
+    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * frame, frame, bits) + extra
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+lesson = header() + b"".join(entry(n) for n in range(1, 4))
+put("lesson", "three", lesson)
+put("lesson", "partial-record", lesson + b"x" * 100)
+put("lesson", "blank-german", header() + entry(1) + record(["th", "ph", "   "]) + entry(3))
+put("lesson", "short-header", lesson[:500])
+put("lesson", "header-only", header())
+put("lesson", "empty", b"")
+put("lesson", "over-100", header() + b"".join(entry(n) for n in range(1, 103)))
+
+put("sound_index", "three", "1200\r\n3400\r\n900\r\n")
+put("sound_index", "huge", "99999999999\r\n2147483647\r\n2147483647\r\n10\r\n")
+put("sound_index", "negative", "-5\r\n10\r\n-2147483648\r\n20\r\n")
+put("sound_index", "not-numbers", "abc\r\n12x\r\n  +3.7\r\n\r\n-\r\n")
+put("sound_index", "no-final-break", "10\n20\n30")
+put("sound_index", "257-lines", "".join(f"{i}\r\n" for i in range(257)))
+put("sound_index", "empty", "")
+
+put("sound_clip", "u8-mono", wave(200))
+put("sound_clip", "s16-stereo", wave(100, rate=22050, bits=16, channels=2))
+put("sound_clip", "alaw", wave(200, rate=8000, tag=6))
+put("sound_clip", "ima-adpcm", wave(64, rate=11025, bits=4, tag=0x11, extra=struct.pack("<HH", 2, 505)))
+put("sound_clip", "header-cut", wave(200)[:30])
+put("sound_clip", "data-longer-than-file", wave(200)[:-100])
+put("sound_clip", "not-wave", "hello, this is no wave file at all\r\n")
+put("sound_clip", "empty", b"")
+
+index = "\r\nKaffee00305\r\nKatze00101\r\nKatze00102\r\n00103\r\nZebra00199\r\n"
+put("dictionary", "hit", b"Katze0\n@@index\n" + index.encode() + b"\n@@lesson\n" + lesson)
+put("dictionary", "no-hit", b"katze\n@@index\n" + index.encode() + b"\n@@lesson\n" + lesson)
+put("dictionary", "record-missing", b"Zeb\n@@index\n" + index.encode() + b"\n@@lesson\n" + lesson)
+put("dictionary", "digits", b"001\n@@index\n" + index.encode() + b"\n@@lesson\n" + lesson)
+put("dictionary", "short-lines", b"K\n@@index\n\r\nK\r\n1\r\nKatze\r\n\n@@lesson\n" + lesson[:2000])
+put("dictionary", "not-a-word-lesson", b"K\n@@index\n" + index.encode() + b"\n@@lesson\n" + header("Zahlen") + entry(1))
+
+table = ("title_de\tWörter: Begrüßung\ntitle_fr\tMots : salutations\ntitle_gb\tWords: greetings\n"
+         "title_nl\tWoorden: begroeting\n# a comment\n\nthai\tde_phonetic\tde_word\tgb_word\tx_note\tsound\n"
+         "สวัสดี\tsa-wàt-dii\tGuten Tag\tHello\tnote\t\n"
+         "ขอบคุณ\tkhòop khun\tDanke\tThank you\t\t\n")
+put("lesson_table", "good", table.encode("utf-8"))
+put("lesson_table", "short-row", table.replace("Danke\tThank you\t\t", "Danke").encode("utf-8"))
+put("lesson_table", "record0", (table.replace("# a comment", "record0_thai\tก\nrecord0_de_word\tx")).encode("utf-8"))
+put("lesson_table", "bad-cells", (table + "ก\tx\t \t\n€\tx\t" + "y" * 70 + "\n").encode("utf-8"))
+put("lesson_table", "no-titles", "thai\tde_word\nก\tHaus\n".encode("utf-8"))
