@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "core/files.h"
 
 namespace sound {
 
@@ -17,6 +20,23 @@ constexpr auto SequencePause = std::chrono::milliseconds(250);
 // How long past a clip's own length playFile waits for the device: one that stops asking
 // for samples must not hang the program.
 constexpr auto DeviceGrace = std::chrono::seconds(2);
+
+// A wave header may claim far more bytes for a chunk than the file holds, and SDL sets aside
+// memory for the whole claim before it reads: a damaged clip of a few hundred bytes could ask
+// for gigabytes. Every claim is cut to the bytes that follow it.
+void cutChunkClaims(std::string& bytes) {
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    auto* size = reinterpret_cast<unsigned char*>(bytes.data() + at + 4);
+    std::uint32_t claim = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::uint32_t>(size[3]) << 24;
+    const std::size_t room = bytes.size() - at - 8;
+    if (claim > room) {
+      claim = static_cast<std::uint32_t>(room);
+      for (int i = 0; i < 4; ++i) size[i] = static_cast<unsigned char>(claim >> (8 * i));
+    }
+    at += 8 + claim + (claim & 1);  // chunks are padded to even lengths
+  }
+}
 
 }  // namespace
 
@@ -63,10 +83,14 @@ bool SdlSound::openDevice() {
 }
 
 std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
+  auto bytes = core::readWholeFile(file);
+  if (!bytes) return {};
+  cutChunkClaims(*bytes);
   SDL_AudioSpec spec{};
   Uint8* wave = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &wave, &length)) return {};
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &spec, &wave, &length))
+    return {};
   SDL_AudioCVT cvt{};
   const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_, channels_, rate_);
   const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
