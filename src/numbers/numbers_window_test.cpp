@@ -84,69 +84,81 @@ TEST(NumbersWindow, OpensWithZeroFocusedAndTheCaptions) {
 TEST(NumbersWindow, FieldRulesAndSteps) {
   const struct {
     const char* name;
-    void (*act)(ui::HeadlessServices&);
+    void (*act)(NumbersWindow&);
     std::string field;
     std::int32_t number;
     int alerts;
   } cases[] = {
-      {"typed eighth digit", [](ui::HeadlessServices& s) { s.type(401, "12345678"); }, "2345678", 2345678, 1},
-      {"typed ten million", [](ui::HeadlessServices& s) { s.type(401, "10000000"); }, "0", 0, 1},
-      {"typed seven digits", [](ui::HeadlessServices& s) { s.type(401, "9999999"); }, "09999999", 9999999, 0},
-      {"pasted nine digits", [](ui::HeadlessServices& s) { s.paste(401, "123456789"); }, "23456789", 23456789, 1},
+      {"typed eighth digit", [](NumbersWindow& t) { t.services.type(401, "12345678"); }, "2345678", 2345678, 1},
+      {"typed ten million", [](NumbersWindow& t) { t.services.type(401, "10000000"); }, "0", 0, 1},
+      {"typed seven digits", [](NumbersWindow& t) { t.services.type(401, "9999999"); }, "09999999", 9999999, 0},
+      {"pasted nine digits", [](NumbersWindow& t) { t.services.paste(401, "123456789"); }, "23456789", 23456789, 1},
       {"pasted nine digits, then read again",
-       [](ui::HeadlessServices& s) {
-         s.paste(401, "123456789");
-         s.focus(411);
+       [](NumbersWindow& t) {
+         t.services.paste(401, "123456789");
+         t.handleQueued();  // the alert comes before the user moves on
+         t.services.focus(411);
        },
        "3456789", 3456789, 2},
-      {"beyond 32 bits", [](ui::HeadlessServices& s) { s.paste(401, "99999999999"); }, "147483647", 147483647, 1},
-      {"not a number", [](ui::HeadlessServices& s) { s.paste(401, "abc"); }, "abc", 0, 0},
-      {"fraction", [](ui::HeadlessServices& s) { s.paste(401, "12.9"); }, "12.9", 12, 0},
-      {"negative", [](ui::HeadlessServices& s) { s.paste(401, "-5"); }, "-5", -5, 0},
-      {"down at 0", [](ui::HeadlessServices& s) { s.click(411); }, "0", 0, 0},
+      {"beyond 32 bits", [](NumbersWindow& t) { t.services.paste(401, "99999999999"); }, "147483647", 147483647, 1},
+      {"not a number", [](NumbersWindow& t) { t.services.paste(401, "abc"); }, "abc", 0, 0},
+      {"fraction", [](NumbersWindow& t) { t.services.paste(401, "12.9"); }, "12.9", 12, 0},
+      {"negative", [](NumbersWindow& t) { t.services.paste(401, "-5"); }, "-5", -5, 0},
+      {"down at 0", [](NumbersWindow& t) { t.services.click(411); }, "0", 0, 0},
       {"down from negative",
-       [](ui::HeadlessServices& s) {
-         s.paste(401, "-5");
-         s.click(411);
+       [](NumbersWindow& t) {
+         t.services.paste(401, "-5");
+         t.services.click(411);
        },
        "0", 0, 0},
       {"up from negative",
-       [](ui::HeadlessServices& s) {
-         s.paste(401, "-5");
-         s.click(412);
+       [](NumbersWindow& t) {
+         t.services.paste(401, "-5");
+         t.services.click(412);
        },
        "-4", -4, 0},
       {"up at the top",
-       [](ui::HeadlessServices& s) {
-         s.paste(401, "9999999");
-         s.click(412);
+       [](NumbersWindow& t) {
+         t.services.paste(401, "9999999");
+         t.services.click(412);
        },
        "9999999", 9999999, 0},
       {"down from the top",
-       [](ui::HeadlessServices& s) {
-         s.paste(401, "9999999");
-         s.click(411);
+       [](NumbersWindow& t) {
+         t.services.paste(401, "9999999");
+         t.services.click(411);
        },
        "9999998", 9999998, 0},
-      // Leaving the field for the button reads it again: a second alert drops one more digit.
+      // Leaving the field for the button reads it again: a second alert drops one more digit,
+      // and the click itself, still pending when the alert came up, goes to the alert.
       {"up from eight digits",
-       [](ui::HeadlessServices& s) {
-         s.paste(401, "123456789");
-         s.click(412);
+       [](NumbersWindow& t) {
+         t.services.paste(401, "123456789");
+         t.handleQueued();
+         t.services.click(412);
+       },
+       "3456789", 3456789, 2},
+      {"up from eight digits, then up again",
+       [](NumbersWindow& t) {
+         t.services.paste(401, "123456789");
+         t.handleQueued();
+         t.services.click(412);
+         t.handleQueued();
+         t.services.click(412);
        },
        "3456790", 3456790, 2},
       {"up and down by keyboard mnemonics",
-       [](ui::HeadlessServices& s) {
-         s.key("Alt+>");
-         s.key("Alt+>");
-         s.key("Alt+<");
+       [](NumbersWindow& t) {
+         t.services.key("Alt+>");
+         t.services.key("Alt+>");
+         t.services.key("Alt+<");
        },
        "1", 1, 0},
   };
   for (const auto& c : cases) {
     NumbersWindow t;
     t.open();
-    c.act(t.services);
+    c.act(t);
     t.handleQueued();
     EXPECT_EQ(t.field(), c.field) << c.name;
     EXPECT_EQ(t.p.trainerNumber, c.number) << c.name;

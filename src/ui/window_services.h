@@ -163,7 +163,8 @@ class WindowServices {
   // Blocks until the next event.
   virtual Event waitEvent() = 0;
 
-  // A modal message box with one button "OK"; events meanwhile reach no handler. Returns 1.
+  // A modal message box with one button "OK"; input pending at the call and input meanwhile
+  // reach no handler. Returns 1.
   int alert(int kind, const std::string& text) {
     traceLine("alert " + std::to_string(kind) + " " + core::quoted(text));
     doAlert(kind, text);

@@ -60,7 +60,8 @@ class HeadlessServices : public WindowServices, public UserInput {
   void doShowWindow(int n) override;
   void doCloseWindow(int n) override;
   void doShowPicture(int window, int id, const std::string& file) override;
-  void doAlert(int, const std::string&) override {}
+  // Input pending when the box comes up goes to the box, not to the program.
+  void doAlert(int, const std::string&) override { queue_.clear(); }
   void doBeep() override {}
   void doPause(int) override {}
   void doShowProgress(const std::vector<std::string>& lines) override { progress_ = lines; }

@@ -141,6 +141,16 @@ TEST_F(Headless, ListRowsClickAndEnter) {
   EXPECT_FALSE(s.select(501, 3));
 }
 
+TEST_F(Headless, PendingInputGoesToTheAlert) {
+  build();
+  s.click(411);
+  s.key("Escape");
+  EXPECT_EQ(s.alert(Stop, "max. 24"), 1);
+  EXPECT_FALSE(s.hasEvent());
+  s.click(411);  // what comes after the box is answered reaches the program again
+  EXPECT_TRUE(s.waitEvent().isCommand(411));
+}
+
 TEST_F(Headless, ClosingDropsTheWindowsPendingInput) {
   build();
   s.click(411);

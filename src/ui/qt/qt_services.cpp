@@ -508,6 +508,8 @@ void QtServices::paintNow() {
 }
 
 void QtServices::doAlert(int kind, const std::string& text) {
+  // Input pending when the box comes up goes to the box, not to the program.
+  queue_.clear();
   Window* owner = active();
   {
     Quiet quiet(*this);

@@ -150,11 +150,22 @@ std::string ScriptRunner::bytesFor(const ScriptAction& a) const {
 }
 
 bool ScriptRunner::step() {
+  if (!typing_.empty()) {
+    const std::string key = typing_.substr(0, 1);
+    typing_.erase(0, 1);
+    input_.type(typingId_, key);
+    return true;
+  }
   if (next_ >= actions_.size()) return false;
   const ScriptAction& a = actions_[next_++];
   bool done = true;
   if (a.verb == "click") done = input_.click(a.id);
-  else if (a.verb == "type") done = input_.type(a.id, bytesFor(a));
+  else if (a.verb == "type") {
+    typing_ = bytesFor(a);
+    typingId_ = a.id;
+    done = input_.type(a.id, typing_.substr(0, 1));
+    typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
+  }
   else if (a.verb == "paste") done = input_.paste(a.id, bytesFor(a));
   else if (a.verb == "focus") done = input_.focus(a.id);
   else if (a.verb == "key") done = input_.key(a.name);

@@ -63,6 +63,10 @@ class ScriptRunner {
 
   std::vector<ScriptAction> actions_;
   std::size_t next_ = 0;
+  // A type action goes one character per step, so the program handles each keystroke
+  // before the next one comes, as when a person types.
+  std::string typing_;
+  int typingId_ = 0;
   WindowServices& services_;
   UserInput& input_;
   core::Trace& trace_;

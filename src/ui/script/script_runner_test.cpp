@@ -65,6 +65,25 @@ TEST(ScriptRunner, TypedTextFollowsTheFieldsFont) {
   EXPECT_TRUE(trace.lines.empty());
 }
 
+TEST(ScriptRunner, TypingGivesOneKeystrokePerStep) {
+  HeadlessServices s(640, 480);
+  s.createWindow(4, "Numbers", {});
+  s.addControl(4, 2, ControlKind::Button, "Exit", {}, true);
+  s.addControl(4, 401, ControlKind::Edit, "", {}, true);
+  s.showWindow(4);
+  std::vector<ScriptAction> actions;
+  ASSERT_TRUE(parseScript("type 401 123\nclick 2\n", actions, nullptr));
+  Lines trace;
+  ScriptRunner runner(actions, s, s, trace);
+  std::vector<std::string> seen;  // the field's text at each event, as a handler would read it
+  while (runner.step())
+    while (s.hasEvent()) {
+      const Event e = s.waitEvent();
+      seen.push_back(std::to_string(e.control) + ":" + s.text(4, 401));
+    }
+  EXPECT_EQ(seen, (std::vector<std::string>{"401:1", "401:1", "401:12", "401:123", "401:123", "2:123"}));
+}
+
 TEST(ScriptRunner, DumpListsControlsAndRows) {
   HeadlessServices s(640, 480);
   s.createWindow(5, "Choose", {78, 40, 484, 400});
