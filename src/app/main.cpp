@@ -1,10 +1,13 @@
 // Vocarro's entry: chooses the window services, starts the program and runs its main loop.
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "app/data_folder.h"
 #include "app/options.h"
 #include "app/shell.h"
 #include "core/files.h"
@@ -13,6 +16,8 @@
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -37,11 +42,58 @@ std::optional<std::vector<ui::ScriptAction>> loadScript(const std::string& file)
   return actions;
 }
 
+// Paints what the windows show before a clip blocks the loop, so that a word's details are
+// on screen while it is spoken.
+class PaintingSound : public core::SoundOutput {
+ public:
+  PaintingSound(ui::QtServices& services, core::SoundOutput& sound) : services_(services), sound_(sound) {}
+  void playFile(const std::string& file) override {
+    services_.paintNow();
+    sound_.playFile(file);
+  }
+
+ private:
+  ui::QtServices& services_;
+  core::SoundOutput& sound_;
+};
+
+// The folder to work in: --data, else for a desktop run the current folder when it holds
+// lessons or settings, else the per-user folder. A scripted run works in the current folder.
+app::DataFolderChoice enterDataFolder(const app::Options& o, const char* argv0) {
+  char here[4096];
+  const std::string current = ::getcwd(here, sizeof here) ? here : ".";
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const std::string self = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : argv0;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string requested = o.dataFolder.empty() && !o.script.empty() ? current : o.dataFolder;
+  app::DataFolderChoice choice =
+      app::chooseDataFolder({requested, current, xdg ? xdg : "", home ? home : "", app::installedSamples(self)});
+  if (!choice.path.empty() && ::chdir(choice.path.c_str()) != 0) {
+    choice.message = "Vocarro cannot enter its data folder \"" + choice.path + "\".";
+    choice.path.clear();
+  }
+  return choice;
+}
+
+// The program that Ctrl+C in a terminal ends, through its normal shutdown.
+core::Program* runningProgram = nullptr;
+int interruptPipe[2] = {-1, -1};
+
+void onInterrupt(int) {
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
+}
+
 // Runs the program on a backend, driven by the script when there is one. Does not return.
 [[noreturn]] void run(const app::Options& o, ui::WindowServices& services, ui::UserInput& input,
-                      core::SoundOutput& sound, std::vector<ui::ScriptAction>* script) {
+                      core::SoundOutput& sound, std::vector<ui::ScriptAction>* script,
+                      const app::DataFolderChoice& folder) {
   ui::StreamTrace trace(stdout);
   auto program = std::make_unique<core::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
+  program->DataFolderWritable = folder.writable;
+  runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
   if (script) {
     services.setTrace(&trace);
@@ -50,6 +102,7 @@ std::optional<std::vector<ui::ScriptAction>> loadScript(const std::string& file)
     runner->attach();
   }
   app::startUp(*program);
+  if (!folder.message.empty()) services.alert(ui::Exclamation, folder.message);
   app::runMainLoop(*program);
 }
 
@@ -60,17 +113,25 @@ int runHeadless(const app::Options& o) {
   }
   auto script = loadScript(o.script);
   if (!script) return 2;
+  const app::DataFolderChoice folder = enterDataFolder(o, "vocarro");
+  if (folder.path.empty()) {
+    std::fprintf(stderr, "vocarro: %s\n", folder.message.c_str());
+    return 2;
+  }
   ui::HeadlessServices services(o.screenWidth ? o.screenWidth : 640, o.screenHeight ? o.screenHeight : 480);
   SilentSound sound;
-  run(o, services, services, sound, &*script);
+  run(o, services, services, sound, &*script, folder);
 }
 
 int runDesktop(const app::Options& o, char* argv0) {
   std::optional<std::vector<ui::ScriptAction>> script;
   if (!o.script.empty() && !(script = loadScript(o.script))) return 2;
-  // The platform: --platform, else Qt's own choice (QT_QPA_PLATFORM or the session's).
+  // The platform: --platform, else Qt's own choice (QT_QPA_PLATFORM or the session's). A
+  // Wayland session goes through XWayland, because Wayland does not let a program place its
+  // windows.
   const char* fromEnvironment = std::getenv("QT_QPA_PLATFORM");
   std::string platform = !o.platform.empty() ? o.platform : fromEnvironment ? fromEnvironment : "";
+  if (platform.empty() && std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) platform = "xcb";
   std::string screenFile;
   if (o.screenWidth) {
     if (platform.rfind("offscreen", 0) != 0) {
@@ -93,9 +154,23 @@ int runDesktop(const app::Options& o, char* argv0) {
   QApplication application(qtArgc, qtArgv.data());
   // The platform has read its screen file.
   if (!screenFile.empty()) std::remove(screenFile.c_str());
-  ui::QtServices services;
-  sound::SdlSound sound;
-  run(o, services, services, sound, script ? &*script : nullptr);
+  const app::DataFolderChoice folder = enterDataFolder(o, argv0);
+  if (folder.path.empty()) {
+    std::fprintf(stderr, "vocarro: %s\n", folder.message.c_str());
+    return 2;
+  }
+  if (::pipe(interruptPipe) == 0) {
+    auto* notifier = new QSocketNotifier(interruptPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+      if (runningProgram) app::shutdown(*runningProgram);
+    });
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+  }
+  ui::QtServices services(!o.windowed);
+  sound::SdlSound sdl;
+  PaintingSound sound(services, sdl);
+  run(o, services, services, sound, script ? &*script : nullptr, folder);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ void loadSettings(core::Program& p) {
 }
 
 void saveSettings(core::Program& p) {
+  if (!p.DataFolderWritable) return;
   std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
   for (int line = 5; line <= 10; ++line) bytes += "\r\n";
   if (!core::writeFileReplacing(SettingsFile, bytes)) core::fatalFileError(p, SettingsFile, "write", errno);

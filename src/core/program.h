@@ -101,6 +101,7 @@ struct Program {
   std::int16_t W = 0, H = 0;
   ui::FontDesc UiFont, ThaiFont;
   std::array<std::string, 11> SettingsLines;
+  bool DataFolderWritable = true;  // false: settings are not saved (the user was told at start-up)
 
   // Interface languages.
   std::string UiLanguage = "D";

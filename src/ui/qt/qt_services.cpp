@@ -115,7 +115,7 @@ bool isModifierKey(int key) {
 
 }  // namespace
 
-QtServices::QtServices() {
+QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fonts_[FontId::System] = QApplication::font();
   fonts_[FontId::Ui] = QApplication::font();
   fonts_[FontId::Thai] = QApplication::font();
@@ -134,6 +134,7 @@ int QtServices::screenWidth() const { return QGuiApplication::primaryScreen()->g
 int QtServices::screenHeight() const { return QGuiApplication::primaryScreen()->geometry().height(); }
 
 void QtServices::createBackdrop(const std::string& title) {
+  if (!withBackdrop_) return;
   Quiet quiet(*this);
   // Frameless over the whole usable screen, never focused and never taking input; the
   // numbered windows are its children, so that window managers keep them above it.

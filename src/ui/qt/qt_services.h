@@ -25,8 +25,9 @@ namespace ui {
 
 class QtServices : public QObject, public WindowServices, public UserInput {
  public:
-  // Needs the QApplication to exist.
-  QtServices();
+  // Needs the QApplication to exist. Without the backdrop the numbered windows stand on
+  // the desktop as it is (--windowed).
+  explicit QtServices(bool withBackdrop = true);
   ~QtServices() override;
 
   // WindowServices.
@@ -131,6 +132,7 @@ class QtServices : public QObject, public WindowServices, public UserInput {
   // Settles what is pending, so input acts on the windows as they now are.
   void settle();
 
+  bool withBackdrop_;
   std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children
   std::unique_ptr<QLabel> progress_;
   std::map<FontId, QFont> fonts_;
