@@ -57,8 +57,8 @@ class PaintingSound : public core::SoundOutput {
   core::SoundOutput& sound_;
 };
 
-// The folder to work in: --data, else for a desktop run the current folder when it holds
-// lessons or settings, else the per-user folder. A scripted run works in the current folder.
+// The folder to work in: --data, else the current folder when it holds lessons or settings,
+// else the per-user folder.
 app::DataFolderChoice enterDataFolder(const app::Options& o, const char* argv0) {
   char here[4096];
   const std::string current = ::getcwd(here, sizeof here) ? here : ".";
@@ -67,9 +67,8 @@ app::DataFolderChoice enterDataFolder(const app::Options& o, const char* argv0) 
   const std::string self = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : argv0;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  const std::string requested = o.dataFolder.empty() && !o.script.empty() ? current : o.dataFolder;
   app::DataFolderChoice choice =
-      app::chooseDataFolder({requested, current, xdg ? xdg : "", home ? home : "", app::installedSamples(self)});
+      app::chooseDataFolder({o.dataFolder, current, xdg ? xdg : "", home ? home : "", app::installedSamples(self)});
   if (!choice.path.empty() && ::chdir(choice.path.c_str()) != 0) {
     choice.message = "Vocarro cannot enter its data folder \"" + choice.path + "\".";
     choice.path.clear();
