@@ -1,14 +1,12 @@
-// The dictionary's figures: building the index of 15,000 entries, and one search over an
-// index of 15,001 lines, each beside the same work done by the system's tools on the same
-// data (`LC_ALL=C sort -s` and `grep -m1`, whole processes). Medians of several runs.
-#include <algorithm>
-#include <chrono>
+// The dictionary's figures: building the index of 255 lessons with 15,000 entries beside the
+// same extraction and byte sort done by the system's tools (awk and `LC_ALL=C sort -s`, whole
+// processes), and one search per keystroke over the 15,001-line index beside reading that file
+// once (the floor) and beside `grep -m1` on it. Medians of several runs.
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "bench_table.h"
 #include "core/files.h"
 #include "core/program.h"
 #include "core/test_support.h"
@@ -22,19 +20,6 @@ namespace {
 struct Silent : core::SoundOutput {
   void playFile(const std::string&) override {}
 };
-
-double medianMs(int runs, const std::function<void()>& work) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
-void figure(const char* name, double value, const char* unit) { std::printf("%s\t%.3f\t%s\n", name, value, unit); }
 
 std::string field(const std::string& text) {
   std::string f = text;
@@ -53,27 +38,30 @@ std::string word(unsigned& seed) {
   return w;
 }
 
-// 151 lessons of 99 entries and one of 51: 15,000 entries. Gives the German words with their
-// references, in reading order.
-std::vector<std::pair<std::string, std::string>> writeLessons() {
-  std::vector<std::pair<std::string, std::string>> german;
+// 255 word lessons: 210 of 59 entries and 45 of 58, 15,000 in all.
+void writeLessons() {
   unsigned seed = 7;
-  for (int n = 1; n <= 152; ++n) {
+  for (int n = 1; n <= 255; ++n) {
     std::string bytes = field("") + field("W\xF6rter");
     bytes.resize(1088, ' ');
-    for (int e = 1; e <= (n < 152 ? 99 : 51); ++e) {
-      std::string record;
-      for (int f = 0; f < 17; ++f) {
-        const std::string w = word(seed);
-        if (f == 2) german.emplace_back(w, core::zeroPadded(n, 3) + core::zeroPadded(e, 2));
-        record += field(w);
-      }
-      bytes += record;
-    }
+    for (int e = 1; e <= (n <= 210 ? 59 : 58); ++e)
+      for (int f = 0; f < 17; ++f) bytes += field(word(seed));
     core::testing::writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
   }
-  return german;
 }
+
+// The same work with standard tools: awk takes the nine texts of every entry of every word
+// lesson with its reference, sort orders them by column and text, bytewise and stable, and
+// awk writes each column to its file.
+const char* const ToolPipeline =
+    "LC_ALL=C awk 'BEGIN { split(\"0 2 1 6 5 10 9 14 13\", field, \" \") }"
+    "  index(tolower(substr($0, 65, 64)), \"w\xF6rter\") {"
+    "    for (e = 1; e * 1088 < length($0); e++)"
+    "      for (c = 1; c <= 9; c++) {"
+    "        t = substr($0, e * 1088 + field[c] * 64 + 1, 64); sub(/^ +/, \"\", t); sub(/ +$/, \"\", t);"
+    "        printf \"%d\\t%s\\t%s%02d\\n\", c, t, substr(FILENAME, 1, 3), e } }' ???.DAT"
+    " | LC_ALL=C sort -s -t '\t' -k1,1n -k2,2"
+    " | LC_ALL=C awk -F '\t' '{ printf \"%s%s\\r\\n\", $2, $3 > (\"tool\" $1 \".txt\") }'";
 
 }  // namespace
 
@@ -84,30 +72,32 @@ int main() {
   core::Program p(services, sound, 7);
   p.W = 640;
   p.H = 480;
-  const auto german = writeLessons();
+  writeLessons();
 
-  figure("dictionary build, 15,000 entries, nine files", medianMs(5, [&] { dictionary::buildDictionaryIndex(p); }), "ms");
-  // The same sort of one column by the system: text, tab, reference; stable, on the text.
-  std::string lines;
-  for (const auto& [text, ref] : german) lines += text + "\t" + ref + "\n";
-  core::testing::writeFile("german.txt", lines);
-  figure("LC_ALL=C sort -s of the 15,000 German texts", medianMs(5, [] {
-           if (std::system("LC_ALL=C sort -s -t '\t' -k1,1 german.txt >sorted.txt") != 0) std::abort();
-         }),
-         "ms");
-
-  // The worst search: the term is found on the last line of a 15,001-line index.
+  const double build = bench::medianMs(5, [&] { dictionary::buildDictionaryIndex(p); });
+  const double tools = bench::medianMs(5, [] {
+    if (std::system(ToolPipeline) != 0) std::abort();
+  });
+  // The tools did the same work: their German column is the index without its first line.
   const std::string index = core::readWholeFile("D.DIC").value();
+  if (core::readWholeFile("tool2.txt").value_or("") != index.substr(2)) std::abort();
+  bench::row("index build, 255 lessons, 15,000 entries, nine files", build, "the same with awk and sort -s", tools, "ms", "< 1");
+
+  // The worst search: the term is found on the last line of the 15,001-line index.
   const std::string last = index.substr(index.rfind('\n', index.size() - 2) + 1);
   p.CommandWord = core::CmdDictionary;
   dictionary::openDictionaryWindow(p);
   p.SearchTerm = last.substr(0, last.size() - 2);
-  figure("dictionary search, hit on line 15,001", medianMs(21, [&] { dictionary::searchDictionary(p); }), "ms");
+  const double search = bench::medianMs(21, [&] { dictionary::searchDictionary(p); });
   if (p.FoundEntry.empty()) std::abort();
+  const double readOnce = bench::medianMs(21, [] {
+    if (!core::readWholeFile("D.DIC")) std::abort();
+  });
   const std::string grep = "grep -m1 '^" + p.SearchTerm + "' D.DIC >/dev/null";
-  figure("grep -m1 of the same line", medianMs(21, [&] {
-           if (std::system(grep.c_str()) != 0) std::abort();
-         }),
-         "ms");
+  const double grepped = bench::medianMs(21, [&] {
+    if (std::system(grep.c_str()) != 0) std::abort();
+  });
+  bench::row("search per keystroke, hit on line 15,001", search, "reading the file once", readOnce, "ms", "<= 2");
+  bench::row("search per keystroke, hit on line 15,001", search, "grep -m1", grepped, "ms", "-");
   return 0;
 }

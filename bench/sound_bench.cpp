@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_table.h"
 #include "core/test_support.h"
 #include "sound/sdl_sound.h"
 #include "sound/sound_archive.h"
@@ -35,13 +36,6 @@ std::string clip(int samples) {
 }
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void row(const char* figure, double value, const char* unit) { std::printf("%s\t%.2f\t%s\n", figure, value, unit); }
 
 }  // namespace
 
@@ -94,10 +88,17 @@ int main() {
   }
   gaps.resize(std::max<std::size_t>(gaps.size(), Clips - 1), 0.0);  // clips that joined without any silence
 
-  row("sound: playClip to 1st sample, opening the device", opening, "ms");
-  row("sound: playClip to 1st sample, median", median(toFirstSample), "ms");
-  row("sound: playClip to 1st sample, worst", *std::max_element(toFirstSample.begin(), toFirstSample.end()), "ms");
-  row("sound: silence between clips, median", median(gaps), "ms");
-  row("sound: silence between clips, worst", *std::max_element(gaps.begin(), gaps.end()), "ms");
+  // The floor: one device buffer, the least time before a clip can be heard and the least
+  // silence the device adds between two clips.
+  const double buffer = 1000.0 * sound::SdlSound::RequestedBufferFrames / sound::SdlSound::RequestedRate;
+  const std::string floor = "device buffer";
+  using bench::median;
+  bench::row("click to first sample, first clip (opens the device)", opening, floor, buffer, "ms", "-");
+  bench::row("click to first sample, median of the next 12 clips", median(toFirstSample), floor, buffer, "ms", "<= 2");
+  bench::row("click to first sample, worst of the next 12 clips",
+             *std::max_element(toFirstSample.begin(), toFirstSample.end()), floor, buffer, "ms", "<= 2");
+  bench::row("gap between the clips of a 13-clip number, median", median(gaps), floor, buffer, "ms", "<= 2");
+  bench::row("gap between the clips of a 13-clip number, worst", *std::max_element(gaps.begin(), gaps.end()), floor,
+             buffer, "ms", "<= 2");
   return 0;
 }
