@@ -24,9 +24,16 @@ constexpr auto DeviceGrace = std::chrono::seconds(2);
 // A wave header may claim far more bytes for a chunk than the file holds, and SDL sets aside
 // memory for the whole claim before it reads: a damaged clip of a few hundred bytes could ask
 // for gigabytes. Every claim is cut to the bytes that follow it.
+// SDL also reads a file that begins with "WAVE", without its RIFF header.
 void cutChunkClaims(std::string& bytes) {
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+  std::size_t first = 0;
+  if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+    first = 12;
+  else if (bytes.compare(0, 4, "WAVE") == 0)
+    first = 4;
+  else
+    return;
+  for (std::size_t at = first; at + 8 <= bytes.size();) {
     auto* size = reinterpret_cast<unsigned char*>(bytes.data() + at + 4);
     std::uint32_t claim = size[0] | size[1] << 8 | size[2] << 16 | static_cast<std::uint32_t>(size[3]) << 24;
     const std::size_t room = bytes.size() - at - 8;

@@ -83,3 +83,23 @@ put("lesson_table", "short-row", table.replace("Danke\tThank you\t\t", "Danke").
 put("lesson_table", "record0", (table.replace("# a comment", "record0_thai\tก\nrecord0_de_word\tx")).encode("utf-8"))
 put("lesson_table", "bad-cells", (table + "ก\tx\t \t\n€\tx\t" + "y" * 70 + "\n").encode("utf-8"))
 put("lesson_table", "no-titles", "thai\tde_word\nก\tHaus\n".encode("utf-8"))
+
+# Seeds from the bundled sample lessons.
+sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "sample")
+
+
+def read(name):
+    with open(os.path.join(sample, name), "rb") as f:
+        return f.read()
+
+
+put("lesson", "sample-001", read("001.DAT"))
+put("sound_index", "sample-001", read("001.INX"))
+put("sound_index", "sample-000", read("000.INX"))
+sizes = [int(line) for line in read("000.INX").split()]
+archive = read("000.SND")
+put("sound_clip", "sample-000-clip-1", archive[sizes[0]:sizes[0] + sizes[1]])
+first_entry = read("001.DAT")[1088:2176]
+german = first_entry[128:192].strip(b" ")
+put("dictionary", "sample-001", german[:2] + b"\n@@index\n\r\n" + german + b"00101\r\n" + b"\n@@lesson\n" + read("001.DAT"))
+put("lesson_table", "sample-001", read("src/001.tsv"))
