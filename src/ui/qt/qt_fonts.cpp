@@ -9,6 +9,8 @@
 namespace ui {
 
 QString familyFor(const std::string& face) {
+  // One look at the installed families; asking for each name resolves aliases through
+  // fontconfig every time, which costs more.
   const QStringList installed = QFontDatabase::families();
   const QString name = QString::fromStdString(face);
   if (face == "arial") {
@@ -37,18 +39,25 @@ QFont sized(const QString& family, int weight, int pixels) {
 }  // namespace
 
 int pixelSizeForCellHeight(const QString& family, int weight, int cellHeight) {
-  int best = 1, bestMiss = -1;
-  // Cell height grows with the pixel size; a face's cell is rarely under half or over twice
-  // its pixel size, so that range holds the answer.
-  for (int px = std::max(1, cellHeight / 2); px <= 2 * cellHeight; ++px) {
-    const int miss = std::abs(QFontMetrics(sized(family, weight, px)).height() - cellHeight);
-    if (bestMiss < 0 || miss < bestMiss) {
-      best = px;
-      bestMiss = miss;
+  // The cell height grows with the pixel size. Start where common faces have it (ascent plus
+  // descent about 1.1 times the pixel size) and step towards the asked height: a few font
+  // loads instead of a scan, which start-up would feel.
+  auto height = [&](int px) { return QFontMetrics(sized(family, weight, px)).height(); };
+  const int limit = 2 * std::max(cellHeight, 1);
+  int px = std::clamp(cellHeight * 9 / 10, 1, limit);
+  int h = height(px);
+  while (h < cellHeight && px < limit) h = height(++px);
+  while (h > cellHeight && px > 1) {
+    const int smaller = height(px - 1);
+    if (smaller < cellHeight) {
+      // Between two sizes: take the nearer one.
+      if (cellHeight - smaller < h - cellHeight) --px;
+      break;
     }
-    if (miss == 0) break;
+    --px;
+    h = smaller;
   }
-  return best;
+  return px;
 }
 
 QFont fontFor(const FontDesc& desc) {
