@@ -28,10 +28,17 @@ std::optional<std::int64_t> fileSize(const std::string& name) {
 std::optional<std::string> readWholeFile(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) return std::nullopt;
-  std::string bytes;
+  // One read into a string of the file's size; the loop only runs on for a file that grows.
+  struct stat st {};
+  std::string bytes(::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+  std::size_t done = std::fread(bytes.data(), 1, bytes.size(), f);
+  bytes.resize(done);
   char buffer[65536];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  while (done == bytes.size() && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes.append(buffer, n);
+    done = bytes.size();
+  }
   const bool failed = std::ferror(f) != 0;
   const int error = errno;
   std::fclose(f);

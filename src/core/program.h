@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/random.h"
 #include "core/trace.h"
@@ -147,7 +148,9 @@ struct Program {
 
   // Dictionary.
   std::string SearchIndexName, SearchTerm, FoundEntry;
-  std::array<std::string, 15001> IndexLines;
+  // The index file last searched, and its lines as views into it.
+  std::string IndexFile;
+  std::array<std::string_view, 15001> IndexLines;
 };
 
 // Writes one trace line when the run is scripted.

@@ -1,6 +1,7 @@
 #include "dictionary/dictionary_window.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "core/files.h"
@@ -76,20 +77,18 @@ void chooseSearchMode(core::Program& p, const std::string& indexName, ui::FontId
   p.ui.setFocus(DictionaryWindow, SearchField);
 }
 
-// Reads an index file into IndexLines: a line ends at a line feed, a carriage return before
-// it is dropped. Gives the number of lines read, at most the table's size.
-int readIndexLines(core::Program& p, const std::string& bytes) {
+// The lines of p.IndexFile into p.IndexLines, line 1 into slot 0; a carriage return before
+// a line feed is dropped. Gives the number of lines read.
+int readIndexLines(core::Program& p) {
+  const char* at = p.IndexFile.data();
+  const char* const end = at + p.IndexFile.size();
   int k = 0;
-  std::size_t start = 0;
-  while (start < bytes.size() && k < static_cast<int>(p.IndexLines.size())) {
-    const std::size_t feed = bytes.find('\n', start);
-    if (feed == std::string::npos) {
-      p.IndexLines[k++].assign(bytes, start);
-      break;
-    }
-    const std::size_t end = feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
-    p.IndexLines[k++].assign(bytes, start, end - start);
-    start = feed + 1;
+  while (at < end && k < static_cast<int>(p.IndexLines.size())) {
+    const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* lineEnd = feed ? feed : end;
+    if (feed && feed > at && feed[-1] == '\r') --lineEnd;
+    p.IndexLines[k++] = std::string_view(at, static_cast<std::size_t>(lineEnd - at));
+    at = feed ? feed + 1 : end;
   }
   return k;
 }
@@ -115,25 +114,25 @@ void searchDictionary(core::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
   // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
   if (!core::fileExists(name)) buildDictionaryIndex(p);
-  std::string bytes;
+  p.IndexFile.clear();
   if (core::fileExists(name)) {
     auto read = core::readWholeFile(name);
     if (!read) core::fatalFileError(p, name, "read", errno);
-    bytes = std::move(*read);
+    p.IndexFile = std::move(*read);
   }
   // No index of that name can exist (an interface language without index files): no hit.
-  const int k = readIndexLines(p, bytes);
-  const std::string* hit = nullptr;
+  const int k = readIndexLines(p);
+  const std::string_view* hit = nullptr;
   for (int i = 1; i < k && !hit; ++i)
-    if (p.IndexLines[i].compare(0, p.SearchTerm.size(), p.SearchTerm) == 0) hit = &p.IndexLines[i];
+    if (p.IndexLines[i].substr(0, p.SearchTerm.size()) == p.SearchTerm) hit = &p.IndexLines[i];
   // Only a line that ends in a five-digit reference names an entry.
-  if (!hit || hit->size() < 5 || !allDigits(std::string_view(*hit).substr(hit->size() - 5))) {
+  if (!hit || hit->size() < 5 || !allDigits(hit->substr(hit->size() - 5))) {
     p.LessonStem.clear();
     p.FoundEntry.clear();
     return;
   }
-  p.LessonStem = hit->substr(hit->size() - 5, 3);
-  p.FoundEntry = hit->substr(hit->size() - 2);
+  p.LessonStem = std::string(hit->substr(hit->size() - 5, 3));
+  p.FoundEntry = std::string(hit->substr(hit->size() - 2));
   if (core::toNumber(p.LessonStem) == 0) return;
   // Read only: an index older than the lessons shows nothing and leaves no file behind.
   auto file = lessons::openLessonFile(p.LessonStem);
