@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/files.h"
+#include "core/text.h"
 
 namespace app {
 
@@ -12,16 +13,8 @@ void loadSettings(core::Program& p) {
   // An unreadable file counts as a missing one: the defaults stay.
   if (!bytes) return;
   p.SettingsLines[1] = p.UiLanguage;
-  std::size_t slot = 0;
-  std::size_t start = 0;
-  while (slot < p.SettingsLines.size() && start < bytes->size()) {
-    std::size_t end = bytes->find('\n', start);
-    if (end == std::string::npos) end = bytes->size();
-    std::string line = bytes->substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    p.SettingsLines[slot++] = line;
-    start = end + 1;
-  }
+  const auto lines = core::textLines(*bytes, p.SettingsLines.size());
+  for (std::size_t slot = 0; slot < lines.size(); ++slot) p.SettingsLines[slot] = lines[slot];
   p.UiLanguage = p.SettingsLines[1];
   p.EntryOrder = p.SettingsLines[2];
   p.ThaiDisplayMode = p.SettingsLines[3];

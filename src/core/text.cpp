@@ -41,4 +41,18 @@ std::string zeroPadded(long long value, int width) {
   return value < 0 ? "-" + digits : digits;
 }
 
+std::vector<std::string_view> textLines(std::string_view bytes, std::size_t most) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < bytes.size() && lines.size() < most) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace core

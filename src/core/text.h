@@ -3,9 +3,12 @@
 // data files and the edit fields expect.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -22,5 +25,11 @@ std::string toDecimal(long long value);
 
 // Decimal with leading zeros to the given width ("007").
 std::string zeroPadded(long long value, int width);
+
+// The lines of a text file, at most `most` of them: a line ends at a line feed, a carriage
+// return before it (or at the end of the text) is dropped, and a last line without a line
+// feed still counts. The views point into bytes.
+std::vector<std::string_view> textLines(std::string_view bytes,
+                                        std::size_t most = std::numeric_limits<std::size_t>::max());
 
 }  // namespace core

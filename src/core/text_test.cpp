@@ -40,5 +40,16 @@ TEST(Decimal, WritesWithoutPaddingOrWithZeros) {
   EXPECT_EQ(zeroPadded(1234, 3), "1234");
 }
 
+TEST(TextLines, LineEndsAndLimits) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(textLines("n\r\nD\r\n"), (Lines{"n", "D"}));
+  EXPECT_EQ(textLines("a\nb\r\nc"), (Lines{"a", "b", "c"}));      // a last line without its end counts
+  EXPECT_EQ(textLines("\r\n\r\nx"), (Lines{"", "", "x"}));        // empty lines count
+  EXPECT_EQ(textLines("a\rb\n"), (Lines{"a\rb"}));                 // a lone carriage return stays
+  EXPECT_EQ(textLines("x\r\na\r"), (Lines{"x", "a"}));               // a last line ending in CR alone
+  EXPECT_EQ(textLines(""), Lines{});
+  EXPECT_EQ(textLines("1\n2\n3\n4\n", 3), (Lines{"1", "2", "3"}));
+}
+
 }  // namespace
 }  // namespace core

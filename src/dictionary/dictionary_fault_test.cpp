@@ -137,10 +137,10 @@ TEST_F(IndexFaults, AnIndexCutAnywhereGivesOnlyHitsOnWholeLines) {
       p.SearchIndexName = "D";
       p.SearchTerm = s.term;
       searchDictionary(p);
-      // A cut between carriage return and line feed leaves the return on the last line, which
-      // then ends in no reference.
+      // A cut between carriage return and line feed still leaves the line whole: the return
+      // at the very end is dropped like one before a line feed.
       const std::size_t end = whole.find(s.line) + s.line.size();
-      const bool lineWhole = cut >= end && cut != end + 1;
+      const bool lineWhole = cut >= end;
       EXPECT_EQ(p.FoundEntry, lineWhole ? s.entry : "") << "cut at " << cut << ", term " << s.term;
       EXPECT_EQ(p.LessonStem, lineWhole ? "001" : "") << "cut at " << cut << ", term " << s.term;
     }

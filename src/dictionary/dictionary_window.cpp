@@ -1,7 +1,7 @@
 #include "dictionary/dictionary_window.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "core/files.h"
@@ -77,22 +77,6 @@ void chooseSearchMode(core::Program& p, const std::string& indexName, ui::FontId
   p.ui.setFocus(DictionaryWindow, SearchField);
 }
 
-// The lines of p.IndexFile into p.IndexLines, line 1 into slot 0; a carriage return before
-// a line feed is dropped. Gives the number of lines read.
-int readIndexLines(core::Program& p) {
-  const char* at = p.IndexFile.data();
-  const char* const end = at + p.IndexFile.size();
-  int k = 0;
-  while (at < end && k < static_cast<int>(p.IndexLines.size())) {
-    const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-    const char* lineEnd = feed ? feed : end;
-    if (feed && feed > at && feed[-1] == '\r') --lineEnd;
-    p.IndexLines[k++] = std::string_view(at, static_cast<std::size_t>(lineEnd - at));
-    at = feed ? feed + 1 : end;
-  }
-  return k;
-}
-
 bool allDigits(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -121,7 +105,9 @@ void searchDictionary(core::Program& p) {
     p.IndexFile = std::move(*read);
   }
   // No index of that name can exist (an interface language without index files): no hit.
-  const int k = readIndexLines(p);
+  const auto lines = core::textLines(p.IndexFile, p.IndexLines.size());
+  std::copy(lines.begin(), lines.end(), p.IndexLines.begin());
+  const int k = static_cast<int>(lines.size());
   const std::string_view* hit = nullptr;
   for (int i = 1; i < k && !hit; ++i)
     if (p.IndexLines[i].substr(0, p.SearchTerm.size()) == p.SearchTerm) hit = &p.IndexLines[i];

@@ -19,22 +19,6 @@ bool dictionaryWithoutLesson(const core::Program& p) {
   return p.CommandWord == core::CmdDictionary && core::toNumber(p.LessonStem) == 0;
 }
 
-// The lines of an index file: each ends with a line feed, a carriage return before it is
-// dropped, and a last line without one still counts.
-std::vector<std::string> indexLines(const std::string& bytes, std::size_t most) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size() && lines.size() < most) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Copies length bytes at offset of the archive into the open temporary file, a chunk at a
 // time, so that only one clip's worth of memory is ever held.
 bool copyClip(std::FILE* archive, std::FILE* temp, std::int64_t offset, std::int64_t length) {
@@ -62,7 +46,7 @@ void loadSoundIndex(core::Program& p) {
   // A lesson without its index is a lesson without sound.
   const auto bytes = core::readWholeFile(p.LessonStem + ".INX");
   if (!bytes) return;
-  const std::vector<std::string> lines = indexLines(*bytes, p.ClipLengthTable.size());
+  const auto lines = core::textLines(*bytes, p.ClipLengthTable.size());
   std::uint32_t total = 0;  // the archive format sums sizes in 32 bits
   for (std::size_t i = 0; i < lines.size(); ++i) {
     p.ClipLengthTable[i] = core::toNumber(lines[i]);

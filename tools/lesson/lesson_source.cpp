@@ -139,14 +139,8 @@ bool parseSource(std::string_view text, const std::string& name, LessonSource& s
   std::vector<int> columns;
   bool headerSeen = false;
   int lineNumber = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view line : core::textLines(text)) {
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
     const std::vector<std::string> cells = splitTabs(line);
 

@@ -95,21 +95,6 @@ std::string withoutTrailingBlanks(const std::string& field) {
 
 std::string columnLabel(int f) { return "field " + std::to_string(f + 1) + " (" + std::string(ColumnNames[f]) + ")"; }
 
-// A sound index as Vocarro reads it: lines end with LF, a CR before it is dropped.
-std::vector<std::string> indexLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool isClipSize(const std::string& line) {
   return !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -214,7 +199,8 @@ int unpackLesson(const std::string& datPath, const std::string& outDir, std::ost
     const auto index = readFileOrReport(inxPath, err);
     const auto archive = readFileOrReport(sndPath, err);
     if (!index || !archive) return 1;
-    sound = Sound{indexLines(*index), *archive};
+    const auto lines = core::textLines(*index);
+    sound = Sound{std::vector<std::string>(lines.begin(), lines.end()), *archive};
     std::int64_t total = 0;
     std::string canonical;
     for (const std::string& line : sound->lines) {
@@ -374,7 +360,8 @@ void checkSound(const std::string& dir, const std::string& stem, int records, Fi
     findings.error(stem + ": cannot read the sound files: " + errorText());
     return;
   }
-  const std::vector<std::string> lines = indexLines(*index);
+  const auto views = core::textLines(*index);
+  const std::vector<std::string> lines(views.begin(), views.end());
   if (lines.size() > 256) findings.error(inxName + ": " + std::to_string(lines.size()) + " lines, Vocarro reads 256 clips at most");
   std::int64_t offset = 0;
   std::vector<std::int64_t> sizes;
