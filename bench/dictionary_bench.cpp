@@ -17,10 +17,6 @@
 
 namespace {
 
-struct Silent : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 std::string field(const std::string& text) {
   std::string f = text;
   f.resize(64, ' ');
@@ -68,7 +64,7 @@ const char* const ToolPipeline =
 int main() {
   core::testing::TempDir dir;
   ui::HeadlessServices services(640, 480);
-  Silent sound;
+  core::SilentSound sound;
   core::Program p(services, sound, 7);
   p.W = 640;
   p.H = 480;

@@ -14,10 +14,6 @@
 
 namespace {
 
-struct Silent : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 // A lesson of 100 entries, every field filled.
 std::string lessonBytes(int n) {
   std::string bytes;
@@ -37,7 +33,7 @@ int main() {
   for (int n = 1; n <= 255; ++n) core::testing::writeFile(core::zeroPadded(n, 3) + ".DAT", lessonBytes(n));
   core::testing::writeFile("100.INX", "");
   ui::HeadlessServices services(640, 480);
-  Silent sound;
+  core::SilentSound sound;
   core::Program p(services, sound, 7);
 
   const double load = bench::medianMs(51, [&] {

@@ -21,11 +21,6 @@
 
 namespace {
 
-class SilentSound : public core::SoundOutput {
- public:
-  void playFile(const std::string&) override {}
-};
-
 // The scenario script of --script, parsed; nullopt (after a message) when it cannot be used.
 std::optional<std::vector<ui::ScriptAction>> loadScript(const std::string& file) {
   const auto source = core::readWholeFile(file);
@@ -118,7 +113,7 @@ int runHeadless(const app::Options& o) {
     return 2;
   }
   ui::HeadlessServices services(o.screenWidth ? o.screenWidth : 640, o.screenHeight ? o.screenHeight : 480);
-  SilentSound sound;
+  core::SilentSound sound;
   run(o, services, services, sound, &*script, folder);
 }
 

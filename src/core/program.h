@@ -24,6 +24,12 @@ class SoundOutput {
   virtual void playFile(const std::string& file) = 0;
 };
 
+// What plays where no sound is wanted (scripted runs on the headless backend, tests).
+class SilentSound : public SoundOutput {
+ public:
+  void playFile(const std::string&) override {}
+};
+
 // The interface language groups of a lesson record, in field order.
 enum Language { German = 0, French = 1, English = 2, Dutch = 3 };
 

@@ -17,6 +17,7 @@
 #include "dictionary/dictionary_window.h"
 #include "dictionary/test_lessons.h"
 #include "ui/headless/headless_services.h"
+#include "ui/script/script_runner.h"
 
 namespace dictionary {
 namespace {
@@ -26,20 +27,12 @@ using core::testing::writeFile;
 using testing::germanLesson;
 using testing::WordTitle;
 
-struct Silent : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
-struct StderrTrace : core::Trace {
-  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
 using IndexBytes = std::array<std::string, IndexFiles.size()>;
 
 struct IndexFaults : ::testing::Test {
   core::testing::TempDir dir;
   ui::HeadlessServices services{640, 480};
-  Silent sound;
+  core::SilentSound sound;
   core::Program p{services, sound, 7};
   void SetUp() override {
     p.W = 640;
@@ -64,7 +57,7 @@ TEST_F(IndexFaults, AFullDiskEndsTheBuildWithItsMessageAndKeepsTheOldFiles) {
     writeFile(IndexFiles[k].name, old[k]);
   }
   writeFile("001.DAT", germanLesson(WordTitle, {"Katze", "Hund", "Maus"}));
-  StderrTrace trace;
+  ui::StreamTrace trace{stderr};
   services.setTrace(&trace);
   auto failingBuild = [&] {
     core::writeFault() = core::WriteFault{true, 10, ENOSPC};

@@ -18,22 +18,15 @@ using core::testing::readFile;
 using core::testing::writeFile;
 using namespace dictionary::testing;
 
-struct LinesTrace : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-};
-
 struct Fixture {
   Fixture() : services(640, 480), p(services, sound, 7) {
     p.trace = &trace;
     services.setTrace(&trace);
   }
-  struct NoSound : core::SoundOutput {
-    void playFile(const std::string&) override {}
-  } sound;
+  core::SilentSound sound;
   ui::HeadlessServices services;
   core::Program p;
-  LinesTrace trace;
+  core::testing::CollectedTrace trace;
 };
 
 TEST(WordLessonTest, OnlyAsciiCapitalsAreMadeSmall) {

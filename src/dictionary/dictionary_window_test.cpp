@@ -14,11 +14,6 @@ using core::testing::readFile;
 using core::testing::writeFile;
 using namespace dictionary::testing;
 
-struct LinesTrace : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-};
-
 // Keeps the bytes of every wave file handed to it.
 struct HeardSound : core::SoundOutput {
   std::vector<std::string> clips;
@@ -66,7 +61,7 @@ struct Fixture {
   HeardSound sound;
   ui::HeadlessServices services;
   core::Program p;
-  LinesTrace trace;
+  core::testing::CollectedTrace trace;
   ui::WindowState state;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lessons/lesson_fixture.h"
+#include "ui/script/script_runner.h"
 
 namespace lessons {
 namespace {
@@ -92,14 +93,10 @@ TEST_F(Titles, AllLessonsPresent) {
   EXPECT_EQ(p.LessonStem, "255");
 }
 
-struct StderrTrace : core::Trace {
-  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
-
 TEST_F(Titles, AHeaderCutShortIsAFatalFileError) {
   writeFile("001.DAT", header("T", "T", "T", "T"));
   writeFile("002.DAT", std::string(100, ' '));
-  StderrTrace trace;
+  ui::StreamTrace trace{stderr};
   t.services.setTrace(&trace);
   EXPECT_EXIT(buildLessonTitles(p), ::testing::ExitedWithCode(1), "alert 3 .*002\\.DAT.*No data available");
 }

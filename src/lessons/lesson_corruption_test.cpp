@@ -6,6 +6,7 @@
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
 #include "lessons/lesson_fixture.h"
+#include "ui/script/script_runner.h"
 
 namespace lessons {
 namespace {
@@ -24,10 +25,6 @@ std::vector<int> cuts() {
   for (int f = 0; f < 2 * core::LessonEntry::FieldCount; ++f) at.push_back(f * FieldWidth + FieldWidth / 2);
   return at;
 }
-
-struct StderrTrace : core::Trace {
-  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-};
 
 struct Truncated : ::testing::Test {
   core::testing::TempDir dir;
@@ -70,7 +67,7 @@ TEST_F(Truncated, TheTitleListReadsEveryFileThatKeepsItsTitleRecord) {
 }
 
 TEST_F(Truncated, ATitleRecordCutShortEndsTheProgramWithItsMessage) {
-  StderrTrace trace;
+  ui::StreamTrace trace{stderr};
   t.services.setTrace(&trace);
   for (int cut : cuts()) {
     if (cut >= RecordLength) continue;

@@ -52,11 +52,6 @@ inline std::string lesson(const std::string& stem, int entries) {
   return bytes;
 }
 
-struct NoSound : core::SoundOutput {
-  std::vector<std::string> files;
-  void playFile(const std::string& file) override { files.push_back(file); }
-};
-
 // A program on the headless backend. Its start panel is an empty window 1, which is all the
 // lesson windows need to see of it.
 struct TestProgram {
@@ -69,7 +64,7 @@ struct TestProgram {
     };
   }
   ui::HeadlessServices services;
-  NoSound sound;
+  core::SilentSound sound;
   core::Program p;
 };
 

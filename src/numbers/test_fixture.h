@@ -14,10 +14,7 @@
 
 namespace numbers::testing {
 
-struct CollectingTrace : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-
+struct CollectingTrace : core::testing::CollectedTrace {
   // The clip numbers of the "play K ..." lines, in order.
   std::vector<int> clips() const {
     std::vector<int> result;
@@ -32,10 +29,6 @@ struct CollectingTrace : core::Trace {
     return result;
   }
   void clear() { lines.clear(); }
-};
-
-struct NoSound : core::SoundOutput {
-  void playFile(const std::string&) override {}
 };
 
 // Writes 000.INX and 000.SND holding the given clips, clip k at index k.
@@ -77,7 +70,7 @@ struct TestProgram {
   core::testing::TempDir dir;  // first, so the archive is written into it
   ui::HeadlessServices services;
   CollectingTrace trace;
-  NoSound sound;
+  core::SilentSound sound;
   core::Program p;
 };
 

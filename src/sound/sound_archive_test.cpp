@@ -25,11 +25,6 @@ struct RecordingSound : core::SoundOutput {
   }
 };
 
-struct LinesTrace : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-};
-
 struct Sound : ::testing::Test {
   core::testing::TempDir dir;
   ui::HeadlessServices services{640, 480};
@@ -97,7 +92,7 @@ TEST_F(Sound, ANewIndexStartsFromEmptyTables) {
 
 TEST_F(Sound, ClipsAreCopiedToTheTempFileAndRemovedAfterwards) {
   lessonFiles("005", "3\n4\n0\n2\n", "abcDEFGhi");
-  LinesTrace trace;
+  core::testing::CollectedTrace trace;
   p.trace = &trace;
   for (int k : {1, 0, 2, 3}) playClip(p, k);
   EXPECT_EQ(sound.bytes, (std::vector<std::string>{"DEFG", "abc", "", "hi"}));

@@ -8,13 +8,9 @@
 namespace texts {
 namespace {
 
-struct NoSound : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 struct TextsTest : ::testing::Test {
   ui::HeadlessServices services{640, 480};
-  NoSound sound;
+  core::SilentSound sound;
   core::Program p{services, sound, 1};
 
   std::string utf8(const std::string& bytes) { return core::toUtf8(bytes, core::CodePage::Western); }

@@ -36,10 +36,6 @@ struct GrabbingTrace : testing::CollectedTrace {
   }
 };
 
-struct NoSound : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 // Whether the 4 x 4 bitmap of this colour sits at the top left inside the field's border and
 // nowhere else.
 bool showsAtTopLeft(const QImage& field, QColor colour) {
@@ -64,7 +60,7 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   core::testing::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
 
   ui::QtServices services;
-  NoSound sound;
+  core::SilentSound sound;
   core::Program p(services, sound, 7);
   GrabbingTrace trace;
   trace.services = &services;

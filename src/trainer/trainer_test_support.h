@@ -14,18 +14,7 @@
 
 namespace trainer::testing {
 
-struct CollectedTrace : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-  // The lines that begin with the given word, and forgets everything collected.
-  std::vector<std::string> take(const std::string& word = "") {
-    std::vector<std::string> kept;
-    for (const std::string& l : lines)
-      if (word.empty() || l.rfind(word + " ", 0) == 0) kept.push_back(l);
-    lines.clear();
-    return kept;
-  }
-};
+using core::testing::CollectedTrace;
 
 struct RecordedSound : core::SoundOutput {
   std::vector<std::string> files;

@@ -30,13 +30,9 @@ inline void writeInput(const char* name, const std::uint8_t* data, std::size_t s
   std::fclose(f);
 }
 
-struct Silent : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 struct FuzzProgram {
   ui::HeadlessServices services{640, 480};
-  Silent sound;
+  core::SilentSound sound;
   core::Program p{services, sound, 1};
 };
 

@@ -17,14 +17,10 @@
 namespace ui {
 namespace {
 
-struct NoSound : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 struct QtFonts : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
   QtServices s;
-  NoSound sound;
+  core::SilentSound sound;
   std::unique_ptr<core::Program> p = std::make_unique<core::Program>(s, sound, 7);
 };
 

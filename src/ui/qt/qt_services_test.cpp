@@ -24,11 +24,6 @@
 namespace ui {
 namespace {
 
-struct Lines : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-};
-
 std::string describe(const Event& e) {
   const char* notes[] = {"click", "change", "setfocus", "killfocus"};
   switch (e.kind) {
@@ -279,7 +274,7 @@ TEST_F(QtWidgets, PictureButtonShowsTheBitmapOnePixelToOneAtItsTopLeftClipped) {
   core::testing::TempDir dir;
   core::testing::writeFile("SMALL.BMP", bitmapFile(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 200); }));
   core::testing::writeFile("LARGE.BMP", bitmapFile(90, 70, [](int, int) { return QColor(255, 0, 0); }));
-  Lines trace;
+  core::testing::CollectedTrace trace;
   s.setTrace(&trace);
   s.createWindow(3, "Quiz", {0, 0, 300, 200});
   s.addControl(3, 330, ControlKind::Picture, "", {20, 20, 50, 40}, false);
@@ -365,7 +360,7 @@ TEST_F(QtWidgets, ProgressNoticeStandsMidScreenAndGivesTheKeyboardBack) {
 
 TEST_F(QtWidgets, PauseWaitsAndLeavesNothingQueued) {
   build(s);
-  Lines trace;
+  core::testing::CollectedTrace trace;
   s.setTrace(&trace);
   QElapsedTimer clock;
   clock.start();

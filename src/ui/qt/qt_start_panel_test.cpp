@@ -18,10 +18,6 @@
 namespace ui {
 namespace {
 
-struct NoSound : core::SoundOutput {
-  void playFile(const std::string&) override {}
-};
-
 template <class Services>
 struct ProgramRun {
   template <class... A>
@@ -35,7 +31,7 @@ struct ProgramRun {
     return out;
   }
   Services services;
-  NoSound sound;
+  core::SilentSound sound;
   std::unique_ptr<core::Program> program;
 };
 

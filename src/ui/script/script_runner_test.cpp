@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/test_support.h"
+
 #include "ui/headless/headless_services.h"
 
 namespace ui {
 namespace {
-
-struct Lines : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-};
 
 TEST(ParseScript, ActionsAndTexts) {
   std::vector<ScriptAction> actions;
@@ -56,7 +53,7 @@ TEST(ScriptRunner, TypedTextFollowsTheFieldsFont) {
   s.setFont(8, 804, FontId::Thai);
   std::vector<ScriptAction> actions;
   ASSERT_TRUE(parseScript("type 804 สวัสดี\ntype 805 Käse\\x\ntype 805 \"\\xFF\"\n", actions, nullptr));
-  Lines trace;
+  core::testing::CollectedTrace trace;
   ScriptRunner runner(actions, s, s, trace);
   while (runner.step()) {
   }
@@ -73,7 +70,7 @@ TEST(ScriptRunner, TypingGivesOneKeystrokePerStep) {
   s.showWindow(4);
   std::vector<ScriptAction> actions;
   ASSERT_TRUE(parseScript("type 401 123\nclick 2\n", actions, nullptr));
-  Lines trace;
+  core::testing::CollectedTrace trace;
   ScriptRunner runner(actions, s, s, trace);
   std::vector<std::string> seen;  // the field's text at each event, as a handler would read it
   while (runner.step())
@@ -111,7 +108,7 @@ TEST(ScriptRunner, ImpossibleActionsAreReported) {
   s.showWindow(1);
   std::vector<ScriptAction> actions;
   ASSERT_TRUE(parseScript("click 999\n", actions, nullptr));
-  Lines trace;
+  core::testing::CollectedTrace trace;
   ScriptRunner runner(actions, s, s, trace);
   EXPECT_TRUE(runner.step());
   EXPECT_FALSE(runner.step());
