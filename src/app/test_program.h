@@ -7,15 +7,10 @@
 
 namespace app::testing {
 
-struct RecordedSound : core::SoundOutput {
-  std::vector<std::string> files;
-  void playFile(const std::string& file) override { files.push_back(file); }
-};
-
 struct TestProgram {
   explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {}
   ui::HeadlessServices services;
-  RecordedSound sound;
+  core::SilentSound sound;
   core::Program p;
 };
 

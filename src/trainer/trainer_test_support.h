@@ -16,11 +16,6 @@ namespace trainer::testing {
 
 using core::testing::CollectedTrace;
 
-struct RecordedSound : core::SoundOutput {
-  std::vector<std::string> files;
-  void playFile(const std::string& file) override { files.push_back(file); }
-};
-
 // The texts of entry i: the Thai script "thai<i>", and per language group g (D F G N) the
 // transcription "ph<g><i>", the word "w<g><i>", "lit<g><i>" and "rem<g><i>".
 inline std::string entryText(const char* what, int group, int i) {
@@ -91,7 +86,7 @@ struct Trainer {
 
   core::testing::TempDir dir;  // first, so that the files live in it
   ui::HeadlessServices services;
-  RecordedSound sound;
+  core::SilentSound sound;
   CollectedTrace trace;
   core::Program p;
 };
