@@ -33,13 +33,13 @@ std::string recognisableClip(int k) {
 // The samples a clip becomes on the device (16-bit mono at the rate the output asks for),
 // converted by SDL as the output converts it.
 std::vector<std::int16_t> onDevice(const std::string& wave) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec clipFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1, &spec, &buffer, &length))
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1, &clipFormat, &buffer, &length))
     return {};
   SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1,
+  const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_S16SYS, 1,
                                        sound::SdlSound::RequestedRate);
   std::vector<Uint8> bytes(static_cast<std::size_t>(length) * std::max(cvt.len_mult, 1));
   std::copy(buffer, buffer + length, bytes.begin());

@@ -93,14 +93,14 @@ std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
   auto bytes = core::readWholeFile(file);
   if (!bytes) return {};
   cutChunkClaims(*bytes);
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec clipFormat{};
   Uint8* wave = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &spec, &wave, &length))
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &clipFormat, &wave, &length))
     return {};
   SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format_, channels_, rate_);
-  const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, format_, channels_, rate_);
+  const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
   std::vector<std::uint8_t> samples;
   if (needed >= 0 && sourceFrame > 0) {
     length -= length % sourceFrame;

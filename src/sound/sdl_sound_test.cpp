@@ -46,14 +46,14 @@ std::string sawBytes(int samples) {
 
 // The samples SDL decodes from a wave file, converted to the device's format.
 std::vector<std::int16_t> converted(const std::string& file) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec clipFormat{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return {};
+  if (!SDL_LoadWAV(file.c_str(), &clipFormat, &buffer, &length)) return {};
   SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, SdlSound::RequestedRate);
+  const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_S16SYS, 1, SdlSound::RequestedRate);
   EXPECT_GE(needed, 0);
-  const Uint32 frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  const Uint32 frame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
   length -= length % frame;
   std::vector<Uint8> bytes(static_cast<std::size_t>(length) * std::max(cvt.len_mult, 1));
   std::copy(buffer, buffer + length, bytes.begin());

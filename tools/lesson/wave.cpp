@@ -10,10 +10,10 @@ std::string waveProblem(const std::string& bytes) {
   if (bytes.empty()) return "an empty file";
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return SDL_GetError();
-  SDL_AudioSpec spec;
+  SDL_AudioSpec clipFormat;
   Uint8* samples = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) return SDL_GetError();
+  if (!SDL_LoadWAV_RW(rw, 1, &clipFormat, &samples, &length)) return SDL_GetError();
   SDL_FreeWAV(samples);
   return "";
 }
