@@ -10,10 +10,17 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv is missing"; exit 77; }
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  "${as_user[@]}" test -x "$vocarro" || { echo "user nobody cannot run $vocarro"; exit 77; }
 fi
 dir=$(mktemp -d)
-trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+bin=$(mktemp -d)
+trap 'chmod -R u+w "$dir"; rm -rf "$dir" "$bin"' EXIT
+# The build folder may lie where nobody may enter; a copy of the program runs from anywhere.
+chmod 755 "$bin"
+cp "$vocarro" "$bin/vocarro"
+vocarro=$bin/vocarro
+if [ ${#as_user[@]} -gt 0 ]; then
+  "${as_user[@]}" test -x "$vocarro" || { echo "user nobody cannot run $vocarro"; exit 77; }
+fi
 
 field() { printf '%-64s' "$1"; }
 # A word lesson of one entry: the header with its German title, then Katze.
