@@ -10,6 +10,7 @@
 #include "numbers/test_fixture.h"
 #include "numbers/thai_number.h"
 #include "sound/sdl_sound.h"
+#include "sound/sdl_test_support.h"
 
 namespace numbers {
 namespace {
@@ -28,29 +29,6 @@ std::string recognisableClip(int k) {
   for (int i = 0; i < 150 + 10 * k; ++i) data += static_cast<char>(i / half % 2 ? 128 - swing : 128 + swing);
   return "RIFF" + le(36 + data.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(11025, 4) +
          le(11025, 4) + le(1, 2) + le(8, 2) + "data" + le(data.size(), 4) + data;
-}
-
-// The samples a clip becomes on the device (16-bit mono at the rate the output asks for),
-// converted by SDL as the output converts it.
-std::vector<std::int16_t> onDevice(const std::string& wave) {
-  SDL_AudioSpec clipFormat{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1, &clipFormat, &buffer, &length))
-    return {};
-  SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_S16SYS, 1,
-                                       sound::SdlSound::RequestedRate);
-  std::vector<Uint8> bytes(static_cast<std::size_t>(length) * std::max(cvt.len_mult, 1));
-  std::copy(buffer, buffer + length, bytes.begin());
-  SDL_FreeWAV(buffer);
-  cvt.buf = bytes.data();
-  cvt.len = static_cast<int>(length);
-  std::size_t size = length;
-  if (needed == 1 && SDL_ConvertAudio(&cvt) == 0) size = static_cast<std::size_t>(cvt.len_cvt);
-  std::vector<std::int16_t> samples(size / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
 }
 
 // Where the clip's samples stand whole in the output from `from` on, or npos.
@@ -80,7 +58,7 @@ TEST(SpeakNumberOnDisk, FiveIsTwelveClipsZeroThenClipFive) {
   std::vector<std::int16_t> out(raw.size() / 2);
   std::memcpy(out.data(), raw.data(), out.size() * 2);
 
-  const std::vector<std::int16_t> zero = onDevice(clips[0]), five = onDevice(clips[5]);
+  const std::vector<std::int16_t> zero = sound::testing::deviceSamples(clips[0]), five = sound::testing::deviceSamples(clips[5]);
   ASSERT_FALSE(zero.empty());
   ASSERT_FALSE(five.empty());
   std::size_t end = 0, first = std::string::npos;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/test_support.h"
+#include "sound/sdl_test_support.h"
 
 namespace sound {
 namespace {
@@ -42,32 +43,6 @@ std::string sawBytes(int samples) {
   std::string s;
   for (int i = 0; i < samples; ++i) s += le(static_cast<std::uint16_t>(static_cast<std::int16_t>((i % 50) * 600 - 15000)), 2);
   return s;
-}
-
-// The samples SDL decodes from a wave file, converted to the device's format.
-std::vector<std::int16_t> converted(const std::string& file) {
-  SDL_AudioSpec clipFormat{};
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV(file.c_str(), &clipFormat, &buffer, &length)) return {};
-  SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_S16SYS, 1, SdlSound::RequestedRate);
-  EXPECT_GE(needed, 0);
-  const Uint32 frame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
-  length -= length % frame;
-  std::vector<Uint8> bytes(static_cast<std::size_t>(length) * std::max(cvt.len_mult, 1));
-  std::copy(buffer, buffer + length, bytes.begin());
-  SDL_FreeWAV(buffer);
-  cvt.buf = bytes.data();
-  cvt.len = static_cast<int>(length);
-  std::size_t size = length;
-  if (needed == 1) {
-    EXPECT_EQ(SDL_ConvertAudio(&cvt), 0);
-    size = static_cast<std::size_t>(cvt.len_cvt);
-  }
-  std::vector<std::int16_t> samples(size / 2);
-  std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<Uint8*>(samples.data()));
-  return samples;
 }
 
 std::vector<std::int16_t> samplesOf(const std::string& bytes) {
@@ -112,7 +87,7 @@ TEST_F(DiskSound, ThreeFormatsInOrderWithoutGaps) {
   ASSERT_EQ(std::system("sox -n -r 8000 -c 1 -e ima-adpcm c.wav synth 0.25 sine 500 vol 0.5"), 0);
   const std::vector<std::string> files = {"a.wav", "b.wav", "c.wav"};
   std::vector<std::vector<std::int16_t>> clips;
-  for (const std::string& f : files) clips.push_back(converted(f));
+  for (const std::string& f : files) clips.push_back(sound::testing::deviceSamples(readFile(f)));
   // Each clip lasts as long after conversion as before it; the ADPCM clip is padded to whole
   // blocks of 505 samples.
   const double seconds[] = {0.2, 0.2, 2020.0 / 8000};
@@ -162,7 +137,7 @@ TEST_F(DiskSound, DamagedWavesPlayNothingOrTheirValidPart) {
       continue;
     }
     writeFile("valid.wav", c.validPart);
-    const std::vector<std::int16_t> valid = converted("valid.wav");
+    const std::vector<std::int16_t> valid = sound::testing::deviceSamples(readFile("valid.wav"));
     const std::size_t at = locate(out, valid, 0);
     ASSERT_NE(at, std::string::npos) << c.what;
     EXPECT_TRUE(silentOutside(out, at, at + valid.size())) << c.what;
@@ -171,7 +146,7 @@ TEST_F(DiskSound, DamagedWavesPlayNothingOrTheirValidPart) {
 
 TEST_F(DiskSound, WithoutADeviceSilentAndTriedAgainAtTheNextPlay) {
   writeFile("a.wav", wave(11025, 8, squareBytes(1000)));
-  const std::vector<std::int16_t> clip = converted("a.wav");
+  const std::vector<std::int16_t> clip = sound::testing::deviceSamples(readFile("a.wav"));
   std::vector<std::int16_t> out;
   {
     SdlSound sound;
