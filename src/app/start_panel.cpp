@@ -53,6 +53,15 @@ void openStartPanel(core::Program& p) {
 
 namespace {
 
+// The numbers and time trainers speak with the clips of lesson 000, whose index is loaded
+// before the panel closes.
+void leaveForNumberClips(core::Program& p, const std::string& command) {
+  p.LessonStem = "000";
+  sound::loadSoundIndex(p);
+  p.CommandWord = command;
+  p.ui.closeWindow(1);
+}
+
 void chooseLanguage(core::Program& p, const char* code) {
   p.UiLanguage = code;
   lessons::buildLessonTitles(p);
@@ -69,20 +78,14 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
   if (e.kind != ui::EventKind::Command) return;
   switch (e.control) {
     case 103:
-      p.LessonStem = "000";
-      sound::loadSoundIndex(p);
-      p.CommandWord = core::CmdNumbers;
-      p.ui.closeWindow(1);
+      leaveForNumberClips(p, core::CmdNumbers);
       numbers::openNumbersWindow(p);
       p.ui.setFont(4, 401, ui::FontId::Ui);
       p.trainerNumber = 0;
       p.ui.setText(4, 401, "0");
       break;
     case 104:
-      p.LessonStem = "000";
-      sound::loadSoundIndex(p);
-      p.CommandWord = core::CmdTime;
-      p.ui.closeWindow(1);
+      leaveForNumberClips(p, core::CmdTime);
       numbers::openTimeWindow(p);
       p.ui.setFont(6, 601, ui::FontId::Ui);
       p.ui.setFont(6, 603, ui::FontId::Ui);

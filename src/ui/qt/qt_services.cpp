@@ -747,10 +747,14 @@ bool QtServices::eventFilter(QObject* watched, QEvent* event) {
 
 void QtServices::settle() { QCoreApplication::processEvents(); }
 
-bool QtServices::click(int id) {
+QtServices::Control* QtServices::activeControl(int id) {
   settle();
   Window* w = active();
-  Control* c = w ? control(w->number, id) : nullptr;
+  return w ? control(w->number, id) : nullptr;
+}
+
+bool QtServices::click(int id) {
+  Control* c = activeControl(id);
   if (!c) return false;
   if (!c->widget->isEnabled() || c->kind == ControlKind::Static || c->kind == ControlKind::Group) return true;
   // A list box clicked on its border takes the focus without choosing a row.
@@ -759,9 +763,7 @@ bool QtServices::click(int id) {
 }
 
 bool QtServices::type(int id, const std::string& bytes) {
-  settle();
-  Window* w = active();
-  Control* c = w ? control(w->number, id) : nullptr;
+  Control* c = activeControl(id);
   if (!c || c->kind != ControlKind::Edit) return false;
   if (!c->widget->isEnabled()) return true;
   QWidget* edit = c->widget;
@@ -774,9 +776,7 @@ bool QtServices::type(int id, const std::string& bytes) {
 }
 
 bool QtServices::paste(int id, const std::string& bytes) {
-  settle();
-  Window* w = active();
-  Control* c = w ? control(w->number, id) : nullptr;
+  Control* c = activeControl(id);
   if (!c || c->kind != ControlKind::Edit) return false;
   if (!c->widget->isEnabled()) return true;
   QWidget* edit = c->widget;
@@ -794,9 +794,7 @@ bool QtServices::paste(int id, const std::string& bytes) {
 }
 
 bool QtServices::focus(int id) {
-  settle();
-  Window* w = active();
-  Control* c = w ? control(w->number, id) : nullptr;
+  Control* c = activeControl(id);
   if (!c) return false;
   if (c->widget->isEnabled() && c->kind != ControlKind::Static && c->kind != ControlKind::Group)
     c->widget->setFocus(Qt::OtherFocusReason);
@@ -826,9 +824,7 @@ bool QtServices::key(const std::string& name) {
 }
 
 bool QtServices::select(int id, int row) {
-  settle();
-  Window* w = active();
-  Control* c = w ? control(w->number, id) : nullptr;
+  Control* c = activeControl(id);
   if (!c || c->kind != ControlKind::List) return false;
   auto* list = static_cast<QListWidget*>(c->widget);
   if (row < 1 || row > list->count()) return false;

@@ -131,6 +131,8 @@ class QtServices : public QObject, public WindowServices, public UserInput {
   void activate(Window& w);
   // Settles what is pending, so input acts on the windows as they now are.
   void settle();
+  // What the user acts on: control id of the active window, once pending events are handled.
+  Control* activeControl(int id);
 
   bool withBackdrop_;
   std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children
