@@ -14,6 +14,8 @@
 namespace trainer {
 namespace {
 
+using namespace quiz;
+
 // A 24-bit Windows bitmap of 4 x 4 pixels of one colour.
 std::string bitmap(int red, int green, int blue) {
   auto le = [](std::string& s, std::uint32_t v, int bytes) {

@@ -9,6 +9,8 @@
 namespace trainer {
 namespace {
 
+using namespace quiz;
+
 using testing::Trainer;
 using testing::entryText;
 using ui::FontId;
