@@ -100,6 +100,9 @@ void searchDictionary(program::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
   // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
   if (!core::fileExists(name)) buildDictionaryIndex(p);
+  // The lines are views into the file's text: all of them go before the text does, so no
+  // slot past a shorter file's lines is left pointing into freed memory.
+  p.IndexLines.fill({});
   p.IndexFile.clear();
   if (core::fileExists(name)) {
     auto read = core::readWholeFile(name);

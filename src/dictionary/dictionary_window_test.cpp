@@ -184,6 +184,24 @@ TEST(DictionaryWindowTest, SearchesByPrefix) {
   EXPECT_FALSE(core::fileExists("000.DAT"));
 }
 
+TEST(DictionaryWindowTest, TheIndexLinesAreAllOfTheLastFileRead) {
+  core::testing::TempDir dir;
+  writeLessons();
+  std::string longIndex = "\r\n";
+  for (int i = 0; i < 200; ++i) longIndex += "Wort" + std::to_string(i) + "00305\r\n";
+  writeFile("D.DIC", longIndex);
+  writeFile("GB.DIC", "\r\ncat01207\r\ncoffee00305\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  f.type("W");
+  f.p.SearchIndexName = "GB";  // as the English modes name their files
+  f.type("c");
+  // Every slot is read: a slot left from the longer file would point into its freed text.
+  std::string all;
+  for (std::string_view line : f.p.IndexLines) all += std::string(line) + "|";
+  EXPECT_EQ(all, "|cat01207|coffee00305|" + std::string(f.p.IndexLines.size() - 3, '|'));
+}
+
 TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {
   core::testing::TempDir dir;
   writeLessons();
