@@ -24,7 +24,7 @@ void saveSettings(core::Program& p) {
   if (!p.DataFolderWritable) return;
   std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
   for (int line = 5; line <= 10; ++line) bytes += "\r\n";
-  if (!core::writeFileReplacing(SettingsFile, bytes)) core::fatalFileError(p, SettingsFile, "write", errno);
+  if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) core::fatalFileError(p, SettingsFile, "write", errno);
   core::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/test_program.h"
 #include "core/files.h"
+#include "core/test_file_writer.h"
 
 namespace app {
 namespace {
@@ -64,10 +65,9 @@ TEST_F(Settings, MissingFileKeepsTheDefaults) {
 TEST_F(Settings, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
   writeFile(SettingsFile, "n\r\nF\r\n");
   p.UiLanguage = "GB";
-  auto failingSave = [&] {
-    core::writeFault() = core::WriteFault{true, 5, ENOSPC};
-    saveSettings(p);
-  };
+  core::testing::FailingWriter full(5, ENOSPC);
+  p.fileWriter = &full;
+  auto failingSave = [&] { saveSettings(p); };
   EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
   EXPECT_FALSE(core::fileExists(std::string(SettingsFile) + ".new"));

@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace core {
 
-WriteFault& writeFault() {
-  static WriteFault fault;
-  return fault;
+ssize_t FileWriter::write(int fd, const void* bytes, std::size_t count) { return ::write(fd, bytes, count); }
+int FileWriter::sync(int fd) { return ::fsync(fd); }
+int FileWriter::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+
+FileWriter& systemFileWriter() {
+  static FileWriter writer;
+  return writer;
 }
 
 bool fileExists(const std::string& name) {
@@ -51,48 +54,64 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
-  const WriteFault& fault = writeFault();
-  std::size_t todo = bytes.size();
-  if (fault.active) todo = std::min<std::size_t>(todo, static_cast<std::size_t>(std::max<std::int64_t>(fault.afterBytes, 0)));
+bool writeAll(FileWriter& writer, int fd, const std::string& bytes) {
   std::size_t done = 0;
-  while (done < todo) {
-    const ssize_t n = ::write(fd, bytes.data() + done, todo - done);
+  while (done < bytes.size()) {
+    const ssize_t n = writer.write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (fault.active) {
-    errno = fault.error;
-    return false;
-  }
   return true;
+}
+
+// The folder that holds name, as a path to open.
+std::string folderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A rename is kept on disk only once the folder that records it is; without this a power
+// cut soon after the save can bring the old file back, or none. File systems that cannot
+// sync a folder (EINVAL) keep their folders some other way.
+bool syncFolder(FileWriter& writer, const std::string& name) {
+  const int fd = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = writer.sync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
 }
 
 }  // namespace
 
-bool writeFileReplacing(const std::string& name, const std::string& bytes) {
+bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
   const std::string temp = name + ".new";
   ::unlink(temp.c_str());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  // The bytes are on disk before the name points at them.
+  bool ok = writeAll(writer, fd, bytes) && writer.sync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && ::rename(temp.c_str(), name.c_str()) != 0) {
+  if (ok && writer.rename(temp, name) != 0) {
     ok = false;
     error = errno;
   }
   if (!ok) {
     ::unlink(temp.c_str());
     errno = error;
+    return false;
   }
-  return ok;
+  // The new file is in place; a folder that cannot be synced leaves it there but says so.
+  return syncFolder(writer, name);
 }
 
 std::FILE* createFileExclusively(const std::string& name) {

@@ -4,6 +4,9 @@
 // over it only when complete.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -19,23 +22,28 @@ std::optional<std::int64_t> fileSize(const std::string& name);
 // The whole file, or nullopt (errno set).
 std::optional<std::string> readWholeFile(const std::string& name);
 
-// Writes bytes to a sibling temporary file, flushes it to disk and renames it over name.
-// On failure the old file is untouched, the temporary is removed, errno tells why, and
-// false is returned.
-bool writeFileReplacing(const std::string& name, const std::string& bytes);
+// The steps by which writeFileReplacing puts bytes on disk, each as its system call does
+// it (a result below 0 with errno set is a failure). The program writes through
+// systemFileWriter(); fault tests hand in a writer that fails at the step they test.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  virtual ssize_t write(int fd, const void* bytes, std::size_t count);
+  // Flushes an open file, or an open folder, to the disk.
+  virtual int sync(int fd);
+  virtual int rename(const std::string& from, const std::string& to);
+};
+FileWriter& systemFileWriter();
+
+// Writes bytes to a sibling temporary file, syncs it, renames it over name and syncs the
+// folder, so that after a power cut the name holds the old bytes or the new ones. On failure
+// the old file is untouched, the temporary is removed, errno tells why, and false is
+// returned.
+bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer = systemFileWriter());
 
 // Creates name for writing, exclusively: an existing file or symbolic link of that name is
 // removed first, and the new file is never created through a link. nullptr (errno set) on
 // failure.
 std::FILE* createFileExclusively(const std::string& name);
-
-// Test hook for fault tests: when set, writeFileReplacing fails with this errno after
-// writing this many bytes of the temporary file.
-struct WriteFault {
-  bool active = false;
-  std::int64_t afterBytes = 0;
-  int error = 0;
-};
-WriteFault& writeFault();
 
 }  // namespace core

@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/test_file_writer.h"
 #include "core/test_support.h"
 
 namespace core {
@@ -16,6 +20,14 @@ namespace {
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
+
+// The names in the working folder, sorted: what a write left behind.
+std::vector<std::string> folderEntries() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   TempDir dir;
@@ -29,13 +41,54 @@ TEST(WriteFileReplacing, FailedWriteKeepsTheOldFile) {
   TempDir dir;
   writeFile("A.CFG", "old");
   for (std::int64_t after : {0, 2}) {
-    writeFault() = {true, after, ENOSPC};
+    testing::FailingWriter full(after, ENOSPC);
     errno = 0;
-    EXPECT_FALSE(writeFileReplacing("A.CFG", "brand new contents"));
+    EXPECT_FALSE(writeFileReplacing("A.CFG", "brand new contents", full));
     EXPECT_EQ(errno, ENOSPC);
-    writeFault() = {};
     EXPECT_EQ(readFile("A.CFG"), "old");
     EXPECT_FALSE(fileExists("A.CFG.new"));
+  }
+}
+
+// The new bytes reach the disk before the name points at them, and the folder's record of
+// the new name reaches it after the rename; otherwise a power cut could bring back the old
+// file, an empty one or none.
+TEST(WriteFileReplacing, SyncsTheFileThenRenamesThenSyncsTheFolder) {
+  TempDir dir;
+  ::mkdir("sub", 0755);
+  for (const char* name : {"A.CFG", "sub/B.DIC"}) {
+    testing::RecordingWriter writer;
+    ASSERT_TRUE(writeFileReplacing(name, "bytes", writer)) << name;
+    EXPECT_EQ(writer.steps, (std::vector<std::string>{"write", "sync file", "rename", "sync folder"})) << name;
+    EXPECT_EQ(readFile(name), "bytes");
+  }
+}
+
+TEST(WriteFileReplacing, AFailedSyncOrRenameKeepsTheOldFile) {
+  TempDir dir;
+  writeFile("A.CFG", "old");
+  struct FailingStep : FileWriter {
+    bool failSync = false;
+    int sync(int fd) override {
+      if (failSync) {
+        errno = EIO;
+        return -1;
+      }
+      return FileWriter::sync(fd);
+    }
+    int rename(const std::string&, const std::string&) override {
+      errno = EXDEV;
+      return -1;
+    }
+  };
+  for (const bool failSync : {true, false}) {
+    FailingStep writer;
+    writer.failSync = failSync;
+    errno = 0;
+    EXPECT_FALSE(writeFileReplacing("A.CFG", "new", writer));
+    EXPECT_EQ(errno, failSync ? EIO : EXDEV);
+    EXPECT_EQ(readFile("A.CFG"), "old");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"A.CFG"});
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/random.h"
 #include "core/trace.h"
 #include "ui/window_services.h"
@@ -100,6 +101,7 @@ struct Program {
   SoundOutput& sound;
   Random random;
   Trace* trace = nullptr;  // the scenario runner's trace, when scripted
+  FileWriter* fileWriter = &systemFileWriter();  // how settings and index files reach the disk
   Openers open;
 
   // Application shell.

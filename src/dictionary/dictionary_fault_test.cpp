@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "core/test_file_writer.h"
 #include "core/test_support.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
@@ -59,10 +60,9 @@ TEST_F(IndexFaults, AFullDiskEndsTheBuildWithItsMessageAndKeepsTheOldFiles) {
   writeFile("001.DAT", germanLesson(WordTitle, {"Katze", "Hund", "Maus"}));
   ui::StreamTrace trace{stderr};
   services.setTrace(&trace);
-  auto failingBuild = [&] {
-    core::writeFault() = core::WriteFault{true, 10, ENOSPC};
-    buildDictionaryIndex(p);
-  };
+  core::testing::FailingWriter full(10, ENOSPC);
+  p.fileWriter = &full;
+  auto failingBuild = [&] { buildDictionaryIndex(p); };
   EXPECT_EXIT(failingBuild(), ::testing::ExitedWithCode(1), "alert 3 .*TH\\.DIC.*No space left on device");
   EXPECT_EQ(current(), old);
   EXPECT_TRUE(noTemporaries());

@@ -88,7 +88,7 @@ void writeIndexFiles(core::Program& p, IndexColumns& columns) {
     const std::string bytes = indexFileBytes(columns[k]);
     // Written beside the old file and renamed over it: a failed build never leaves a
     // truncated index, and the files already written stay new.
-    if (!core::writeFileReplacing(IndexFiles[k].name, bytes)) core::fatalFileError(p, IndexFiles[k].name, "write", errno);
+    if (!core::writeFileReplacing(IndexFiles[k].name, bytes, *p.fileWriter)) core::fatalFileError(p, IndexFiles[k].name, "write", errno);
     core::traceLine(p, std::string("wrote ") + IndexFiles[k].name + " " + std::to_string(bytes.size()));
     columns[k] = IndexColumn();
   }

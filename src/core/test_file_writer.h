@@ -1,0 +1,51 @@
+// File writers for fault tests: one that fails at a chosen step, one that records the steps.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+
+namespace core::testing {
+
+// Writes the first afterBytes bytes of a file, then fails with error, as a full disk does.
+struct FailingWriter : FileWriter {
+  FailingWriter(std::int64_t afterBytes, int error) : left(afterBytes), error(error) {}
+  ssize_t write(int fd, const void* bytes, std::size_t count) override {
+    if (left <= 0) {
+      errno = error;
+      return -1;
+    }
+    const ssize_t n = FileWriter::write(fd, bytes, std::min<std::size_t>(count, static_cast<std::size_t>(left)));
+    if (n > 0) left -= n;
+    return n;
+  }
+  std::int64_t left;
+  int error;
+};
+
+// Does what the system writer does and notes each step: "write", "sync file", "rename",
+// "sync folder".
+struct RecordingWriter : FileWriter {
+  ssize_t write(int fd, const void* bytes, std::size_t count) override {
+    steps.push_back("write");
+    return FileWriter::write(fd, bytes, count);
+  }
+  int sync(int fd) override {
+    struct stat st {};
+    steps.push_back(::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? "sync folder" : "sync file");
+    return FileWriter::sync(fd);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    steps.push_back("rename");
+    return FileWriter::rename(from, to);
+  }
+  std::vector<std::string> steps;
+};
+
+}  // namespace core::testing
