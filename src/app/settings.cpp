@@ -7,10 +7,18 @@
 
 namespace app {
 
+namespace {
+
+// Ten short lines as written; a file whose first eleven lines do not end within this is
+// damaged. What follows the eleventh line is never read.
+constexpr std::size_t MaxSettingsBytes = 4096;
+
+}  // namespace
+
 void loadSettings(core::Program& p) {
   if (!core::fileExists(SettingsFile)) return;
-  const auto bytes = core::readWholeFile(SettingsFile);
-  // An unreadable file counts as a missing one: the defaults stay.
+  const auto bytes = core::readRegularFileLines(SettingsFile, p.SettingsLines.size(), MaxSettingsBytes);
+  // An unreadable or damaged file counts as a missing one: the defaults stay.
   if (!bytes) return;
   p.SettingsLines[1] = p.UiLanguage;
   const auto lines = core::textLines(*bytes, p.SettingsLines.size());

@@ -5,6 +5,7 @@
 #include "app/test_program.h"
 #include "core/files.h"
 #include "core/test_file_writer.h"
+#include "core/test_hostile_files.h"
 
 namespace app {
 namespace {
@@ -53,6 +54,38 @@ TEST_F(Settings, ShortFilesLeaveUnreachedValues) {
     EXPECT_EQ(fresh.p.EntryOrder, c.order) << c.file;
     EXPECT_EQ(fresh.p.ThaiDisplayMode, c.mode) << c.file;
   }
+}
+
+// A settings file that is no file of ten short lines is damaged and counts as missing: the
+// defaults, at once and without reading gigabytes.
+TEST_F(Settings, AHostileFileKeepsTheDefaults) {
+  using namespace core::testing;
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a FIFO", [] { makeFifo(SettingsFile); }},
+      {"a link to /dev/zero", [] { linkToZeros(SettingsFile); }},
+      {"a sparse GiB", [] { makeSparse(SettingsFile, std::int64_t{1} << 30); }},
+      {"a sparse 4 GiB after its first line", [] { makeSparse(SettingsFile, std::int64_t{4} << 30, "n\r\nNL\r\n"); }},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const std::string result = boundedRun([] {
+      testing::TestProgram fresh;
+      loadSettings(fresh.p);
+      return fresh.p.UiLanguage + " " + fresh.p.EntryOrder + " " + fresh.p.ThaiDisplayMode;
+    });
+    EXPECT_EQ(result, "D ungeordnet ThaiLautschrift") << c.what;
+  }
+  // Eleven lines are all that is read: what follows them does not matter.
+  makeSparse(SettingsFile, std::int64_t{4} << 30, "n\r\nNL\r\ngeordnet\r\nThaischrift\r\n" + std::string(14, '\n'));
+  const std::string result = boundedRun([] {
+    testing::TestProgram fresh;
+    loadSettings(fresh.p);
+    return fresh.p.UiLanguage + " " + fresh.p.EntryOrder + " " + fresh.p.ThaiDisplayMode;
+  });
+  EXPECT_EQ(result, "NL geordnet Thaischrift");
 }
 
 TEST_F(Settings, MissingFileKeepsTheDefaults) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace core {
 
@@ -54,6 +56,57 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 
 namespace {
 
+// Opened only after stat has said it is a regular file, so that no device is ever opened
+// (opening one can have effects of its own), and checked again once open, in case the name
+// was swapped in between. O_NONBLOCK: a FIFO that slipped in returns at once.
+int openRegular(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// Up to `most` bytes from fd; false (errno set) on a read error.
+bool readUpTo(int fd, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  char buffer[65536];
+  while (bytes.size() < most) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The first `most` + 1 bytes at most: one more than allowed tells that the file is longer.
+std::optional<std::string> readPrefix(const std::string& name, std::size_t most) {
+  const int fd = openRegular(name);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  const bool ok = readUpTo(fd, most == SIZE_MAX ? most : most + 1, bytes);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) {
+    errno = error;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 bool writeAll(FileWriter& writer, int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -88,6 +141,44 @@ bool syncFolder(FileWriter& writer, const std::string& name) {
 }
 
 }  // namespace
+
+std::FILE* openRegularFile(const std::string& name) {
+  const int fd = openRegular(name);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
+}
+
+std::optional<std::string> readRegularFile(const std::string& name, std::size_t most) {
+  auto bytes = readPrefix(name, most);
+  if (bytes && bytes->size() > most) {
+    errno = EFBIG;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string> readRegularFileLines(const std::string& name, std::size_t lines, std::size_t most) {
+  auto bytes = readPrefix(name, most);
+  if (!bytes || bytes->size() <= most) return bytes;
+  // Longer than allowed: good only when the lines wanted end within the allowance.
+  std::size_t end = 0;
+  for (std::size_t found = 0; found < lines; ++found) {
+    const std::size_t feed = bytes->find('\n', end);
+    if (feed == std::string::npos || feed >= most) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
+    end = feed + 1;
+  }
+  bytes->resize(end);
+  return bytes;
+}
 
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
   const std::string temp = name + ".new";

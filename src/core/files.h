@@ -22,6 +22,23 @@ std::optional<std::int64_t> fileSize(const std::string& name);
 // The whole file, or nullopt (errno set).
 std::optional<std::string> readWholeFile(const std::string& name);
 
+// Data files can be anything a folder holds: a FIFO that never delivers, a link to a device
+// that never ends, a sparse file of terabytes. The program opens them only through these:
+// a file that is not a regular file is never opened (errno EINVAL, or EISDIR for a folder),
+// the open never waits, and nothing beyond what its format allows is read.
+
+// Opens a regular file for reading; nullptr (errno set) otherwise.
+std::FILE* openRegularFile(const std::string& name);
+
+// The whole file when it is a regular file of at most `most` bytes; nullopt (errno set,
+// EFBIG when it is larger) otherwise.
+std::optional<std::string> readRegularFile(const std::string& name, std::size_t most);
+
+// The first `lines` lines of a regular text file, when they lie within its first `most`
+// bytes, or the whole file when it is no longer than that; nullopt (errno set, EFBIG when a
+// line runs past `most`) otherwise. What follows those lines is never read.
+std::optional<std::string> readRegularFileLines(const std::string& name, std::size_t lines, std::size_t most);
+
 // The steps by which writeFileReplacing puts bytes on disk, each as its system call does
 // it (a result below 0 with errno set is a failure). The program writes through
 // systemFileWriter(); fault tests hand in a writer that fails at the step they test.

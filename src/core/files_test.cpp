@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_file_writer.h"
+#include "core/test_hostile_files.h"
 #include "core/test_support.h"
 
 namespace core {
@@ -126,6 +127,70 @@ TEST(CreateFileExclusively, NeverWritesThroughALink) {
   struct stat st {};
   ASSERT_EQ(::lstat("TEMP1.WAV", &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// What a data file can be, read with a bound: only a regular file within its bound gives
+// bytes; nothing blocks, nothing is read past the bound.
+TEST(ReadRegularFile, OnlyRegularFilesWithinTheirBound) {
+  TempDir dir;
+  writeFile("small", "12345");
+  testing::makeSparse("giant", std::int64_t{1} << 40, "BM");
+  testing::makeFifo("fifo");
+  testing::linkToZeros("zeros");
+  ::mkdir("folder", 0755);
+  const struct {
+    const char* name;
+    std::size_t most;
+    const char* bytes;  // nullptr: no bytes
+    int error;
+  } cases[] = {
+      {"small", 5, "12345", 0},     {"small", 4, nullptr, EFBIG},    {"giant", 1 << 20, nullptr, EFBIG},
+      {"fifo", 100, nullptr, EINVAL}, {"zeros", 100, nullptr, EINVAL}, {"folder", 100, nullptr, EISDIR},
+      {"missing", 100, nullptr, ENOENT},
+  };
+  for (const auto& c : cases) {
+    const std::string result = testing::boundedRun([&] {
+      errno = 0;
+      const auto bytes = readRegularFile(c.name, c.most);
+      return bytes ? "bytes " + *bytes : "error " + std::to_string(errno);
+    });
+    EXPECT_EQ(result, c.bytes ? std::string("bytes ") + c.bytes : "error " + std::to_string(c.error)) << c.name;
+  }
+  // The same files through the open used for record files and archives.
+  for (const char* name : {"fifo", "zeros", "folder", "missing"}) {
+    const std::string result = testing::boundedRun([&] { return openRegularFile(name) ? "opened" : "refused"; });
+    EXPECT_EQ(result, "refused") << name;
+  }
+  std::FILE* f = openRegularFile("giant");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+}
+
+TEST(ReadRegularFile, LinesWantedWithinTheBoundAreEnoughWhateverFollows) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::string head;
+    std::int64_t size;  // 0: the head alone
+    const char* lines;  // nullptr: refused
+  } cases[] = {
+      {"short file", "a\r\nb\r\n", 0, "a\r\nb\r\n"},
+      {"short file without a last line end", "a\r\nb", 0, "a\r\nb"},
+      {"three lines, then a sparse terabyte", "a\r\nb\r\nc\r\n", std::int64_t{1} << 40, "a\r\nb\r\nc\r\n"},
+      {"two lines, then a sparse terabyte", "a\r\nb\r\n", std::int64_t{1} << 40, nullptr},
+      {"a sparse terabyte of one line", "", std::int64_t{1} << 40, nullptr},
+  };
+  for (const auto& c : cases) {
+    testing::makeSparse("F", c.size ? c.size : static_cast<std::int64_t>(c.head.size()), c.head);
+    errno = 0;
+    const auto lines = readRegularFileLines("F", 3, 64);
+    if (!c.lines) {
+      EXPECT_FALSE(lines) << c.what;
+      EXPECT_EQ(errno, EFBIG) << c.what;
+    } else {
+      EXPECT_EQ(lines.value_or("(refused)"), c.lines) << c.what;
+    }
+  }
 }
 
 TEST(FileHelpers, ExistsAndSize) {

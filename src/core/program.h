@@ -156,6 +156,9 @@ struct Program {
 
   // Dictionary.
   std::string SearchIndexName, SearchTerm, FoundEntry;
+  // Set by an index build, cleared when the dictionary opens: a missing or damaged index file
+  // is built again at most once per visit, not at every keystroke.
+  bool IndexBuiltThisVisit = false;
   // The index file last searched, and its lines as views into it.
   std::string IndexFile;
   std::array<std::string_view, 15001> IndexLines;

@@ -13,6 +13,7 @@
 
 #include "core/files.h"
 #include "core/test_file_writer.h"
+#include "core/test_hostile_files.h"
 #include "core/test_support.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
@@ -110,6 +111,34 @@ TEST_F(IndexFaults, AKillDuringTheBuildLeavesEachFileOldOrNew) {
   }
   // Some kills fell between two files of one build, so they really fell in the middle of it.
   EXPECT_GT(mixed, 0);
+}
+
+// An index file that is no regular file, or far larger than a build writes, is damaged: the
+// search builds the index again, as for a missing file, and finds the word, at once and
+// without reading gigabytes.
+TEST_F(IndexFaults, AHostileIndexFileIsBuiltAgain) {
+  using namespace core::testing;
+  writeFile("001.DAT", germanLesson(WordTitle, {"Haus", "Katze"}));
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a FIFO", [] { makeFifo("D.DIC"); }},
+      {"a link to /dev/zero", [] { linkToZeros("D.DIC"); }},
+      {"a sparse GiB", [] { makeSparse("D.DIC", std::int64_t{1} << 30, "\r\nKatze00199\r\n"); }},
+  };
+  for (const auto& c : cases) {
+    buildDictionaryIndex(p);
+    c.make();
+    const std::string result = boundedRun([&] {
+      p.CommandWord = core::CmdDictionary;
+      openDictionaryWindow(p);
+      p.SearchTerm = "Kat";
+      searchDictionary(p);
+      return p.LessonStem + " " + p.FoundEntry + " " + std::to_string(readFile("D.DIC").size());
+    });
+    EXPECT_EQ(result, "001 02 25") << c.what;
+  }
 }
 
 // The index of one lesson, cut at every byte: a search finds an entry only through a line

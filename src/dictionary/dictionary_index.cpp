@@ -25,6 +25,7 @@ void buildDictionaryIndex(core::Program& p) {
   p.ui.showProgress({"", p.texts.txtIndexBuilding, "", p.texts.txtPleaseWait});
   IndexColumns columns = collectIndexEntries(p);
   writeIndexFiles(p, columns);
+  p.IndexBuiltThisVisit = true;
   p.ui.closeProgress();
 }
 

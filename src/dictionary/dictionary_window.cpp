@@ -1,7 +1,6 @@
 #include "dictionary/dictionary_window.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 
 #include "core/files.h"
@@ -54,6 +53,7 @@ void openDictionaryWindow(core::Program& p) {
   p.ui.createWindow(DictionaryWindow, p.texts.txtDictionaryTitle, l.window);
   p.ui.addControls(DictionaryWindow, l.controls);
   p.ui.showWindow(DictionaryWindow);
+  p.IndexBuiltThisVisit = false;
   if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
   p.ui.setChecked(DictionaryWindow, NativeOption, true);
   p.SearchIndexName = p.UiLanguage;
@@ -94,17 +94,28 @@ void showRecord(core::Program& p, const lessons::Record& record) {
 
 }  // namespace
 
-void searchDictionary(core::Program& p) {
+namespace {
+
+// The index file of the search mode, read no further than its lines. Only the nine names
+// of the index are ever read: an interface language that is none of the four codes names no
+// file (and no path). A file that has gone or is damaged is built again, as a missing
+// "D.DIC" is when the window opens, but once per visit at most; "" when there is none.
+std::string readIndexFile(core::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
-  // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
-  if (!core::fileExists(name)) buildDictionaryIndex(p);
-  p.IndexFile.clear();
-  if (core::fileExists(name)) {
-    auto read = core::readWholeFile(name);
-    if (!read) core::fatalFileError(p, name, "read", errno);
-    p.IndexFile = std::move(*read);
+  if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return "";
+  const auto read = [&] { return core::readRegularFileLines(name, p.IndexLines.size(), MaxIndexFileBytes); };
+  auto bytes = read();
+  if (!bytes && !p.IndexBuiltThisVisit) {
+    buildDictionaryIndex(p);
+    bytes = read();
   }
-  // No index of that name can exist (an interface language without index files): no hit.
+  return bytes ? std::move(*bytes) : std::string();
+}
+
+}  // namespace
+
+void searchDictionary(core::Program& p) {
+  p.IndexFile = readIndexFile(p);
   const auto lines = core::textLines(p.IndexFile, p.IndexLines.size());
   std::copy(lines.begin(), lines.end(), p.IndexLines.begin());
   const int k = static_cast<int>(lines.size());

@@ -1,5 +1,6 @@
 #include "sound/sound_archive.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +44,8 @@ void loadSoundIndex(core::Program& p) {
   // bytes at an earlier lesson's offsets.
   p.ClipLengthTable.fill(0);
   p.ClipOffsetTable.fill(0);
-  // A lesson without its index is a lesson without sound.
-  const auto bytes = core::readWholeFile(p.LessonStem + ".INX");
+  // A lesson without its index, or with a damaged one, is a lesson without sound.
+  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", p.ClipLengthTable.size(), MaxSoundIndexBytes);
   if (!bytes) return;
   const auto lines = core::textLines(*bytes, p.ClipLengthTable.size());
   std::uint32_t total = 0;  // the archive format sums sizes in 32 bits
@@ -64,17 +65,19 @@ void playClip(core::Program& p, int k) {
   if (dictionaryWithoutLesson(p)) return;
 
   const std::string archiveName = p.LessonStem + ".SND";
-  std::FILE* archive = std::fopen(archiveName.c_str(), "rb");
-  if (!archive) return;  // a lesson without its archive is a lesson without sound
+  std::FILE* archive = core::openRegularFile(archiveName);
+  if (!archive) return;  // a lesson without its archive, or with one that is no file, is silent
   // Removed first and created exclusively, so a planted link cannot redirect the write.
   std::FILE* out = core::createFileExclusively(temp);
   if (!out) {
     std::fclose(archive);
     return;
   }
-  const auto archiveSize = core::fileSize(archiveName);
+  struct stat st {};
+  const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;
   bool ok = true;
-  if (archiveSize && offset >= 0 && length >= 0 && *archiveSize >= offset + length)
+  // A clip outside the archive, or longer than any clip can be, leaves the file empty.
+  if (offset >= 0 && length >= 0 && length <= MaxClipBytes && archiveSize >= offset + length)
     ok = copyClip(archive, out, offset, length);
   std::fclose(archive);
   if (std::fclose(out) != 0) ok = false;
