@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace app {
@@ -18,12 +21,22 @@ bool holdsVocarroFiles(const fs::path& dir) {
 }
 
 // Permission bits do not tell (root writes anywhere, read-only mounts say nothing), so try.
+// A file without a name leaves nothing behind even when the program is killed; where the
+// file system has no such files, a file of a name of its own is made and removed at once.
+// A fixed name, left behind once, made every later start take the folder for unwritable,
+// and two programs starting together took each other's probe for that.
 bool canWrite(const fs::path& dir) {
-  const fs::path probe = dir / ".vocarro-write-test";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  std::string probe = (dir / ".vocarro-write-test-XXXXXX").string();
+  fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  ::close(fd);
   ::unlink(probe.c_str());
+  ::close(fd);
   return true;
 }
 

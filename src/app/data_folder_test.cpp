@@ -1,8 +1,11 @@
 #include "app/data_folder.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,37 @@ TEST_F(DataFolder, XdgDataHomeIsUsedWhenAbsolute) {
   EXPECT_EQ(chooseDataFolder(places).path, places.xdgDataHome + "/vocarro");
   places.xdgDataHome = "relative/xdg";  // not absolute: ignored, as the XDG rules say
   EXPECT_EQ(chooseDataFolder(places).path, places.home + "/.local/share/vocarro");
+}
+
+// Whether the folder can be written is tried without leaving anything that changes later
+// runs: a probe file left by a run killed at the wrong moment once made every later start
+// say the folder could not be written, and two programs starting together took each other's
+// probe for that.
+TEST_F(DataFolder, TheWriteTestLeavesNothingAndIsNotFooledByLeftovers) {
+  places.requested = places.current;
+  writeFile("cwd/.vocarro-write-test", "");  // left by an earlier version
+  const auto c = chooseDataFolder(places);
+  EXPECT_TRUE(c.writable);
+  EXPECT_TRUE(c.message.empty()) << c.message;
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int unwritable = 0;
+      for (int round = 0; round < 300; ++round) unwritable += !chooseDataFolder(places).writable;
+      ::_exit(unwritable > 100 ? 100 : unwritable);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "starts that took the folder for unwritable";
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator("cwd")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{".vocarro-write-test"});
 }
 
 TEST(InstalledSamples, BesideTheBinFolder) {

@@ -103,7 +103,7 @@ TEST_F(Settings, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
   auto failingSave = [&] { saveSettings(p); };
   EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
-  EXPECT_FALSE(core::fileExists(std::string(SettingsFile) + ".new"));
+  EXPECT_FALSE(core::testing::temporaryLeft(SettingsFile));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 
 namespace core {
 
@@ -180,30 +184,69 @@ std::optional<std::string> readRegularFileLines(const std::string& name, std::si
   return bytes;
 }
 
+namespace {
+
+// How old a temporary must be before it counts as left behind: a save takes milliseconds,
+// or seconds on a slow disk.
+constexpr time_t LeftoverAge = 60;
+
+// Removes the temporaries of name that a run killed before its rename left behind. One that
+// is old and that no program holds locked is a leftover; a save in progress holds its lock
+// until the rename.
+void removeLeftovers(const std::string& name) {
+  const std::string folder = folderOf(name);
+  const std::string prefix = replacingTemporaryPrefix(name.substr(name.rfind('/') + 1));
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string path = name.find('/') == std::string::npos ? e->d_name : folder + "/" + e->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < now - LeftoverAge &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
-  const std::string temp = name + ".new";
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  removeLeftovers(name);
+  // A name of its own: a fixed one was taken from under a second program saving the same
+  // file, and anything standing in the way of it blocked every save.
+  std::string temp = replacingTemporaryPrefix(name) + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  ::flock(fd, LOCK_EX);
+  // mkostemp makes the file for its owner alone; the file it replaces was readable by all.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0644 & ~mask);
   // The bytes are on disk before the name points at them.
   bool ok = writeAll(writer, fd, bytes) && writer.sync(fd) == 0;
   int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
   if (ok && writer.rename(temp, name) != 0) {
     ok = false;
     error = errno;
   }
+  if (!ok) ::unlink(temp.c_str());
+  // Closing releases the lock, once the temporary name is gone. The bytes were synced, so
+  // the close has nothing left to report.
+  ::close(fd);
   if (!ok) {
-    ::unlink(temp.c_str());
     errno = error;
     return false;
   }
   // The new file is in place; a folder that cannot be synced leaves it there but says so.
   return syncFolder(writer, name);
 }
+
+std::string replacingTemporaryPrefix(const std::string& name) { return name + ".new-"; }
 
 std::FILE* createFileExclusively(const std::string& name) {
   if (::unlink(name.c_str()) != 0 && errno != ENOENT) return nullptr;

@@ -58,6 +58,10 @@ FileWriter& systemFileWriter();
 // returned.
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer = systemFileWriter());
 
+// The start of the temporary names that writeFileReplacing uses for name (a unique ending
+// follows), so that leftovers of a run that was killed can be recognised.
+std::string replacingTemporaryPrefix(const std::string& name);
+
 // Creates name for writing, exclusively: an existing file or symbolic link of that name is
 // removed first, and the new file is never created through a link. nullptr (errno set) on
 // failure.

@@ -1,5 +1,7 @@
 #include "core/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,7 +37,7 @@ TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   writeFile("A.CFG", "old contents that are longer");
   ASSERT_TRUE(writeFileReplacing("A.CFG", "new"));
   EXPECT_EQ(readFile("A.CFG"), "new");
-  EXPECT_FALSE(fileExists("A.CFG.new"));
+  EXPECT_FALSE(testing::temporaryLeft("A.CFG"));
 }
 
 TEST(WriteFileReplacing, FailedWriteKeepsTheOldFile) {
@@ -47,7 +49,7 @@ TEST(WriteFileReplacing, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(writeFileReplacing("A.CFG", "brand new contents", full));
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_EQ(readFile("A.CFG"), "old");
-    EXPECT_FALSE(fileExists("A.CFG.new"));
+    EXPECT_FALSE(testing::temporaryLeft("A.CFG"));
   }
 }
 
@@ -93,6 +95,74 @@ TEST(WriteFileReplacing, AFailedSyncOrRenameKeepsTheOldFile) {
   }
 }
 
+// Nothing in the way of a temporary name blocks a save: earlier versions wrote NAME.new,
+// and a folder of that name made every save fail with "File exists".
+TEST(WriteFileReplacing, NotBlockedByWhatStandsInTheWay) {
+  TempDir dir;
+  ::mkdir("A.CFG.new", 0755);
+  writeFile("A.CFG.new/inside", "x");
+  ASSERT_TRUE(writeFileReplacing("A.CFG", "new"));
+  EXPECT_EQ(readFile("A.CFG"), "new");
+  EXPECT_EQ(readFile("A.CFG.new/inside"), "x");  // what is not ours stays
+}
+
+// Two programs saving one file at once: neither fails, and the file is always one of the two
+// versions, whole.
+TEST(WriteFileReplacing, TwoWritersAtOnceBothSucceed) {
+  TempDir dir;
+  const std::string versions[] = {std::string(100000, 'a'), std::string(70000, 'b')};
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      int failed = 0;
+      for (int round = 0; round < 300; ++round) failed += !writeFileReplacing("D.DIC", versions[i]);
+      ::_exit(failed > 100 ? 100 : failed);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves";
+  }
+  const std::string now = readFile("D.DIC");
+  EXPECT_TRUE(now == versions[0] || now == versions[1]) << now.size() << " bytes";
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"D.DIC"});
+}
+
+// A temporary file left by a run that was killed is removed by the next save of that file;
+// one that another program is writing right now is left alone.
+TEST(WriteFileReplacing, RemovesStaleLeftoversOfEarlierRuns) {
+  TempDir dir;
+  const std::string stale = replacingTemporaryPrefix("A.CFG") + "stale1";
+  const std::string busy = replacingTemporaryPrefix("A.CFG") + "busy01";
+  const std::string other = replacingTemporaryPrefix("B.CFG") + "other1";
+  for (const std::string& name : {stale, busy, other}) writeFile(name, "half a save");
+  // Old enough to be a leftover, all three.
+  const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const std::string& name : {stale, busy, other}) ::utimensat(AT_FDCWD, name.c_str(), old, 0);
+  // The busy one is held by a writer that is still at work.
+  const int held = ::open(busy.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(writeFileReplacing("A.CFG", "new") ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(held);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFile("A.CFG"), "new");
+  EXPECT_FALSE(fileExists(stale));
+  EXPECT_TRUE(fileExists(busy));
+  EXPECT_TRUE(fileExists(other));  // the leftovers of another file wait for its next save
+  // A fresh temporary is not a leftover: it may belong to a save that is just starting.
+  writeFile(stale, "just begun");
+  ASSERT_TRUE(writeFileReplacing("A.CFG", "newer"));
+  EXPECT_TRUE(fileExists(stale));
+}
+
 TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {
   TempDir dir;
   writeFile("A.CFG", "old");
@@ -111,7 +181,7 @@ TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: could not drop privileges, 3: another error";
   EXPECT_EQ(readFile("A.CFG"), "old");
-  EXPECT_FALSE(fileExists("A.CFG.new"));
+  EXPECT_FALSE(testing::temporaryLeft("A.CFG"));
 }
 
 TEST(CreateFileExclusively, NeverWritesThroughALink) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,13 @@ struct RecordingWriter : FileWriter {
   }
   std::vector<std::string> steps;
 };
+
+// Whether a temporary of a save of name is still in the working folder.
+inline bool temporaryLeft(const std::string& name) {
+  const std::string prefix = replacingTemporaryPrefix(name);
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
+}
 
 }  // namespace core::testing

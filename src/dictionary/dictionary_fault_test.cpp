@@ -47,7 +47,7 @@ struct IndexFaults : ::testing::Test {
   }
   static bool noTemporaries() {
     for (const IndexFile& f : IndexFiles)
-      if (core::fileExists(std::string(f.name) + ".new")) return false;
+      if (core::testing::temporaryLeft(f.name)) return false;
     return true;
   }
 };
