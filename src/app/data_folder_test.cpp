@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/test_hostile_files.h"
 #include "core/test_support.h"
 
 namespace app {
@@ -107,6 +108,38 @@ TEST_F(DataFolder, TheWriteTestLeavesNothingAndIsNotFooledByLeftovers) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator("cwd")) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{".vocarro-write-test"});
+}
+
+// A data folder that cannot be written: the temporary wave files get a folder of the
+// user's own, and the start notice says exactly what cannot be kept. Root writes anywhere,
+// so the folder is chosen as the unprivileged user nobody.
+TEST_F(DataFolder, AReadOnlyFolderGetsAPrivateFolderForTheWaveFiles) {
+  fs::create_directories("runtime");
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod("runtime", 0777);
+  ::chmod("cwd", 0555);
+  places.requested = places.current;
+  const auto choose = [&](const std::string& runtime) {
+    return core::testing::boundedRun([&] {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("no user nobody");
+      DataFolderPlaces as = places;
+      as.runtime = runtime;
+      const auto c = chooseDataFolder(as);
+      struct stat st {};
+      const bool privateToUs = ::stat(c.privateFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                               (st.st_mode & 0777) == 0700 && st.st_uid == ::geteuid();
+      ::rmdir(c.privateFolder.c_str());
+      return std::string(c.writable ? "writable" : "read-only") + "|" + (privateToUs ? "private" : c.privateFolder) +
+             "|" + c.message;
+    });
+  };
+  const std::string notice = "Vocarro cannot write into the folder \"" + places.current +
+                             "\". Your settings will not be saved, and a dictionary index built now is kept only "
+                             "until Vocarro ends.";
+  EXPECT_EQ(choose(dir.path() + "/runtime"), "read-only|private|" + notice);
+  // Without $XDG_RUNTIME_DIR the private folder goes to the temporary folder.
+  EXPECT_EQ(choose(""), "read-only|private|" + notice);
+  ::chmod("cwd", 0755);
 }
 
 TEST(InstalledSamples, BesideTheBinFolder) {

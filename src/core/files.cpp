@@ -248,6 +248,12 @@ bool writeFileReplacing(const std::string& name, const std::string& bytes, FileW
 
 std::string replacingTemporaryPrefix(const std::string& name) { return name + ".new-"; }
 
+std::string makePrivateFolder(const std::string& base) {
+  // mkdtemp makes the folder with mode 0700 under a name nobody could have guessed.
+  std::string pattern = base + "/vocarro-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 std::FILE* createFileExclusively(const std::string& name) {
   if (::unlink(name.c_str()) != 0 && errno != ENOENT) return nullptr;
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

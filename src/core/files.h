@@ -62,6 +62,10 @@ bool writeFileReplacing(const std::string& name, const std::string& bytes, FileW
 // follows), so that leftovers of a run that was killed can be recognised.
 std::string replacingTemporaryPrefix(const std::string& name);
 
+// Makes a new folder under base that only this user may enter (mode 0700), for files that
+// cannot go into the data folder; "" (errno set) when none can be made.
+std::string makePrivateFolder(const std::string& base);
+
 // Creates name for writing, exclusively: an existing file or symbolic link of that name is
 // removed first, and the new file is never created through a link. nullptr (errno set) on
 // failure.

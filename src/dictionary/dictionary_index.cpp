@@ -86,12 +86,18 @@ std::string indexFileBytes(const IndexColumn& column) {
 void writeIndexFiles(core::Program& p, IndexColumns& columns) {
   for (std::size_t k = 0; k < IndexFiles.size(); ++k) {
     sortIndexColumn(columns[k]);
-    const std::string bytes = indexFileBytes(columns[k]);
+    std::string bytes = indexFileBytes(columns[k]);
+    columns[k] = IndexColumn();
+    // A folder that cannot be written keeps the index in memory until the program ends; the
+    // user was told at start-up.
+    if (!p.DataFolderWritable) {
+      p.IndexInMemory[IndexFiles[k].name] = std::move(bytes);
+      continue;
+    }
     // Written beside the old file and renamed over it: a failed build never leaves a
     // truncated index, and the files already written stay new.
     if (!core::writeFileReplacing(IndexFiles[k].name, bytes, *p.fileWriter)) core::fatalFileError(p, IndexFiles[k].name, "write", errno);
     core::traceLine(p, std::string("wrote ") + IndexFiles[k].name + " " + std::to_string(bytes.size()));
-    columns[k] = IndexColumn();
   }
   // The remembered hit is gone: the speak button is silent until the next search finds one.
   p.LessonStem = "000";

@@ -54,7 +54,7 @@ void openDictionaryWindow(core::Program& p) {
   p.ui.addControls(DictionaryWindow, l.controls);
   p.ui.showWindow(DictionaryWindow);
   p.IndexBuiltThisVisit = false;
-  if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
+  if (!core::fileExists("D.DIC") && !p.IndexInMemory.contains("D.DIC")) buildDictionaryIndex(p);
   p.ui.setChecked(DictionaryWindow, NativeOption, true);
   p.SearchIndexName = p.UiLanguage;
   p.ui.setFont(DictionaryWindow, ThaiResult, ui::FontId::Thai);
@@ -103,6 +103,8 @@ namespace {
 std::string readIndexFile(core::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
   if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return "";
+  // An index built in memory (the folder cannot be written) comes before an older file.
+  if (const auto kept = p.IndexInMemory.find(name); kept != p.IndexInMemory.end()) return kept->second;
   const auto read = [&] { return core::readRegularFileLines(name, p.IndexLines.size(), MaxIndexFileBytes); };
   auto bytes = read();
   if (!bytes && !p.IndexBuiltThisVisit) {

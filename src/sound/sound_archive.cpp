@@ -58,7 +58,8 @@ void loadSoundIndex(core::Program& p) {
 
 void playClip(core::Program& p, int k) {
   p.TempClipCounter = static_cast<std::uint8_t>(p.TempClipCounter + 1 == 20 ? 1 : p.TempClipCounter + 1);
-  const std::string temp = tempClipName(p.TempClipCounter);
+  const std::string name = tempClipName(p.TempClipCounter);
+  const std::string temp = p.TempClipFolder.empty() ? name : p.TempClipFolder + "/" + name;
   if (k < 0 || k >= static_cast<int>(p.ClipLengthTable.size())) return;
   const std::int64_t offset = p.ClipOffsetTable[k];
   const std::int64_t length = p.ClipLengthTable[k];
@@ -83,7 +84,7 @@ void playClip(core::Program& p, int k) {
   if (std::fclose(out) != 0) ok = false;
   // A clip that could not be copied whole is skipped: half a word helps nobody.
   if (ok) {
-    core::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(temp) + " " +
+    core::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(name) + " " +
                      std::to_string(core::fileSize(temp).value_or(0)));
     p.sound.playFile(temp);
   }
