@@ -125,6 +125,7 @@ struct Program {
   std::array<LessonEntry, 101> LessonEntries;
   std::int16_t entryCount = 0;
   std::array<std::string, 257> LessonTitles;
+  std::string ReportedDamagedLesson;  // the damaged lesson file the user has been told about
 
   // Learn and quiz: shared display settings.
   std::string ThaiDisplayMode = "ThaiLautschrift";

@@ -42,6 +42,8 @@ IndexColumns collectIndexEntries(core::Program& p) {
     // The lessons are numbered without gaps: the first missing number ends the scan.
     if (!core::fileExists(name)) break;
     auto file = lessons::openLessonFile(stem);
+    // A damaged lesson is left out, as one too short for its header is below.
+    if (!file && lessons::isDamage(errno)) continue;
     if (!file) core::fatalFileError(p, name, "open", errno);
     // A file shorter than its header has no title to test and no entries.
     if (file->recordCount() == 0) continue;
