@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "core/files.h"
 #include "core/text.h"
 #include "lessons/lesson_file.h"
 
