@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -24,9 +25,22 @@ bool LessonFile::readRecord(int r, Record& fields) {
   return true;
 }
 
+bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR || error == EFBIG; }
+
+void reportDamagedLesson(program::Program& p, const std::string& name, int error) {
+  if (p.ReportedDamagedLesson == name) return;
+  p.ReportedDamagedLesson = name;
+  const std::string what = error == ENODATA  ? "is damaged: it is shorter than its title record"
+                           : error == EFBIG  ? "is damaged: it is larger than a lesson can be"
+                           : isDamage(error) ? "is damaged: it is not a regular file"
+                                             : "cannot be read: " + std::string(std::strerror(error)) + " (error " +
+                                                   std::to_string(error) + ")";
+  p.ui.alert(ui::Exclamation, "The lesson file \"" + name + "\" " + what + ". Vocarro lists only the lessons before it.");
+}
+
 std::optional<LessonFile> openLessonFile(const std::string& stem) {
   const std::string name = lessonFileName(stem);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = core::openRegularFile(name);
   if (!f) return std::nullopt;
   if (std::fseek(f, 0, SEEK_END) != 0) {
     const int error = errno;
@@ -39,6 +53,11 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
     const int error = errno;
     std::fclose(f);
     errno = error;
+    return std::nullopt;
+  }
+  if (size > MaxLessonBytes) {
+    std::fclose(f);
+    errno = EFBIG;
     return std::nullopt;
   }
   return LessonFile(f, size);
@@ -55,6 +74,12 @@ void loadLesson(program::Program& p) {
     return;
   }
   auto file = openLessonFile(p);
+  if (!file && isDamage(errno)) {
+    reportDamagedLesson(p, name, errno);
+    p.CommandWord = program::CmdStartPanel;
+    p.open.startPanel(p);
+    return;
+  }
   if (!file) program::fatalFileError(p, name, "open", errno);
   const int last = std::min(file->recordCount() - 1, MaxEntries);
   int count = std::max(last, 0);

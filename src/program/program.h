@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/random.h"
 #include "lessons/format/lesson_entry.h"
 #include "sound/sound_output.h"
@@ -50,6 +52,7 @@ struct Program {
   ui::WindowServices& ui;
   sound::SoundOutput& sound;
   core::Random random;
+  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings and index files reach the disk
   Openers open;
 
   // Application shell.
@@ -58,7 +61,9 @@ struct Program {
   std::int16_t W = 0, H = 0;
   ui::FontDesc UiFont, ThaiFont;
   std::array<std::string, 11> SettingsLines;
-  bool DataFolderWritable = true;  // false: settings are not saved (the user was told at start-up)
+  // false: settings are not saved and the dictionary index is kept in memory (the user was
+  // told at start-up).
+  bool DataFolderWritable = true;
 
   // Interface languages.
   std::string UiLanguage = "D";
@@ -70,6 +75,7 @@ struct Program {
   std::array<lessons::LessonEntry, 101> LessonEntries;
   std::int16_t entryCount = 0;
   std::array<std::string, 257> LessonTitles;
+  std::string ReportedDamagedLesson;  // the damaged lesson file the user has been told about
 
   // Learn and quiz: shared display settings.
   std::string ThaiDisplayMode = "ThaiLautschrift";
@@ -101,9 +107,17 @@ struct Program {
   std::array<std::int32_t, 257> ClipLengthTable{};
   std::array<std::int32_t, 257> ClipOffsetTable{};
   std::uint8_t TempClipCounter = 0;
+  // Where the temporary wave files go: "" for the data folder, else the user's private folder
+  // made because the data folder cannot be written; removed when the program ends.
+  std::string TempClipFolder;
 
   // Dictionary.
   std::string SearchIndexName, SearchTerm, FoundEntry;
+  // Set by an index build, cleared when the dictionary opens: a missing or damaged index file
+  // is built again at most once per visit, not at every keystroke.
+  bool IndexBuiltThisVisit = false;
+  // When the data folder cannot be written: the index files of the last build, by name.
+  std::map<std::string, std::string> IndexInMemory;
   // The index file last searched, and its lines as views into it.
   std::string IndexFile;
   std::array<std::string_view, 15001> IndexLines;

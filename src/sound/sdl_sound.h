@@ -19,6 +19,9 @@ class SdlSound : public SoundOutput {
   // keeps the clips of a spoken number close together.
   static constexpr int RequestedRate = 44100;
   static constexpr int RequestedBufferFrames = 256;
+  // What a clip of a spoken word can be. A clip outside these is a damaged header and plays
+  // nothing: converted to the device's rate it could last for hours and fill gigabytes.
+  static constexpr int MinClipRate = 4000, MaxClipRate = 96000, MaxClipChannels = 2, MaxClipSeconds = 30;
 
   SdlSound() = default;
   SdlSound(const SdlSound&) = delete;

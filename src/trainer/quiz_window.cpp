@@ -41,8 +41,15 @@ ui::Rect quizWindowRect(int W, int H) {
 }  // namespace
 
 std::string loadPicture(const std::string& file) {
-  const auto bytes = core::readWholeFile(file);
-  return bytes && bytes->starts_with("BM") ? file : std::string();
+  std::FILE* f = core::openRegularFile(file);
+  if (!f) return "";
+  // Only the size and the first two bytes are looked at; the window reads the picture.
+  char magic[2] = {};
+  const bool bitmap = std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) <= MaxPictureBytes &&
+                      std::fseek(f, 0, SEEK_SET) == 0 && std::fread(magic, 1, 2, f) == 2 && magic[0] == 'B' &&
+                      magic[1] == 'M';
+  std::fclose(f);
+  return bitmap ? file : std::string();
 }
 
 void openQuizWindow(program::Program& p) {

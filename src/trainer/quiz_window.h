@@ -22,8 +22,12 @@ constexpr int RightGroup = 317, RightCountField = 318, WrongGroup = 319, WrongCo
 // How long the right-answer picture stays before the next question.
 constexpr int RightAnswerPauseMs = 660;
 
+// The largest picture file shown: a true-colour bitmap of 1,600 x 1,600 pixels, far more
+// than the 180-pixel field needs.
+constexpr std::int64_t MaxPictureBytes = std::int64_t{8} << 20;
+
 // The file a picture is shown from: the name when the file is there and is a Windows bitmap
-// (it begins with "BM"), else "", which shows nothing.
+// (it begins with "BM") of at most MaxPictureBytes, else "", which shows nothing.
 std::string loadPicture(const std::string& file);
 
 void openQuizWindow(program::Program& p);
