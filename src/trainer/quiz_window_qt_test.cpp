@@ -60,18 +60,17 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   core::testing::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
 
   ui::QtServices services;
-  core::SilentSound sound;
-  core::Program p(services, sound, 7);
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
   GrabbingTrace trace;
   trace.services = &services;
-  p.trace = &trace;
   services.setTrace(&trace);
   p.W = 640;
   p.H = 480;
   services.createFont(ui::FontId::Ui, {16, 0, 500, "arial", 0, true, true});
   services.createFont(ui::FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
   testing::prepare(p, 10);
-  p.CommandWord = core::CmdQuiz;
+  p.CommandWord = program::CmdQuiz;
   enterQuizMode(p);
   QWidget* field = services.controlWidget(QuizWindow, PictureField);
   ASSERT_NE(field, nullptr);

@@ -105,7 +105,12 @@ class WindowServices {
  public:
   virtual ~WindowServices() = default;
 
+  // The one trace of a scripted run: every line a person would see or hear goes here,
+  // including the lines the program writes itself (clips played, files written, the exit).
   void setTrace(core::Trace* trace) { trace_ = trace; }
+  void traceLine(const std::string& line) const {
+    if (trace_) trace_->line(line);
+  }
 
   // The screen size in pixels.
   virtual int screenWidth() const = 0;
@@ -206,10 +211,6 @@ class WindowServices {
   virtual void doPause(int ms) = 0;
   virtual void doShowProgress(const std::vector<std::string>& lines) = 0;
   virtual void doCloseProgress() = 0;
-
-  void traceLine(const std::string& line) const {
-    if (trace_) trace_->line(line);
-  }
 
  private:
   core::Trace* trace_ = nullptr;

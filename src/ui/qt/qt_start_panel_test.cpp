@@ -21,7 +21,7 @@ namespace {
 template <class Services>
 struct ProgramRun {
   template <class... A>
-  explicit ProgramRun(A... a) : services(a...), program(std::make_unique<core::Program>(services, sound, 7)) {
+  explicit ProgramRun(A... a) : services(a...), program(std::make_unique<program::Program>(services, sound, 7)) {
     services.setIdleHandler([] { return false; });
     app::startUp(*program);
   }
@@ -31,8 +31,8 @@ struct ProgramRun {
     return out;
   }
   Services services;
-  core::SilentSound sound;
-  std::unique_ptr<core::Program> program;
+  sound::SilentSound sound;
+  std::unique_ptr<program::Program> program;
 };
 
 std::string describe(const Event& e) {
