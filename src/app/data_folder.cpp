@@ -33,7 +33,8 @@ DataFolderChoice finish(const fs::path& dir) {
   choice.writable = canWrite(dir);
   if (!choice.writable)
     choice.message = "Vocarro cannot write into the folder \"" + choice.path +
-                     "\". Your settings and the dictionary index will not be saved.";
+                     "\". Your settings and the dictionary index will not be saved, and your progress is kept only "
+                     "until you leave Vocarro.";
   return choice;
 }
 

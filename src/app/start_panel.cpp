@@ -6,6 +6,7 @@
 #include "numbers/numbers_window.h"
 #include "numbers/time_window.h"
 #include "texts/interface_texts.h"
+#include "trainer/review_window.h"
 
 namespace app {
 
@@ -23,6 +24,10 @@ StartPanelLayout startPanelLayout(int W, int H) {
   l.yl = static_cast<int>(l.yg * 1.15);
   l.lh = l.dH / 18;
   return l;
+}
+
+std::string reviewCaption(program::Program& p) {
+  return p.texts.txtReviewButton + " (" + std::to_string(trainer::dueEntries(p).size()) + ")";
 }
 
 void openStartPanel(program::Program& p) {
@@ -43,6 +48,9 @@ void openStartPanel(program::Program& p) {
       {112, ControlKind::Radio, t.txtLangChoiceF, {15, l.yl + l.lh, l.dW - 35, l.lh}},
       {113, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
       {114, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
+      // In the free area below the language group, as a function button.
+      {ReviewButton, ControlKind::Button, reviewCaption(p),
+       {15, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
   };
   p.ui.addControls(1, rows);
   p.ui.showWindow(1);
@@ -61,6 +69,7 @@ void loadInterfaceTexts(program::Program& p) {
       {100, &t.txtFunctionsLabel}, {101, &t.txtLearnButton}, {102, &t.txtQuizButton},     {103, &t.txtNumbersButton},
       {104, &t.txtTimeButton},     {105, &t.txtDictionaryButton}, {2, &t.txtExitButton}};
   for (const auto& [id, text] : captions) p.ui.setText(1, id, *text);
+  if (p.ui.isOpen(1)) p.ui.setText(1, ReviewButton, reviewCaption(p));
 }
 
 namespace {
@@ -126,6 +135,16 @@ void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
       p.WrongCount = 0;
       p.CommandWord = program::CmdChooseForQuiz;
       lessons::openLessonChoice(p);
+      break;
+    case ReviewButton:
+      p.ReviewQueue = trainer::dueEntries(p);
+      if (p.ReviewQueue.empty()) {
+        p.ui.alert(ui::Information, p.texts.txtNothingDue);
+        break;
+      }
+      p.ui.closeWindow(1);
+      p.CommandWord = program::CmdReview;
+      trainer::enterReview(p);
       break;
     case 111: chooseLanguage(p, "D"); break;
     case 112: chooseLanguage(p, "F"); break;

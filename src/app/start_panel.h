@@ -1,6 +1,8 @@
 // The start panel (window 1): the program's functions and the interface language.
 #pragma once
 
+#include <string>
+
 #include "program/program.h"
 #include "ui/window_services.h"
 
@@ -11,6 +13,10 @@ struct StartPanelLayout {
   int bw, bh, y1, yg, yl, lh, dW, dH;
 };
 StartPanelLayout startPanelLayout(int W, int H);
+
+// The review button, added below the language group; its caption counts the entries due.
+constexpr int ReviewButton = 106;
+std::string reviewCaption(program::Program& p);
 
 void openStartPanel(program::Program& p);
 // Sets every interface text for UiLanguage, resets the translation direction and re-captions
