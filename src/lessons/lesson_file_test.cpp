@@ -10,6 +10,7 @@ namespace {
 using core::testing::writeFile;
 using testing::entry;
 using testing::field;
+using testing::header;
 using testing::lesson;
 using testing::record;
 
@@ -45,6 +46,14 @@ TEST_F(LoadLesson, EntryCountFromTheRecords) {
     load("001", c.bytes);
     EXPECT_EQ(p.entryCount, c.count) << c.what;
   }
+}
+
+// The German title names the lesson's entries in the learner's progress.
+TEST_F(LoadLesson, KeepsTheGermanTitleTrimmed) {
+  load("001", header("  W\xF6rter: Familie ", "Mots", "Words", "Woorden") + entry(1));
+  EXPECT_EQ(p.LessonTitleGerman, "W\xF6rter: Familie");
+  load("002", "");
+  EXPECT_EQ(p.LessonTitleGerman, "") << "a lesson without a header has no title";
 }
 
 TEST_F(LoadLesson, FieldsGoToTheirTablesTrimmedOfBlanksOnly) {
