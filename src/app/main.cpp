@@ -15,6 +15,7 @@
 #include "progress/schedule.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
 
@@ -163,9 +164,10 @@ int runDesktop(const app::Options& o, char* argv0) {
     std::signal(SIGTERM, onInterrupt);
   }
   ui::QtServices services(!o.windowed);
+  ui::QtScriptInput input(services);
   sound::SdlSound sdl;
   PaintingSound sound(services, sdl);
-  run(o, services, services, sound, script ? &*script : nullptr, folder);
+  run(o, services, input, sound, script ? &*script : nullptr, folder);
 }
 
 }  // namespace

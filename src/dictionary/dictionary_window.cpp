@@ -53,6 +53,8 @@ void openDictionaryWindow(program::Program& p) {
   p.ui.fillBackdrop();
   p.ui.createWindow(DictionaryWindow, p.texts.txtDictionaryTitle, l.window);
   p.ui.addControls(DictionaryWindow, l.controls);
+  // The search field does not scroll sideways: it takes only what fits its width.
+  p.ui.setFitsWidth(DictionaryWindow, SearchField);
   p.ui.showWindow(DictionaryWindow);
   if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
   p.ui.setChecked(DictionaryWindow, NativeOption, true);

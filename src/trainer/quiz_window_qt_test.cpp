@@ -8,6 +8,7 @@
 
 #include "trainer/quiz_window.h"
 #include "trainer/trainer_test_support.h"
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 
 namespace trainer {
@@ -60,6 +61,7 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   core::testing::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
 
   ui::QtServices services;
+  ui::QtScriptInput input(services);
   sound::SilentSound sound;
   program::Program p(services, sound, 7);
   GrabbingTrace trace;
@@ -79,12 +81,12 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
 
   int wrong = FirstAnswer;
   if (wrong == p.CorrectButton) ++wrong;
-  services.click(wrong);
+  input.click(wrong);
   handleQuizEvent(p, services.waitEvent());
   EXPECT_TRUE(showsAtTopLeft(field->grab().toImage(), red));
 
   const int question = p.QuestionEntry;
-  services.click(p.CorrectButton);
+  input.click(p.CorrectButton);
   handleQuizEvent(p, services.waitEvent());
   EXPECT_TRUE(showsAtTopLeft(trace.duringPause, green));
   EXPECT_TRUE(showsAtTopLeft(field->grab().toImage(), grey));

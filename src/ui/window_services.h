@@ -155,6 +155,9 @@ class WindowServices {
   virtual void setEnabled(int window, int id, bool enabled) = 0;
   // The most characters the user can type into an edit field.
   virtual void setTextLimit(int window, int id, int characters) = 0;
+  // An edit field that does not scroll sideways: it takes only the characters that fit its
+  // width in its font.
+  virtual void setFitsWidth(int window, int id) = 0;
   virtual void appendRow(int window, int id, const std::string& text) = 0;
   virtual std::string selectedListText(int window, int id) const = 0;
   virtual void setFocus(int window, int id) = 0;

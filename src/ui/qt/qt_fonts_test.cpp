@@ -19,7 +19,7 @@ namespace {
 
 struct QtFonts : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
-  QtServices s;
+  testing::ScriptedQt s;
   sound::SilentSound sound;
   std::unique_ptr<program::Program> p = std::make_unique<program::Program>(s, sound, 7);
 };
