@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A data folder that cannot be written: the settings and the dictionary index cannot be saved.
-# The program says so in a message box, neither crashes nor hangs, and every file of the
-# folder is as it was.
+# A data folder that cannot be written: the settings, the dictionary index and the progress
+# cannot be saved. The program says so in a message box, neither crashes nor hangs, and every
+# file of the folder is as it was; a damaged progress file there is not set aside.
 # Root ignores permission bits, so as root the program runs as the unprivileged user nobody.
 # Usage: read_only_folder.sh VOCARRO
 set -euo pipefail
@@ -30,13 +30,15 @@ field() { printf '%-64s' "$1"; }
 } >"$dir/001.DAT"
 printf 'n\r\nF\r\ngeordnet\r\nThaischrift\r\n\r\n\r\n\r\n\r\n\r\n\r\n' >"$dir/VOCA212.CFG"
 printf '\r\nold01234\r\n' >"$dir/TH.DIC"
+printf 'not progress\r\n' >"$dir/PROGRESS.TXT"
 chmod -R a+rX,a-w "$dir"
 
 fingerprint() { (cd "$dir" && ls -lA --time-style=full-iso . | sed 1d && sha256sum -- *); }
 before=$(fingerprint)
 failed=0
 check() {  # NAME SCRIPT FILE-THAT-CANNOT-BE-WRITTEN
-  local trace
+  # The trace stays for the checks after a case.
+  trace=""
   printf '%s\n' "$2" >"$dir.script"
   chmod a+r "$dir.script"
   trace=$(cd / && timeout 60 "${as_user[@]}" "$vocarro" --headless --screen 640x480 --seed 7 --data "$dir" \
@@ -57,5 +59,10 @@ check() {  # NAME SCRIPT FILE-THAT-CANNOT-BE-WRITTEN
 check settings $'click 114\nclick 2' VOCA212.CFG
 # The dictionary opened without "D.DIC": the index cannot be built; the old "TH.DIC" stays.
 check index 'click 105' TH.DIC
+# A quiz answered and left, and the program ended: the progress is kept for the session only,
+# as the start-up message says.
+check progress $'click 102\nselect 501 1\nclick 303\nclick 2\nclick 2' PROGRESS.TXT
+grep -q 'your progress is kept only until you leave Vocarro' <<<"$trace" ||
+  { echo "FAIL progress: the start-up message does not mention the progress"; failed=1; }
 [ "$failed" = 0 ] && echo "read-only folder: clear messages, nothing changed"
 exit "$failed"
