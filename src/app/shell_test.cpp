@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/start_panel.h"
-#include "app/test_program.h"
 #include "core/files.h"
 #include "progress/progress_store.h"
+#include "testing/test_program.h"
+#include "testing/temp_dir.h"
 
 namespace app {
 namespace {
@@ -29,7 +30,7 @@ TEST(FontTable, RowsAndWidthsBetweenThem) {
 }
 
 TEST(CreateFonts, DescriptionsAt640) {
-  testing::TestProgram t;
+  fixture::TestProgram t;
   t.p.W = 640;
   createFonts(t.p);
   EXPECT_EQ(t.services.font(ui::FontId::Ui), (ui::FontDesc{16, 0, 500, "arial", 0, true, true}));
@@ -52,8 +53,8 @@ TEST(StartPanel, LayoutOfTheWorkedExamples) {
 }
 
 TEST(Dispatch, LanguageOptionRecaptionsInPlace) {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
   startUp(t.p);
   ASSERT_TRUE(t.services.isOpen(1));
   t.services.click(113);
@@ -67,8 +68,8 @@ TEST(Dispatch, LanguageOptionRecaptionsInPlace) {
 
 TEST(Dispatch, ExitEscapeAndCloseEndTheLoop) {
   for (const char* how : {"exit", "escape", "close"}) {
-    core::testing::TempDir dir;
-    testing::TestProgram t;
+    fixture::TempDir dir;
+    fixture::TestProgram t;
     startUp(t.p);
     if (std::string(how) == "exit") t.services.click(2);
     if (std::string(how) == "escape") t.services.key("Escape");
@@ -86,9 +87,9 @@ TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {
     int rightCountAfter;
   } cases[] = {{101, program::CmdChooseForLearn, 5}, {102, program::CmdChooseForQuiz, 0}};
   for (const auto& c : cases) {
-    core::testing::TempDir dir;
-    core::testing::writeFile("001.DAT", std::string(1088, ' '));
-    testing::TestProgram t;
+    fixture::TempDir dir;
+    fixture::writeFile("001.DAT", std::string(1088, ' '));
+    fixture::TestProgram t;
     startUp(t.p);
     t.p.RightCount = 5;
     t.p.WrongCount = 5;
@@ -105,12 +106,12 @@ TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {
 }
 
 TEST(Dispatch, ALanguageOptionRebuildsTheLessonTitles) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   std::string header(1088, ' ');
   header.replace(64, 5, "Tiere");
   header.replace(832, 6, "Dieren");
-  core::testing::writeFile("001.DAT", header);
-  testing::TestProgram t;
+  fixture::writeFile("001.DAT", header);
+  fixture::TestProgram t;
   startUp(t.p);
   EXPECT_EQ(t.p.LessonTitles[1], "001 : Tiere");
   t.services.click(114);
@@ -119,7 +120,7 @@ TEST(Dispatch, ALanguageOptionRebuildsTheLessonTitles) {
 }
 
 TEST(InterfaceLanguage, ResetsTheDirection) {
-  testing::TestProgram t;
+  fixture::TestProgram t;
   t.p.UiLanguage = "F";
   loadInterfaceTexts(t.p);
   t.p.TranslationDirection = program::Direction::NativeToThai;
@@ -130,7 +131,7 @@ TEST(InterfaceLanguage, ResetsTheDirection) {
 }
 
 TEST(InterfaceLanguage, RecaptionsAnOpenStartPanelOnly) {
-  testing::TestProgram t;
+  fixture::TestProgram t;
   t.services.createWindow(1, "", {0, 0, 10, 10});
   for (int id : {100, 101, 102, 103, 104, 105, 2, 110})
     t.services.addControl(1, id, ui::ControlKind::Button, "old", {}, true);
@@ -146,9 +147,9 @@ TEST(InterfaceLanguage, RecaptionsAnOpenStartPanelOnly) {
 // The review button: its caption counts what is due, in the interface language; with
 // nothing due it says so and the panel stays.
 struct StartPanelReview : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
-  core::testing::CollectedTrace trace;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  fixture::CollectedTrace& trace = t.trace;
 
   StartPanelReview() {
     std::string lesson(1088, ' ');
@@ -159,8 +160,7 @@ struct StartPanelReview : ::testing::Test {
       entry.replace(128, 4, "Wort");
       lesson += entry;
     }
-    core::testing::writeFile("001.DAT", lesson);
-    t.services.setTrace(&trace);
+    fixture::writeFile("001.DAT", lesson);
     t.p.Today = 20811;
   }
   void click(int id) {
@@ -170,7 +170,7 @@ struct StartPanelReview : ::testing::Test {
 };
 
 TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
-  core::testing::writeFile(progress::ProgressFile,
+  fixture::writeFile(progress::ProgressFile,
                            "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\n"
                            "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n3\t2026-12-25\t2\t0\tFamilie\ta2\r\n");
   startUp(t.p);
@@ -203,7 +203,7 @@ TEST_F(StartPanelReview, WithNothingDueSaysSoAndStays) {
 }
 
 TEST_F(StartPanelReview, ADamagedProgressFileIsToldOnceTheStartPanelIsOpen) {
-  core::testing::writeFile(progress::ProgressFile, "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\nbroken");
+  fixture::writeFile(progress::ProgressFile, "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\nbroken");
   startUp(t.p);
   const std::vector<std::string> lines = trace.take();
   ASSERT_GE(lines.size(), 2u);
@@ -216,11 +216,11 @@ TEST_F(StartPanelReview, ADamagedProgressFileIsToldOnceTheStartPanelIsOpen) {
 
 TEST_F(StartPanelReview, AFolderThatCannotBeWrittenNeverSetsTheFileAside) {
   const std::string damaged = "not progress\r\n";
-  core::testing::writeFile(progress::ProgressFile, damaged);
+  fixture::writeFile(progress::ProgressFile, damaged);
   t.p.DataFolderWritable = false;
   startUp(t.p);
   EXPECT_FALSE(t.p.LearnerProgress.kept);
-  EXPECT_EQ(core::testing::readFile(progress::ProgressFile), damaged);
+  EXPECT_EQ(fixture::readFile(progress::ProgressFile), damaged);
   EXPECT_FALSE(core::fileExists(progress::SetAsideFile));
 }
 

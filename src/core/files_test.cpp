@@ -8,14 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 
 namespace core {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using fixture::readFile;
+using fixture::TempDir;
+using fixture::writeFile;
 
 TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   TempDir dir;

@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "progress/progress_store.h"
 
 namespace progress {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 const Day Monday = 20811;
 
@@ -49,7 +49,7 @@ TEST(ProgressDamagedAtEveryByte, IsSetAsideAndLosesOnlyTheLinesItTouches) {
     for (char c : replacements)
       if (original[at] != c) variants.push_back(original.substr(0, at) + c + original.substr(at + 1));
     for (const std::string& damaged : variants) {
-      core::testing::TempDir dir;
+      fixture::TempDir dir;
       writeFile(ProgressFile, damaged);
       Progress progress;
       const std::string message = loadProgress(progress);
@@ -100,7 +100,7 @@ TEST(ProgressDamagedAtEveryByte, IsSetAsideAndLosesOnlyTheLinesItTouches) {
 
 // Killed while saving, at any moment: the file is afterwards one that was saved, whole.
 TEST(ProgressKilledWhileSaving, LeavesAWholeFile) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   std::mt19937 random(2026);
   for (int round = 0; round < 30; ++round) {
     const pid_t child = ::fork();
@@ -129,7 +129,7 @@ TEST(ProgressKilledWhileSaving, LeavesAWholeFile) {
 // Two sessions answering and saving at the same time, over and over: the file is never torn,
 // and in the end it holds every answer of both.
 TEST(ProgressTwoSessionsAtOnce, KeepBothSessionsAnswers) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   constexpr int Rounds = 40, Words = 6;
   pid_t children[2];
   for (int s = 0; s < 2; ++s) {

@@ -9,20 +9,20 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 
 namespace progress {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 const Day Monday = 20811;
 const EntryKey Mother{"W\xF6rter: Familie", "\xA1\xA1"}, Father{"W\xF6rter: Familie", "\xA2\xA2"},
     Water{"Essen", "\xA3\xA3"};
 
 TEST(ProgressStore, NoFileIsNoProgressAndNothingIsWrittenUntilAnAnswer) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   Progress progress;
   EXPECT_EQ(loadProgress(progress), "");
   EXPECT_TRUE(progress.records.empty());
@@ -32,7 +32,7 @@ TEST(ProgressStore, NoFileIsNoProgressAndNothingIsWrittenUntilAnAnswer) {
 }
 
 TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   Progress progress;
   loadProgress(progress);
   recordAnswer(progress, Mother, Outcome::Right, Monday);
@@ -56,7 +56,7 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
 }
 
 TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string damaged = "Vocarro progress 1\r\n2\t2026-12-27\t1\t0\tEssen\t\xA3\xA3\r\n2\t2026-1";
   writeFile(SetAsideFile, "set aside before");
   writeFile(ProgressFile, damaged);
@@ -82,7 +82,7 @@ TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
 }
 
 TEST(ProgressStore, AFolderThatCannotBeWrittenKeepsProgressForTheSession) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string damaged = "not progress\r\n";
   writeFile(ProgressFile, damaged);
   Progress progress;
@@ -98,7 +98,7 @@ TEST(ProgressStore, AFolderThatCannotBeWrittenKeepsProgressForTheSession) {
 }
 
 TEST(ProgressStore, SomethingThatIsNoFileIsNeverWrittenOver) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   std::filesystem::create_directory(ProgressFile);
   Progress progress;
   EXPECT_EQ(loadProgress(progress),
@@ -113,7 +113,7 @@ TEST(ProgressStore, SomethingThatIsNoFileIsNeverWrittenOver) {
 // Two sessions on one folder, one after the other: each save keeps what the other saved,
 // and an entry both answered has the record of the later save, whole.
 TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   Progress first, second;
   loadProgress(first);
   loadProgress(second);
@@ -137,7 +137,7 @@ TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
 // A write that fails (here the file size limit) leaves the saved file as it was, is told
 // once, and the answers are saved by the next save that succeeds.
 TEST(ProgressStore, AFailedSaveIsToldOnceAndTriedAgain) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   Progress progress;
   loadProgress(progress);
   recordAnswer(progress, Mother, Outcome::Right, Monday);

@@ -10,6 +10,7 @@
 namespace trainer {
 namespace {
 
+using namespace quiz;
 using progress::EntryRecord;
 using testing::Trainer;
 
@@ -31,7 +32,7 @@ int wrongButton(const Trainer& t) {
 // Plays answers to the question on screen: r right, w wrong, s solution, n next question.
 void play(Trainer& t, const std::string& answers) {
   for (char a : answers)
-    t.click(handleQuizEvent, a == 'r' ? t.p.CorrectButton : a == 'w' ? wrongButton(t) : a == 's' ? 314 : 311);
+    t.click(handleQuizEvent, a == 'r' ? t.p.CorrectButton : a == 'w' ? wrongButton(t) : a == 's' ? SolutionButton : SkipButton);
 }
 
 std::optional<EntryRecord> recordOf(const Trainer& t, int entry) {
@@ -98,9 +99,9 @@ TEST(QuizProgress, LeavingSavesWhatWasAnswered) {
     const std::string h = how;
     if (h == "leave") t.services.click(2);
     if (h == "close") t.services.close();
-    if (h == "load") t.services.click(315);
+    if (h == "load") t.services.click(LoadLesson);
     handleQuizEvent(t.p, t.services.waitEvent());
-    const std::string bytes = core::testing::readFile(progress::ProgressFile);
+    const std::string bytes = fixture::readFile(progress::ProgressFile);
     EXPECT_EQ(bytes, "Vocarro progress 1\r\n1\t2026-12-25\t0\t1\tFamilie\tthai" + std::to_string(asked) + "\r\n") << how;
     EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"close 3", "wrote PROGRESS.TXT " + std::to_string(bytes.size()),
                                                           h == "load" ? "opened lesson choice" : "opened start panel"}))

@@ -16,13 +16,12 @@ namespace trainer {
 
 using ui::ControlKind;
 
+using namespace review;
+
 namespace {
 
-constexpr int QuestionGroup = 700, AnswerGroup = 702, Leave = 2;
-constexpr int DueGroup = 717, LearnedGroup = 719, LessonGroup = 721, LessonField = 722;
-
-constexpr AskingWindow Review{ReviewWindow, ReviewQuestion, ReviewFirstAnswer, ReviewLastAnswer,
-                              ReviewDisplayToggle, ReviewDirectionToggle, LessonField, ReviewPicture};
+constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAnswer,
+                              DisplayToggle, DirectionToggle, LessonField, PictureField};
 
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
@@ -99,17 +98,17 @@ void openReviewWindow(program::Program& p) {
   const AskingLayout l = askingLayout(p.W, p.H);
   std::vector<ui::ControlRow> rows = {
       {QuestionGroup, ControlKind::Group, t.txtQuestionLabel, l.questionGroup},
-      {ReviewQuestion, ControlKind::Button, "", l.question},
+      {QuestionButton, ControlKind::Button, "", l.question},
       {AnswerGroup, ControlKind::Group, t.txtAnswerLabel, l.answerGroup},
   };
-  for (int k = 1; k <= 8; ++k) rows.push_back({ReviewFirstAnswer - 1 + k, ControlKind::Button, "", l.answers[k - 1]});
+  for (int k = 1; k <= 8; ++k) rows.push_back({FirstAnswer - 1 + k, ControlKind::Button, "", l.answers[k - 1]});
   // No lesson to load: the leave button moves up to its place.
   const ui::Rect leave = {l.bottom[4].x, l.bottom[5].y, l.bottom[5].w, l.bottom[5].h};
   const ui::ControlRow rest[] = {
-      {ReviewSkip, ControlKind::Button, " &> ", l.bottom[0]},
-      {ReviewDisplayToggle, ControlKind::Button, displayToggleCaption(p), l.bottom[1]},
-      {ReviewDirectionToggle, ControlKind::Button, directionCaption(p), l.bottom[2]},
-      {ReviewSolution, ControlKind::Button, t.txtSolution, l.bottom[3]},
+      {SkipButton, ControlKind::Button, " &> ", l.bottom[0]},
+      {DisplayToggle, ControlKind::Button, displayToggleCaption(p), l.bottom[1]},
+      {DirectionToggle, ControlKind::Button, directionCaption(p), l.bottom[2]},
+      {SolutionButton, ControlKind::Button, t.txtSolution, l.bottom[3]},
       {Leave, ControlKind::Button, t.txtExitButton, leave},
       {DueGroup, ControlKind::Group, t.txtDueLabel, l.leftCountGroup},
       {DueCountField, ControlKind::Static, "", l.leftCount},
@@ -117,7 +116,7 @@ void openReviewWindow(program::Program& p) {
       {LearnedCountField, ControlKind::Static, "", l.rightCount},
       {LessonGroup, ControlKind::Group, t.txtQuizLessonLabel, l.lessonGroup},
       {LessonField, ControlKind::Static, "", l.lessonField},
-      {ReviewPicture, ControlKind::Picture, "", l.picture},
+      {PictureField, ControlKind::Picture, "", l.picture},
   };
   for (const ui::ControlRow& r : rest) rows.push_back(r);
   openAskingWindow(p, Review, t.txtReviewTitle, rows);
@@ -150,16 +149,16 @@ void judgeReviewAnswer(program::Program& p, int button) {
     p.ui.beep();
     recordFirstTry(p, progress::Outcome::Wrong);
     showCounts(p);
-    p.ui.showPicture(ReviewWindow, ReviewPicture, p.WrongPicture);
+    p.ui.showPicture(ReviewWindow, PictureField, p.WrongPicture);
     return;
   }
   recordFirstTry(p, progress::Outcome::Right);
   if (!p.ReviewSolutionShown) {
     showCounts(p);
-    p.ui.showPicture(ReviewWindow, ReviewPicture, p.RightPicture);
+    p.ui.showPicture(ReviewWindow, PictureField, p.RightPicture);
     p.ui.pause(RightAnswerPauseMs);
   }
-  p.ui.showPicture(ReviewWindow, ReviewPicture, p.EmptyPicture);
+  p.ui.showPicture(ReviewWindow, PictureField, p.EmptyPicture);
   nextReviewQuestion(p);
 }
 
@@ -170,29 +169,29 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
   }
   if (e.kind != ui::EventKind::Command) return;
   const int id = e.control;
-  if (id >= ReviewFirstAnswer && id <= ReviewLastAnswer) {
+  if (id >= FirstAnswer && id <= LastAnswer) {
     judgeReviewAnswer(p, id);
-    p.ui.setFocus(ReviewWindow, ReviewQuestion);
+    p.ui.setFocus(ReviewWindow, QuestionButton);
     return;
   }
   switch (id) {
     case Leave: leaveReview(p); break;
-    case ReviewQuestion: lessons::playClip(p, p.QuestionEntry); break;
-    case ReviewSkip:
+    case QuestionButton: lessons::playClip(p, p.QuestionEntry); break;
+    case SkipButton:
       // A question not answered yet stays due and comes again after the others.
       if (!p.FirstTryTaken) p.ReviewQueue.push_back(p.ReviewCurrent);
-      p.ui.showPicture(ReviewWindow, ReviewPicture, p.EmptyPicture);
+      p.ui.showPicture(ReviewWindow, PictureField, p.EmptyPicture);
       nextReviewQuestion(p);
-      p.ui.setFocus(ReviewWindow, ReviewQuestion);
+      p.ui.setFocus(ReviewWindow, QuestionButton);
       break;
-    case ReviewDisplayToggle: toggleDisplay(p, Review); break;
-    case ReviewDirectionToggle: toggleDirection(p, Review); break;
-    case ReviewSolution:
+    case DisplayToggle: toggleDisplay(p, Review); break;
+    case DirectionToggle: toggleDirection(p, Review); break;
+    case SolutionButton:
       // Needing the solution counts as not knowing the entry.
       recordFirstTry(p, progress::Outcome::Wrong);
       p.ReviewSolutionShown = true;
       showCounts(p);
-      p.ui.showPicture(ReviewWindow, ReviewPicture, p.EmptyPicture);
+      p.ui.showPicture(ReviewWindow, PictureField, p.EmptyPicture);
       p.ui.setFocus(ReviewWindow, p.CorrectButton);
       break;
     default: break;

@@ -10,9 +10,14 @@
 namespace trainer {
 
 constexpr int ReviewWindow = 7;
-constexpr int ReviewQuestion = 701, ReviewFirstAnswer = 703, ReviewLastAnswer = 710, ReviewPicture = 723;
-constexpr int ReviewSkip = 711, ReviewDisplayToggle = 712, ReviewDirectionToggle = 713, ReviewSolution = 714;
-constexpr int DueCountField = 718, LearnedCountField = 720;
+// The review window's control ids, at the places of the quiz window's.
+namespace review {
+constexpr int QuestionGroup = 700, QuestionButton = 701, AnswerGroup = 702, FirstAnswer = 703, LastAnswer = 710;
+constexpr int SkipButton = 711, DisplayToggle = 712, DirectionToggle = 713, SolutionButton = 714,
+              Leave = ui::LeaveButton;
+constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCountField = 720, LessonGroup = 721,
+              LessonField = 722, PictureField = 723;
+}  // namespace review
 
 // The entries of the lessons present (numbered without gaps from 001, as in the lesson
 // choice) whose record is due today, by due day, then lesson and entry number. An entry whose

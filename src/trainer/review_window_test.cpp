@@ -4,7 +4,8 @@
 
 #include "core/files.h"
 #include "lessons/lesson_choice.h"
-#include "lessons/lesson_fixture.h"
+#include "testing/lesson_builder.h"
+#include "testing/trace_collector.h"
 #include "progress/progress_store.h"
 #include "trainer/trainer_test_support.h"
 
@@ -19,20 +20,20 @@ const progress::Day Monday = 20811;
 // A lesson whose every field names lesson, entry and field: "b3.7" is field 7 of entry 3 of
 // lesson "b", so an answer shows the lesson it comes from.
 std::string lessonOf(char name, const std::string& title, int entries) {
-  std::string bytes = lessons::testing::header(title, title + " (F)", title + " (GB)", title + " (NL)");
+  std::string bytes = fixture::header(title, title + " (F)", title + " (GB)", title + " (NL)");
   for (int n = 1; n <= entries; ++n)
     for (int f = 1; f <= lessons::LessonEntry::FieldCount; ++f)
-      bytes += lessons::testing::field(std::string(1, name) + std::to_string(n) + "." + std::to_string(f));
+      bytes += fixture::field(std::string(1, name) + std::to_string(n) + "." + std::to_string(f));
   return bytes;
 }
 
 std::string thaiOf(char lesson, int entry) { return std::string(1, lesson) + std::to_string(entry) + ".1"; }
 
 struct Review : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services{640, 480};
   sound::SilentSound sound;
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   program::Program p{services, sound, 7};
 
   Review() {
@@ -42,10 +43,10 @@ struct Review : ::testing::Test {
     services.setTrace(&trace);
     texts::loadInterfaceTexts(p.texts, p.UiLanguage);
     p.open.startPanel = [](program::Program& q) { program::traceLine(q, "opened start panel"); };
-    core::testing::writeFile("001.DAT", lessonOf('a', "Familie", 10));
-    core::testing::writeFile("002.DAT", lessonOf('b', "Essen", 12));
+    fixture::writeFile("001.DAT", lessonOf('a', "Familie", 10));
+    fixture::writeFile("002.DAT", lessonOf('b', "Essen", 12));
     for (const char* name : {"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"})
-      core::testing::writeFile(name, "BM" + std::string(60, '\0'));
+      fixture::writeFile(name, "BM" + std::string(60, '\0'));
     lessons::buildLessonTitles(p);
   }
 
@@ -69,7 +70,7 @@ struct Review : ::testing::Test {
     return 0;
   }
   int wrongButton() const {
-    for (int id = ReviewFirstAnswer; id <= ReviewLastAnswer; ++id)
+    for (int id = review::FirstAnswer; id <= review::LastAnswer; ++id)
       if (id != p.CorrectButton && p.AnswerSlots[id - 702] != 0) return id;
     return 0;
   }
@@ -86,15 +87,15 @@ TEST_F(Review, AsksWhatIsDueFromAllLessonsOldestFirst) {
   due("Familie", "gone", 1, Monday - 5);            // no longer in its lesson
   due("Zahlen", thaiOf('a', 3), 1, Monday - 5);     // another lesson's title
   due("Lektion 004", thaiOf('d', 1), 1, Monday - 9);  // after the gap at 003
-  core::testing::writeFile("004.DAT", lessonOf('d', "Lektion 004", 10));
+  fixture::writeFile("004.DAT", lessonOf('d', "Lektion 004", 10));
   EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday - 3, 2, 5}, {Monday - 1, 1, 2}, {Monday, 1, 7}}));
 }
 
 TEST_F(Review, AnEntryRepeatedInItsLessonIsAskedOnce) {
   std::string bytes = lessonOf('a', "Familie", 10);
   // Entry 9 gets entry 2's Thai script.
-  bytes.replace(9 * lessons::RecordLength, lessons::FieldWidth, lessons::testing::field(thaiOf('a', 2)));
-  core::testing::writeFile("001.DAT", bytes);
+  bytes.replace(9 * lessons::RecordLength, lessons::FieldWidth, fixture::field(thaiOf('a', 2)));
+  fixture::writeFile("001.DAT", bytes);
   due("Familie", thaiOf('a', 2), 1, Monday);
   EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday, 1, 2}}));
 }
@@ -137,11 +138,11 @@ TEST_F(Review, TheWindowIsTheQuizWindowWithCountsOfDueAndLearned) {
       EXPECT_EQ(c.text, expected[i].text) << c.id;
     }
   }
-  EXPECT_EQ(services.picture(ReviewWindow, ReviewPicture), "LEER.BMP");
-  EXPECT_EQ(focused(), ReviewQuestion);
+  EXPECT_EQ(services.picture(ReviewWindow, review::PictureField), "LEER.BMP");
+  EXPECT_EQ(focused(), review::QuestionButton);
   // The answers are German words of the question's own lesson, one of them its own.
   int own = 0;
-  for (int id = ReviewFirstAnswer; id <= ReviewLastAnswer; ++id) {
+  for (int id = review::FirstAnswer; id <= review::LastAnswer; ++id) {
     const std::string answer = text(id);
     EXPECT_EQ(answer.substr(0, 1), "b") << answer;
     EXPECT_EQ(answer.substr(answer.size() - 2), ".3") << answer;
@@ -159,34 +160,34 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
   due("Familie", thaiOf('a', 7), 4, Monday);
   enter();
   trace.take();
-  EXPECT_EQ(text(DueCountField), "3");
+  EXPECT_EQ(text(review::DueCountField), "3");
 
   click(p.CorrectButton);
   EXPECT_EQ(record("Essen", thaiOf('b', 5)), (EntryRecord{3, Monday + 7, 2, 1}));
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP"}));
   EXPECT_EQ(p.LessonStem, "001") << "the next question is of lesson 001, loaded for it";
-  EXPECT_EQ(text(ReviewQuestion), "a2.2");
-  EXPECT_EQ(text(722), "001 : Familie");
-  EXPECT_EQ(text(DueCountField), "2");
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  EXPECT_EQ(text(review::LessonField), "001 : Familie");
+  EXPECT_EQ(text(review::DueCountField), "2");
 
   click(wrongButton());
   EXPECT_EQ(record("Familie", thaiOf('a', 2)), (EntryRecord{1, Monday + 1, 1, 2}));
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
-  EXPECT_EQ(text(DueCountField), "1") << "due tomorrow now";
+  EXPECT_EQ(text(review::DueCountField), "1") << "due tomorrow now";
   click(wrongButton());
   click(p.CorrectButton);
   EXPECT_EQ(record("Familie", thaiOf('a', 2)), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "picture 723 RICHTIG.BMP",
                                                     "pause 660", "picture 723 LEER.BMP"}));
-  EXPECT_EQ(text(ReviewQuestion), "a7.2");
+  EXPECT_EQ(text(review::QuestionButton), "a7.2");
 
-  click(ReviewSolution);
+  click(review::SolutionButton);
   EXPECT_EQ(focused(), p.CorrectButton);
   EXPECT_EQ(record("Familie", thaiOf('a', 7)), (EntryRecord{1, Monday + 1, 1, 2}));
-  EXPECT_EQ(text(DueCountField), "0");
+  EXPECT_EQ(text(review::DueCountField), "0");
   trace.take();
   click(p.CorrectButton);
-  const std::string saved = core::testing::readFile(progress::ProgressFile);
+  const std::string saved = fixture::readFile(progress::ProgressFile);
   EXPECT_EQ(trace.take(), (std::vector<std::string>{
                               "picture 723 LEER.BMP", "alert 4 \"Zur Zeit ist keine Vokabel zum Wiederholen fällig\"",
                               "close 7", "wrote PROGRESS.TXT " + std::to_string(saved.size()), "opened start panel"}));
@@ -200,17 +201,17 @@ TEST_F(Review, ASkippedQuestionComesAgainAfterTheOthers) {
   due("Familie", thaiOf('a', 2), 1, Monday - 1);
   due("Essen", thaiOf('b', 3), 1, Monday);
   enter();
-  std::vector<std::string> asked = {text(ReviewQuestion)};
-  click(ReviewSkip);
-  asked.push_back(text(ReviewQuestion));
+  std::vector<std::string> asked = {text(review::QuestionButton)};
+  click(review::SkipButton);
+  asked.push_back(text(review::QuestionButton));
   click(wrongButton());
-  EXPECT_EQ(text(DueCountField), "2");
-  click(ReviewSkip);  // answered already: done for today
-  asked.push_back(text(ReviewQuestion));
+  EXPECT_EQ(text(review::DueCountField), "2");
+  click(review::SkipButton);  // answered already: done for today
+  asked.push_back(text(review::QuestionButton));
   click(p.CorrectButton);
-  asked.push_back(text(ReviewQuestion));
+  asked.push_back(text(review::QuestionButton));
   EXPECT_EQ(asked, (std::vector<std::string>{"a1.2", "a2.2", "b3.2", "a1.2"}));
-  EXPECT_EQ(text(DueCountField), "1");
+  EXPECT_EQ(text(review::DueCountField), "1");
   EXPECT_EQ(record("Familie", thaiOf('a', 1)), (EntryRecord{1, Monday - 2, 1, 1})) << "skipped: nothing recorded";
 }
 
@@ -218,22 +219,22 @@ TEST_F(Review, AnEntryGoneSinceTheQueueWasMadeIsPassedOver) {
   due("Essen", thaiOf('b', 5), 1, Monday - 1);
   due("Familie", thaiOf('a', 2), 1, Monday);
   p.ReviewQueue = dueEntries(p);
-  core::testing::writeFile("002.DAT", lessonOf('c', "Essen", 12));
+  fixture::writeFile("002.DAT", lessonOf('c', "Essen", 12));
   p.CommandWord = program::CmdReview;
   enterReview(p);
-  EXPECT_EQ(text(ReviewQuestion), "a2.2");
-  EXPECT_EQ(text(DueCountField), "1");
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  EXPECT_EQ(text(review::DueCountField), "1");
 }
 
 TEST_F(Review, TogglesShowTheSameQuestionFromTheOtherSide) {
   due("Familie", thaiOf('a', 2), 1, Monday);
   enter();
   const int correct = p.CorrectButton;
-  click(713);
-  EXPECT_EQ(text(ReviewQuestion), "a2.3");
+  click(review::DirectionToggle);
+  EXPECT_EQ(text(review::QuestionButton), "a2.3");
   EXPECT_EQ(text(correct), "a2.2");
-  EXPECT_EQ(text(713), "Thai/Deutsch");
-  click(712);
+  EXPECT_EQ(text(review::DirectionToggle), "Thai/Deutsch");
+  click(review::DisplayToggle);
   EXPECT_EQ(text(correct), "a2.1") << "the Thai script";
   EXPECT_EQ(services.windowState(ReviewWindow).controls[3].font, ui::FontId::Thai);
   EXPECT_EQ(p.ThaiDisplayMode, "Thaischrift");
@@ -252,7 +253,7 @@ TEST_F(Review, LeavingSavesAndReturnsToTheStartPanel) {
     if (h == "escape") services.key("Escape");
     if (h == "close") services.close();
     handleReviewEvent(p, services.waitEvent());
-    const std::string saved = core::testing::readFile(progress::ProgressFile);
+    const std::string saved = fixture::readFile(progress::ProgressFile);
     EXPECT_EQ(trace.take(), (std::vector<std::string>{"close 7", "wrote PROGRESS.TXT " + std::to_string(saved.size()),
                                                       "opened start panel"}))
         << how;
