@@ -123,6 +123,9 @@ void openReviewWindow(program::Program& p) {
 }
 
 void enterReview(program::Program& p) {
+  // The entry tables may not hold LessonStem's lesson (the dictionary speaks a hit by setting
+  // the stem alone), so the first question loads its lesson in any case.
+  p.LessonStem.clear();
   openReviewWindow(p);
   applyAskingFonts(p, Review);
   nextReviewQuestion(p);

@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "lessons/lesson_choice.h"
+#include "lessons/lesson_file.h"
 #include "testing/lesson_builder.h"
 #include "testing/trace_collector.h"
 #include "progress/progress_store.h"
@@ -224,6 +225,18 @@ TEST_F(Review, AnEntryGoneSinceTheQueueWasMadeIsPassedOver) {
   enterReview(p);
   EXPECT_EQ(text(review::QuestionButton), "a2.2");
   EXPECT_EQ(text(review::DueCountField), "1");
+}
+
+// After the dictionary has spoken a hit of lesson 002, the stem names 002 while the tables
+// hold another lesson.
+TEST_F(Review, LoadsTheLessonOfTheFirstQuestionWhateverTheStemSays) {
+  due("Essen", thaiOf('b', 5), 1, Monday);
+  p.LessonStem = "001";
+  lessons::loadLesson(p);
+  p.LessonStem = "002";
+  enter();
+  EXPECT_EQ(text(review::QuestionButton), "b5.2");
+  EXPECT_EQ(p.LessonTitleGerman, "Essen");
 }
 
 TEST_F(Review, TogglesShowTheSameQuestionFromTheOtherSide) {
