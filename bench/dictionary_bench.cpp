@@ -9,7 +9,6 @@
 #include "bench_table.h"
 #include "core/files.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "core/text.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"

@@ -7,7 +7,6 @@
 #include "bench_table.h"
 #include "core/files.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "core/text.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"

@@ -12,7 +12,6 @@
 
 #include "bench_table.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"

@@ -13,7 +13,6 @@
 
 #include "bench_table.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 
 namespace app {
 namespace {

@@ -10,7 +10,6 @@
 
 #include "core/files.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 
 namespace core {
 namespace {

@@ -13,7 +13,6 @@
 
 #include "core/files.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
 #include "testing/lesson_builder.h"

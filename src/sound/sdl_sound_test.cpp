@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "sound/sdl_test_support.h"
 
 namespace sound {

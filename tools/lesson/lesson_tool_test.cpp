@@ -9,7 +9,6 @@
 
 #include "core/files.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "core/text.h"
 #include "lesson_source.h"
 #include "wave.h"

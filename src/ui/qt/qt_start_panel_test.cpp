@@ -10,7 +10,6 @@
 #include "app/shell.h"
 #include "app/start_panel.h"
 #include "testing/temp_dir.h"
-#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/qt_test_application.h"
