@@ -38,7 +38,11 @@ class FolderLock {
 std::string setAside() {
   for (int n = 1; n < 1000; ++n) {
     const std::string name = n == 1 ? SetAsideFile : SetAsideFile + "." + std::to_string(n);
-    if (::renameat2(AT_FDCWD, ProgressFile.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return name;
+    int done = ::renameat2(AT_FDCWD, ProgressFile.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    // A file system without that rename: a second name, then the first one removed.
+    if (done != 0 && errno == EINVAL && (done = ::link(ProgressFile.c_str(), name.c_str())) == 0)
+      done = ::unlink(ProgressFile.c_str());
+    if (done == 0) return name;
     if (errno != EEXIST) return "";
   }
   errno = EEXIST;
