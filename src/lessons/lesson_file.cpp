@@ -46,16 +46,17 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
 
 std::optional<LessonFile> openLessonFile(const program::Program& p) { return openLessonFile(p.LessonStem); }
 
-int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries) {
+int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries, int fields) {
   const int last = std::min(file.recordCount() - 1, MaxEntries);
+  const int first = std::min(fields, 5);
   Record record;
   for (int i = 1; i <= last; ++i) {
     if (!file.readRecord(i, record)) return -1;
     LessonEntry& entry = entries[i];
-    for (int f = 0; f < 5; ++f) entry.field[f] = core::trim(record[f]);
+    for (int f = 0; f < first; ++f) entry.field[f] = core::trim(record[f]);
     // The German word decides where a lesson ends, for every language.
     if (entry.nativeWord(German).empty()) return i - 1;
-    for (int f = 5; f < LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
+    for (int f = first; f < fields; ++f) entry.field[f] = core::trim(record[f]);
   }
   return std::max(last, 0);
 }

@@ -52,8 +52,10 @@ constexpr int MaxEntries = 100;
 
 // Reads the entries of an open lesson file into slots 1, 2, ... of entries, up to the first
 // record without a German word, and gives their count; -1 (errno set) when a record cannot
-// be read. The record that ends the lesson leaves its first five fields in its slot.
-int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries);
+// be read. The record that ends the lesson leaves its first five fields in its slot. Only
+// the first `fields` fields are read (at least the three up to the German word); the
+// others of a slot keep what they held.
+int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries, int fields = LessonEntry::FieldCount);
 // The lesson's German title from its header, "" without a header; nullopt (errno set) when
 // the header cannot be read.
 std::optional<std::string> readGermanTitle(LessonFile& file);

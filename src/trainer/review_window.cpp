@@ -72,7 +72,8 @@ std::vector<program::ReviewItem> dueEntries(program::Program& p) {
     auto file = lessons::openLessonFile(stem);
     if (!file) continue;
     const auto title = lessons::readGermanTitle(*file);
-    const int count = lessons::readEntries(*file, *entries);
+    // The Thai script and the German word that ends the lesson are all the count needs.
+    const int count = lessons::readEntries(*file, *entries, 3);
     if (!title || count < 0) continue;
     std::set<std::string> seen;
     for (int i = 1; i <= count; ++i) {
