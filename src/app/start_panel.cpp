@@ -26,7 +26,7 @@ StartPanelLayout startPanelLayout(int W, int H) {
   return l;
 }
 
-std::string reviewCaption(program::Program& p) {
+std::string reviewCaption(const program::Program& p) {
   return p.texts.txtReviewButton + " (" + std::to_string(trainer::dueEntries(p).size()) + ")";
 }
 

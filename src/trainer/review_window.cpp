@@ -62,7 +62,7 @@ void leaveReview(program::Program& p) {
 
 }  // namespace
 
-std::vector<program::ReviewItem> dueEntries(program::Program& p) {
+std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
   std::vector<program::ReviewItem> due;
   auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
   for (int n = 1; n <= 255; ++n) {

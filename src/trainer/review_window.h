@@ -22,7 +22,7 @@ constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCo
 // The entries of the lessons present (numbered without gaps from 001, as in the lesson
 // choice) whose record is due today, by due day, then lesson and entry number. An entry whose
 // Thai script appears earlier in its lesson shares that entry's record and is left out.
-std::vector<program::ReviewItem> dueEntries(program::Program& p);
+std::vector<program::ReviewItem> dueEntries(const program::Program& p);
 // How many entries are in the top box.
 int learnedCount(const program::Program& p);
 
