@@ -63,8 +63,8 @@ DataFolderChoice finish(const fs::path& dir, const DataFolderPlaces& places) {
   // their wave files have somewhere to go.
   choice.privateFolder = privateFolder(places);
   choice.message = "Vocarro cannot write into the folder \"" + choice.path +
-                   "\". Your settings will not be saved, and a dictionary index built now is kept only until "
-                   "Vocarro ends.";
+                   "\". Your settings will not be saved, and a dictionary index built now and your progress are "
+                   "kept only until Vocarro ends.";
   if (choice.privateFolder.empty()) choice.message += " Words cannot be spoken: there is no folder for their sound.";
   return choice;
 }

@@ -134,8 +134,8 @@ TEST_F(DataFolder, AReadOnlyFolderGetsAPrivateFolderForTheWaveFiles) {
     });
   };
   const std::string notice = "Vocarro cannot write into the folder \"" + places.current +
-                             "\". Your settings will not be saved, and a dictionary index built now is kept only "
-                             "until Vocarro ends.";
+                             "\". Your settings will not be saved, and a dictionary index built now and your "
+                             "progress are kept only until Vocarro ends.";
   EXPECT_EQ(choose(dir.path() + "/runtime"), "read-only|private|" + notice);
   // Without $XDG_RUNTIME_DIR the private folder goes to the temporary folder.
   EXPECT_EQ(choose(""), "read-only|private|" + notice);

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "core/files.h"
 #include "program/program.h"
+#include "progress/schedule.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_script_input.h"
@@ -90,6 +91,7 @@ void onInterrupt(int) {
   auto program = std::make_unique<program::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
   program->DataFolderWritable = folder.writable;
   program->TempClipFolder = folder.privateFolder;
+  program->Today = o.today ? *o.today : progress::localToday();
   runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
   if (script) {

@@ -65,6 +65,29 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
 
 std::optional<LessonFile> openLessonFile(const program::Program& p) { return openLessonFile(p.LessonStem); }
 
+int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries, int fields) {
+  const int last = std::min(file.recordCount() - 1, MaxEntries);
+  const int first = std::min(fields, 5);
+  Record record;
+  for (int i = 1; i <= last; ++i) {
+    if (!file.readRecord(i, record)) return -1;
+    LessonEntry& entry = entries[i];
+    for (int f = 0; f < first; ++f) entry.field[f] = core::trim(record[f]);
+    // The German word decides where a lesson ends, for every language.
+    if (entry.nativeWord(German).empty()) return i - 1;
+    for (int f = first; f < fields; ++f) entry.field[f] = core::trim(record[f]);
+  }
+  return std::max(last, 0);
+}
+
+std::optional<std::string> readGermanTitle(LessonFile& file) {
+  if (file.recordCount() < 1) return std::string();
+  Record header;
+  if (!file.readRecord(0, header)) return std::nullopt;
+  // The titles stand in the header where the entries have their transcriptions.
+  return core::trim(header[1 + 4 * German]);
+}
+
 void loadLesson(program::Program& p) {
   for (int i = 1; i <= p.entryCount && i <= MaxEntries; ++i) p.LessonEntries[i].field.fill(std::string());
   const std::string name = lessonFileName(p.LessonStem);
@@ -81,21 +104,11 @@ void loadLesson(program::Program& p) {
     return;
   }
   if (!file) program::fatalFileError(p, name, "open", errno);
-  const int last = std::min(file->recordCount() - 1, MaxEntries);
-  int count = std::max(last, 0);
-  Record record;
-  for (int i = 1; i <= last; ++i) {
-    if (!file->readRecord(i, record)) program::fatalFileError(p, name, "read", errno);
-    LessonEntry& entry = p.LessonEntries[i];
-    for (int f = 0; f < 5; ++f) entry.field[f] = core::trim(record[f]);
-    // The German word decides where a lesson ends, for every language.
-    if (entry.nativeWord(German).empty()) {
-      count = i - 1;
-      break;
-    }
-    for (int f = 5; f < LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
-  }
+  const int count = readEntries(*file, p.LessonEntries);
+  const auto title = readGermanTitle(*file);
+  if (count < 0 || !title) program::fatalFileError(p, name, "read", errno);
   p.entryCount = static_cast<std::int16_t>(count);
+  p.LessonTitleGerman = *title;
   p.RightCount = 0;
   p.WrongCount = 0;
   p.DoneMarks.fill(false);

@@ -63,12 +63,21 @@ std::optional<LessonFile> openLessonFile(const std::string& stem);
 // The most entries a lesson holds; records after entry 100 are not read.
 constexpr int MaxEntries = 100;
 
-// Reads LessonStem's lesson into the entry tables, sets entryCount, resets the quiz counts
-// and marks and loads the lesson's sound index. The slots of the lesson loaded before are
-// blanked first. A missing lesson file empties CommandWord and opens the start panel, and so
-// does a damaged one, after saying so; a lesson file that exists but cannot be read is a
-// fatal file error. The file is closed
-// again before returning.
+// Reads the entries of an open lesson file into slots 1, 2, ... of entries, up to the first
+// record without a German word, and gives their count; -1 (errno set) when a record cannot
+// be read. The record that ends the lesson leaves its first five fields in its slot. Only
+// the first `fields` fields are read (at least the three up to the German word); the
+// others of a slot keep what they held.
+int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries, int fields = LessonEntry::FieldCount);
+// The lesson's German title from its header, "" without a header; nullopt (errno set) when
+// the header cannot be read.
+std::optional<std::string> readGermanTitle(LessonFile& file);
+
+// Reads LessonStem's lesson into the entry tables, sets entryCount and LessonTitleGerman,
+// resets the quiz counts and marks and loads the lesson's sound index. The slots of the
+// lesson loaded before are blanked first. A missing lesson file empties CommandWord and
+// opens the start panel, and so does a damaged one, after saying so; a lesson file that exists
+// but cannot be read is a fatal file error. The file is closed again before returning.
 void loadLesson(program::Program& p);
 
 }  // namespace lessons

@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/files.h"
 #include "core/random.h"
 #include "lessons/format/lesson_entry.h"
+#include "progress/progress_store.h"
 #include "sound/sound_output.h"
 #include "texts/interface_texts.h"
 #include "ui/window_services.h"
@@ -31,6 +33,14 @@ inline const std::string CmdTime = "Uhrzeit";
 inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
+inline const std::string CmdReview = "wiederholen";
+
+// An entry due for review: lesson number and entry number, and the day it became due.
+struct ReviewItem {
+  progress::Day due = 0;
+  int lesson = 0, entry = 0;
+  bool operator==(const ReviewItem&) const = default;
+};
 
 struct Program;
 using Opener = void (*)(Program&);
@@ -74,6 +84,9 @@ struct Program {
   std::string LessonLine;
   std::array<lessons::LessonEntry, 101> LessonEntries;
   std::int16_t entryCount = 0;
+  // The loaded lesson's German title: with an entry's Thai script it names the entry in the
+  // progress file.
+  std::string LessonTitleGerman;
   std::array<std::string, 257> LessonTitles;
   std::string ReportedDamagedLesson;  // the damaged lesson file the user has been told about
 
@@ -97,6 +110,17 @@ struct Program {
   std::int16_t RightCount = 0, WrongCount = 0;
   // The answer pictures: the file shown, or "" when the file was missing.
   std::string RightPicture, WrongPicture, EmptyPicture;
+
+  // Progress: what the learner knows of every entry answered, and the day it is.
+  progress::Day Today = 0;
+  progress::Progress LearnerProgress;
+  // The question on screen (quiz or review) has had its first answer, which is recorded.
+  bool FirstTryTaken = false;
+
+  // Review: the due entries still to ask, the next first, and the one on screen.
+  std::vector<ReviewItem> ReviewQueue;
+  ReviewItem ReviewCurrent;
+  bool ReviewSolutionShown = false;
 
   // Numbers and time.
   std::array<std::string, 14> NumberSlots;

@@ -58,7 +58,10 @@ def voiced_seconds(path):
     return (samples - silent) // 44100
 MEMORY_BYTES = 2 << 30
 INDEX_FILES = ["TH", "D", "D-PH", "F", "F-PH", "GB", "GB-PH", "NL", "NL-PH"]
-ALLOWED = re.compile(r"^(VOCA212\.CFG|(TH|D|D-PH|F|F-PH|GB|GB-PH|NL|NL-PH)\.DIC|TEMP[0-9]+\.WAV)$")
+# What the program may write: settings, index files, temporary wave files, and the progress
+# file with the names a damaged one is set aside as.
+ALLOWED = re.compile(r"^(VOCA212\.CFG|(TH|D|D-PH|F|F-PH|GB|GB-PH|NL|NL-PH)\.DIC|TEMP[0-9]+\.WAV|"
+                     r"PROGRESS\.(TXT|BAD(\.[0-9]+)?))$")
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: .*Sanitizer")
 
 
@@ -179,7 +182,7 @@ GENERAL = [bit_flips, cut, garbage, fifo, zeros, sparse, folder_in_place, empty]
 TEXT = GENERAL + [giant_line]
 MUTATIONS = {
     "settings": TEXT, "lesson": GENERAL, "sound index": TEXT + [index_line] * 3, "sound archive": GENERAL + [clip_header] * 4,
-    "picture": GENERAL, "dictionary index": TEXT,
+    "picture": GENERAL, "dictionary index": TEXT, "progress": TEXT,
 }
 
 
@@ -189,7 +192,7 @@ def target(rng, lesson):
     name = {
         "settings": "VOCA212.CFG", "lesson": f"{rng.choice([lesson, 1, 0]):03d}.DAT", "sound index": f"{stem}.INX",
         "sound archive": f"{stem}.SND", "picture": rng.choice(["RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"]),
-        "dictionary index": rng.choice(INDEX_FILES) + ".DIC",
+        "dictionary index": rng.choice(INDEX_FILES) + ".DIC", "progress": "PROGRESS.TXT",
     }[kind]
     return kind, name
 
@@ -227,9 +230,12 @@ class Campaign:
                 shutil.copy(os.path.join(args.samples, name), self.template)
         open(os.path.join(self.template, "VOCA212.CFG"), "wb").write(
             b"n\r\nD\r\ngeordnet\r\nThaiLautschrift\r\n" + b"\r\n" * 6)
-        # The index as a build makes it, so that damaged index files are read, not rebuilt.
-        status, out, _ = self.run_program(self.template, "click 105\nclick 2\nclick 2\n", qt=False, work=self.base)
-        if status != 0 or not os.path.exists(os.path.join(self.template, "TH.DIC")):
+        # The index as a build makes it, so that damaged index files are read, not rebuilt, and
+        # a progress file from one answered question, so that there is one to damage.
+        status, out, _ = self.run_program(
+            self.template, "click 105\nclick 2\nclick 102\nselect 501 1\nclick 303\nclick 2\nclick 2\n", qt=False,
+            work=self.base)
+        if status != 0 or not all(os.path.exists(os.path.join(self.template, f)) for f in ["TH.DIC", "PROGRESS.TXT"]):
             sys.exit(f"campaign: the sample folder does not work unchanged (status {status}):\n{out}")
 
     def environment(self, work):

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A data folder that cannot be written: the settings cannot be saved, and the program says
 # exactly that at start-up; words are still heard (their temporary wave files go to a folder
-# of the user's own), the dictionary still finds words (from an index kept in memory), and
+# of the user's own), the dictionary still finds words (from an index kept in memory), the
+# progress of a quiz is kept for the session, a damaged progress file is not set aside, and
 # every file of the folder is as it was.
 # Root ignores permission bits, so as root the program runs as the unprivileged user nobody.
 # Usage: read_only_folder.sh VOCARRO
@@ -36,12 +37,14 @@ printf '54\r\n544\r\n' >"$dir/001.INX"
 rm "$dir/clip.wav"
 printf 'n\r\nF\r\ngeordnet\r\nThaischrift\r\n\r\n\r\n\r\n\r\n\r\n\r\n' >"$dir/VOCA212.CFG"
 printf '\r\nold01234\r\n' >"$dir/TH.DIC"
+printf 'not progress\r\n' >"$dir/PROGRESS.TXT"
 chmod -R a+rX,a-w "$dir"
 
 fingerprint() { (cd "$dir" && ls -lA --time-style=full-iso . | sed 1d && sha256sum -- *); }
 before=$(fingerprint)
 failed=0
-notice="alert 1 \"Vocarro cannot write into the folder \\\"$dir\\\". Your settings will not be saved, and a dictionary index built now is kept only until Vocarro ends.\""
+notice="alert 1 \"Vocarro cannot write into the folder \\\"$dir\\\". Your settings will not be saved, and a dictionary index built now and your progress are kept only until Vocarro ends.\""
+damaged="alert 1 \"Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 1). The entries that could be read are used in this session.\""
 check() {  # NAME SCRIPT TRACE-LINE-EXPECTED...
   local name=$1 script=$2 trace line
   shift 2
@@ -50,13 +53,14 @@ check() {  # NAME SCRIPT TRACE-LINE-EXPECTED...
   trace=$(cd / && timeout 60 "${as_user[@]}" "$vocarro" --headless --screen 640x480 --seed 7 --data "$dir" \
     --script "$dir.script" 2>&1) && status=0 || status=$?
   rm -f "$dir.script"
-  # The notice, a normal end, no other message, and what the case is about.
-  for line in "$notice" "exit 0" "$@"; do
+  # The notice, the damaged progress file told, a normal end, no other warning (the quiz's
+  # information at its end may come), and what the case is about.
+  for line in "$notice" "$damaged" "exit 0" "$@"; do
     if ! grep -qxF -- "$line" <<<"$trace"; then
       echo "FAIL $name: no line: $line"; failed=1
     fi
   done
-  if [ "$status" != 0 ] || [ "$(grep -c '^alert' <<<"$trace")" != 1 ]; then
+  if [ "$status" != 0 ] || [ "$(grep -c '^alert [123]' <<<"$trace")" != 2 ]; then
     echo "FAIL $name: status $status, trace:"; echo "$trace"; failed=1
   fi
   if [ "$(fingerprint)" != "$before" ]; then
@@ -71,5 +75,8 @@ check words $'click 101\nselect 501 1\nclick 201\nclick 2\nclick 2' 'play 1 "TEM
 # Katze; the old "TH.DIC" stays as it was.
 check index $'click 111\nclick 105\ntype 804 Katze\ndump\nclick 2\nclick 2' \
   "control 806 static 15 184 417 17 system - \"Katze$(printf '%59s')\""
-[ "$failed" = 0 ] && echo "read-only folder: words heard, words found, the notice says what is lost, nothing changed"
+# A quiz answered and left, and the program ended: the progress is kept for the session only,
+# as the notice says, and the damaged progress file stays where it is.
+check progress $'click 102\nselect 501 1\nclick 303\nclick 2\nclick 2'
+[ "$failed" = 0 ] && echo "read-only folder: words heard, words found, progress for the session, the notice says what is lost, nothing changed"
 exit "$failed"
