@@ -163,6 +163,7 @@ int runDesktop(const app::Options& o, char* argv0) {
   }
   ui::QtServices services(!o.windowed);
   sound::SdlSound sdl;
+  app::finishSound = [&sdl] { sdl.finish(); };
   PaintingSound sound(services, sdl);
   run(o, services, services, sound, script ? &*script : nullptr, folder);
 }

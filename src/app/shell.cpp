@@ -67,6 +67,7 @@ void runMainLoop(core::Program& p) {
 
 void shutdown(core::Program& p) {
   saveSettings(p);
+  if (finishSound) finishSound();
   core::endProgram(p, 0);
 }
 

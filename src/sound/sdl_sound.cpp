@@ -25,14 +25,23 @@ constexpr auto DeviceGrace = std::chrono::seconds(2);
 // standard error for every failed open; the one line of our own says it better.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
-// The drivers to try, in SDL's order: the one the user named in SDL_AUDIODRIVER (SDL reads
-// a list there itself), else each that plays to a real device.
+// The drivers to try, in order: those the user listed in SDL_AUDIODRIVER, else SDL's drivers
+// for the sound systems of a Linux desktop, in SDL's order. The others (sndio, OSS) are
+// rarely there and write lines of their own when they are not; SDL_AUDIODRIVER reaches them.
 std::vector<std::string> driversToTry() {
-  if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) return {named};
   std::vector<std::string> drivers;
+  if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) {
+    std::string list = named;
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      if (comma > at) drivers.push_back(list.substr(at, comma - at));
+      at = comma + 1;
+    }
+    return drivers;
+  }
   for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
     const std::string name = SDL_GetAudioDriver(i);
-    if (name != "disk" && name != "dummy") drivers.push_back(name);
+    if (name == "pulseaudio" || name == "pipewire" || name == "alsa") drivers.push_back(name);
   }
   return drivers;
 }
@@ -86,7 +95,8 @@ bool SdlSound::openDevice() {
 // Opens the default device of one driver; on failure adds the driver and SDL's reason to
 // tried and leaves SDL's audio closed, so that a server started later is found.
 bool SdlSound::openWith(const std::string& driver, std::string& tried) {
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+  // Above SDL_AUDIODRIVER, which names them all.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = RequestedRate;
