@@ -28,6 +28,8 @@ std::vector<std::int16_t> clipSamples(const core::Program& p, const std::string&
 }
 
 TEST(SoundServer, SpokenNumberWholeInOrderWithoutDropoutsUnderLoad) {
+  // Setup installs it except beside PipeWire's Pulse server, which it would replace.
+  if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "no pulseaudio on this machine";
   core::testing::TempDir dir;
   for (const char* file : {"000.INX", "000.SND"})
     std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/" + file, file);
