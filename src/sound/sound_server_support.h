@@ -62,6 +62,11 @@ class Child {
     pid_ = 0;
     return false;
   }
+  // Waits until it has ended by itself.
+  void wait() {
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
   void end() {
     if (!running()) return;
     ::kill(pid_, SIGTERM);
