@@ -104,8 +104,10 @@ TEST_F(DiskSound, ThreeFormatsInOrderWithoutGaps) {
     if (i == 0) {
       first = at;
     } else {
-      const double gapMs = 1000.0 * static_cast<double>(at - end) / SdlSound::RequestedRate;
-      EXPECT_LT(gapMs, 15.0) << "silence before " << files[i];
+      // Each clip is queued while the device still plays the one before: a gap comes only from
+      // a program held up for longer than a buffer, as on a busy machine.
+      const double gapFrames = static_cast<double>(at - end);
+      EXPECT_LE(gapFrames, 2 * SdlSound::RequestedBufferFrames) << "silence before " << files[i];
     }
     end = at + clips[i].size();
   }

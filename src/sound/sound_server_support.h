@@ -28,12 +28,13 @@ extern char** environ;
 
 namespace sound::testing {
 
-// A child process started with extra environment variables and, when output is given, its
-// standard output and error in that file. Ended (SIGTERM, then waited for) with the object.
+// A child process started with extra environment variables, its standard output and error
+// in the files given (or the test's own where none is). Ended (SIGTERM, then waited for) with
+// the object.
 class Child {
  public:
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
-        const std::string& output) {
+        const std::string& output, const std::string& errors = "") {
     std::vector<std::string> env(extraEnvironment);
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     std::vector<char*> args, envp;
@@ -43,10 +44,8 @@ class Child {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    if (!output.empty()) {
-      posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      posix_spawn_file_actions_adddup2(&files, 1, 2);
-    }
+    if (!output.empty()) posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errors.empty()) posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (posix_spawnp(&pid_, args[0], &files, nullptr, args.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&files);
   }
@@ -79,12 +78,12 @@ class Child {
 };
 
 // A PulseAudio server run by the current user (root included) in a folder of its own, with
-// real-time scheduling where the user may have it, as on a desktop, and with
-// no configuration but one null sink "vocarro" at the rate and format the output asks for,
-// so that what the output plays reaches the monitor unchanged. The sink does not rewind:
-// a rewind rewrites what a real device has not played yet, but the monitor has already
-// passed it on, so the recording would lose a few milliseconds at the start of a stream. Clients of this process
-// (SDL, and the recorder) are pointed at it through PULSE_SERVER. Ended with the object.
+// real-time scheduling where the user may have it, as on a desktop, and no configuration but
+// one null sink "vocarro" at the rate and format the output asks for, so that what the output
+// plays reaches the monitor unchanged. The sink does not rewind: a rewind rewrites what a real
+// device has not played yet, but the monitor has already passed it on, so the recording would
+// lose a few milliseconds at the start of a stream. Clients in this process (SDL, and the
+// recorder) are pointed at it through PULSE_SERVER. Ended with the object.
 class PulseServer {
  public:
   explicit PulseServer(const std::string& folder)
@@ -94,7 +93,7 @@ class PulseServer {
                  "-n", "-F", config_, "--log-target=stderr"},
                 {"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "PULSE_RUNTIME_PATH=" + folder + "/runtime",
                  "PULSE_STATE_PATH=" + folder + "/state", "PULSE_COOKIE=" + folder + "/cookie"},
-                folder + "/server.log") {
+                "", folder + "/server.log") {
     ::setenv("PULSE_SERVER", address().c_str(), 1);
     ::setenv("PULSE_COOKIE", (folder + "/cookie").c_str(), 1);
     for (int i = 0; i < 200 && server_.running() && !answers(); ++i)
@@ -131,14 +130,15 @@ class PulseServer {
 };
 
 // Records the null sink's monitor, 16-bit mono at 44100 Hz, into a file until the object
-// ends; what was recorded is read with samples() afterwards.
+// ends; what was recorded is read with samples() afterwards. The recorder takes its samples
+// in large blocks, so that it wakes rarely on a busy machine.
 class MonitorRecording {
  public:
   explicit MonitorRecording(const std::string& file)
       : file_(file),
         recorder_({"parec", "--device=vocarro.monitor", "--format=s16le", "--rate=44100", "--channels=1",
                    "--latency-msec=250", "--raw"},
-                  {}, file) {
+                  {}, file, file + ".log") {
     // The recorder connects to the server on its own time; what plays before is not heard.
     for (int i = 0; i < 200 && recorder_.running() && recordedBytes() == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
