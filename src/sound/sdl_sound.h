@@ -13,11 +13,12 @@ namespace sound {
 
 class SdlSound : public core::SoundOutput {
  public:
-  // What the device is asked for; clips are converted to whatever it gives. Sound servers
-  // need a buffer of about 20 ms to play without dropouts on a busy machine (smaller ones
-  // crackled there); the clips of a sequence join without a gap whatever the buffer.
+  // What the device is asked for; clips are converted to whatever it gives. On a sound
+  // server 256 and 512 frames crackled beside a busy process per core, and 1024 still did now
+  // and then on a machine loaded five times over; 2048 frames (46 ms) did not. The clips of a
+  // sequence join without a gap whatever the buffer.
   static constexpr int RequestedRate = 44100;
-  static constexpr int RequestedBufferFrames = 1024;
+  static constexpr int RequestedBufferFrames = 2048;
 
   // bufferFrames is for measurements of other buffer sizes; the program keeps the default.
   explicit SdlSound(int bufferFrames = RequestedBufferFrames) : requestedFrames_(bufferFrames) {}
