@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "core/test_support.h"
+#include "lessons/lesson_sound.h"
 #include "numbers/thai_number.h"
 #include "sound/sdl_sound.h"
 #include "sound/sdl_test_support.h"
-#include "sound/sound_archive.h"
-#include "sound/sound_server_support.h"
+#include "sound/server_test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr int ZeroClip = 18;  // lesson 000's word for zero
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::vector<std::int16_t> clipSamples(const core::Program& p, const std::string& archive, int k) {
+std::vector<std::int16_t> clipSamples(const program::Program& p, const std::string& archive, int k) {
   return deviceSamples(archive.substr(static_cast<std::size_t>(p.ClipOffsetTable[k]),
                                       static_cast<std::size_t>(p.ClipLengthTable[k])));
 }
@@ -55,40 +56,40 @@ Heard dropouts(const std::vector<FoundClip>& found, const std::vector<std::vecto
 }
 
 void measure(int frames, const std::string& folder) {
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   ui::HeadlessServices services(640, 480);
   std::vector<double> nextClip, idleClick;
   double buffer = 0;
   std::vector<std::int16_t> recording;
   sound::SdlSound sound(frames);
-  core::Program p(services, sound, 7);
+  services.setTrace(&trace);
+  program::Program p(services, sound, 7);
   {
     MonitorRecording monitor(folder + "/vocarro.raw");
-    p.trace = &trace;
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
     // One clip opens the device first, so that no figure below includes the opening.
-    sound::playClip(p, ZeroClip);
+    lessons::playClip(p, ZeroClip);
     for (int n = 0; n < Numbers; ++n) {
       // The clips of a number as speakNumber plays them, each timed.
       const numbers::NumberSlots slots = numbers::buildNumberSlots(1234567);
       for (int slot = 13; slot >= 1; --slot) {
         const Clock::time_point click = Clock::now();
-        sound::playClip(p, std::atoi(slots[slot].c_str()));
+        lessons::playClip(p, std::atoi(slots[slot].c_str()));
         nextClip.push_back(ms(sound.lastClipStart() - click));
       }
     }
     for (int i = 0; i < IdleClicks; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       const Clock::time_point click = Clock::now();
-      sound::playClip(p, ZeroClip);
+      lessons::playClip(p, ZeroClip);
       idleClick.push_back(ms(sound.lastClipStart() - click));
     }
     buffer = sound.bufferMilliseconds();
     sound.finish();
     recording = monitor.samples();
   }
-  const std::string archive = core::testing::readFile("000.SND");
+  const std::string archive = fixture::readFile("000.SND");
   std::vector<std::vector<std::int16_t>> clips;
   for (const std::string& line : trace.take("play")) clips.push_back(clipSamples(p, archive, std::atoi(line.c_str() + 5)));
   const std::vector<FoundClip> found = findClips(recording, clips);
@@ -100,7 +101,7 @@ void measure(int frames, const std::string& folder) {
   // latency, on the same server beside the same load.
   std::vector<std::int16_t> stream;
   for (std::size_t k = 1; k <= 13 * Numbers && k < clips.size(); ++k) stream.insert(stream.end(), clips[k].begin(), clips[k].end());
-  core::testing::writeFile("stream.raw", std::string(reinterpret_cast<const char*>(stream.data()), stream.size() * 2));
+  fixture::writeFile("stream.raw", std::string(reinterpret_cast<const char*>(stream.data()), stream.size() * 2));
   std::vector<std::int16_t> controlRecording;
   {
     MonitorRecording monitor(folder + "/pacat.raw");
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
   std::vector<int> frames;
   for (int i = 1; i < argc; ++i) frames.push_back(std::atoi(argv[i]));
   if (frames.empty()) frames.push_back(sound::SdlSound::RequestedBufferFrames);
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   for (const char* file : {"000.INX", "000.SND"})
     std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/" + file, file);
   std::filesystem::create_directory("pulse");

@@ -8,20 +8,20 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "sound/sdl_test_support.h"
 
 namespace app {
 namespace {
 
-using core::testing::readFile;
+using fixture::readFile;
 
 TEST(ShutdownSound, TheLastClipOfASpokenNumberIsPlayedOutBeforeTheProgramEnds) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   for (const char* file : {"000.DAT", "000.INX", "000.SND"})
     std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/" + file, file);
   // Numbers trainer, speak (zero: thirteen clips), back to the start panel, exit.
-  core::testing::writeFile("leave.script", "click 103\nclick 414\nkey Escape\nclick 2\n");
+  fixture::writeFile("leave.script", "click 103\nclick 414\nkey Escape\nclick 2\n");
   const std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw " + std::string(VOCARRO_PROGRAM) +
                               " --platform offscreen --screen 640x480 --data . --seed 7 --script leave.script"
                               " >trace.txt 2>stderr.txt";

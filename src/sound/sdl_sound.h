@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "sound/sound_output.h"
 
 namespace sound {
 
-class SdlSound : public core::SoundOutput {
+class SdlSound : public SoundOutput {
  public:
   // What the device is asked for; clips are converted to whatever it gives. On a sound
   // server 256 and 512 frames crackled beside a busy process per core, and 1024 still did now

@@ -8,21 +8,22 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/test_support.h"
+#include "lessons/lesson_sound.h"
 #include "numbers/thai_number.h"
 #include "sound/sdl_sound.h"
 #include "sound/sdl_test_support.h"
-#include "sound/sound_archive.h"
-#include "sound/sound_server_support.h"
+#include "sound/server_test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 
 namespace sound {
 namespace {
 
-using core::testing::readFile;
+using fixture::readFile;
 
 // The samples of clip k of the sound archive as the device plays them.
-std::vector<std::int16_t> clipSamples(const core::Program& p, const std::string& archive, int k) {
+std::vector<std::int16_t> clipSamples(const program::Program& p, const std::string& archive, int k) {
   return sound::testing::deviceSamples(archive.substr(static_cast<std::size_t>(p.ClipOffsetTable[k]),
                                                       static_cast<std::size_t>(p.ClipLengthTable[k])));
 }
@@ -30,7 +31,7 @@ std::vector<std::int16_t> clipSamples(const core::Program& p, const std::string&
 TEST(SoundServer, SpokenNumberWholeInOrderWithoutDropoutsUnderLoad) {
   // Setup installs it except beside PipeWire's Pulse server, which it would replace.
   if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "no pulseaudio on this machine";
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   for (const char* file : {"000.INX", "000.SND"})
     std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/" + file, file);
   std::filesystem::create_directory("pulse");
@@ -38,21 +39,21 @@ TEST(SoundServer, SpokenNumberWholeInOrderWithoutDropoutsUnderLoad) {
   ASSERT_TRUE(server.ready()) << "PulseAudio did not start:\n" << server.log();
   ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
 
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   ui::HeadlessServices services(640, 480);
   double bufferMs = 0;
   std::vector<std::int16_t> recording;
-  std::unique_ptr<core::Program> p;
+  std::unique_ptr<program::Program> p;
   {
     sound::testing::CpuLoad load;
     sound::testing::MonitorRecording monitor(dir.path() + "/monitor.raw");
     ASSERT_TRUE(monitor.started());
     {
       SdlSound sound;
-      p = std::make_unique<core::Program>(services, sound, 7);
-      p->trace = &trace;
+      services.setTrace(&trace);
+      p = std::make_unique<program::Program>(services, sound, 7);
       p->LessonStem = "000";
-      loadSoundIndex(*p);
+      lessons::loadSoundIndex(*p);
       // Seven places: every one of the thirteen clips is a word.
       numbers::speakNumber(*p, 1234567);
       bufferMs = sound.bufferMilliseconds();

@@ -1,0 +1,21 @@
+# Finds the glottal pulses of wave files: for each line of the list, IN<tab>OUT, the pulses of
+# the sound IN (cross-correlation, with the voicing threshold of pitch.praat) saved as a
+# PointProcess in praat's short text format.
+# praat --run pulses.praat LIST
+form pulses
+  sentence list
+endform
+jobs$ = readFile$: list$
+while length (jobs$) > 0
+  line$ = left$ (jobs$, index (jobs$, newline$) - 1)
+  jobs$ = mid$ (jobs$, index (jobs$, newline$) + 1, length (jobs$))
+  tab1 = index (line$, tab$)
+  in$ = left$ (line$, tab1 - 1)
+  out$ = mid$ (line$, tab1 + 1, length (line$))
+  sound = Read from file: in$
+  pitch = To Pitch (ac): 0.005, 60, 15, "no", 0.03, 0.3, 0.01, 0.35, 0.14, 300
+  selectObject: sound, pitch
+  pulses = To PointProcess (cc)
+  Save as short text file: out$
+  removeObject: sound, pitch, pulses
+endwhile

@@ -1,0 +1,90 @@
+#include "lessons/lesson_sound.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "core/files.h"
+#include "core/text.h"
+
+namespace lessons {
+
+namespace {
+
+// The dictionary speaks only after a search found an entry; before that LessonStem names no
+// lesson and nothing may be read or played.
+bool dictionaryWithoutLesson(const program::Program& p) {
+  return p.CommandWord == program::CmdDictionary && core::toNumber(p.LessonStem) == 0;
+}
+
+// Copies length bytes at offset of the archive into the open temporary file, a chunk at a
+// time, so that only one clip's worth of memory is ever held.
+bool copyClip(std::FILE* archive, std::FILE* temp, std::int64_t offset, std::int64_t length) {
+  if (std::fseek(archive, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  char chunk[ClipChunk];
+  while (length > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(length, ClipChunk));
+    if (std::fread(chunk, 1, want, archive) != want) return false;
+    if (std::fwrite(chunk, 1, want, temp) != want) return false;
+    length -= static_cast<std::int64_t>(want);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string tempClipName(std::uint8_t counter) { return "TEMP" + core::toDecimal(counter) + ".WAV"; }
+
+void loadSoundIndex(program::Program& p) {
+  if (dictionaryWithoutLesson(p)) return;
+  // Both tables start from empty, so a clip the new index lacks plays nothing rather than
+  // bytes at an earlier lesson's offsets.
+  p.ClipLengthTable.fill(0);
+  p.ClipOffsetTable.fill(0);
+  // A lesson without its index is a lesson without sound.
+  const auto bytes = core::readWholeFile(p.LessonStem + ".INX");
+  if (!bytes) return;
+  const auto lines = core::textLines(*bytes, p.ClipLengthTable.size());
+  std::uint32_t total = 0;  // the archive format sums sizes in 32 bits
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    p.ClipLengthTable[i] = core::toNumber(lines[i]);
+    p.ClipOffsetTable[i] = static_cast<std::int32_t>(total);
+    total += static_cast<std::uint32_t>(p.ClipLengthTable[i]);
+  }
+}
+
+void playClip(program::Program& p, int k) {
+  p.TempClipCounter = static_cast<std::uint8_t>(p.TempClipCounter + 1 == 20 ? 1 : p.TempClipCounter + 1);
+  const std::string temp = tempClipName(p.TempClipCounter);
+  if (k < 0 || k >= static_cast<int>(p.ClipLengthTable.size())) return;
+  const std::int64_t offset = p.ClipOffsetTable[k];
+  const std::int64_t length = p.ClipLengthTable[k];
+  if (dictionaryWithoutLesson(p)) return;
+
+  const std::string archiveName = p.LessonStem + ".SND";
+  std::FILE* archive = std::fopen(archiveName.c_str(), "rb");
+  if (!archive) return;  // a lesson without its archive is a lesson without sound
+  // Removed first and created exclusively, so a planted link cannot redirect the write.
+  std::FILE* out = core::createFileExclusively(temp);
+  if (!out) {
+    std::fclose(archive);
+    return;
+  }
+  const auto archiveSize = core::fileSize(archiveName);
+  bool ok = true;
+  if (archiveSize && offset >= 0 && length >= 0 && *archiveSize >= offset + length)
+    ok = copyClip(archive, out, offset, length);
+  std::fclose(archive);
+  if (std::fclose(out) != 0) ok = false;
+  // A clip that could not be copied whole is skipped: half a word helps nobody.
+  if (ok) {
+    program::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(temp) + " " +
+                     std::to_string(core::fileSize(temp).value_or(0)));
+    p.sound.playFile(temp);
+  }
+  ::unlink(temp.c_str());
+}
+
+}  // namespace lessons

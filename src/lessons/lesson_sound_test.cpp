@@ -1,0 +1,201 @@
+#include "lessons/lesson_sound.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "core/files.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
+#include "ui/headless/headless_services.h"
+
+namespace lessons {
+namespace {
+
+using fixture::readFile;
+using fixture::writeFile;
+
+// Keeps what each played file held when it was handed over, and which temp files existed.
+struct RecordingSound : sound::SoundOutput {
+  std::vector<std::string> names, bytes;
+  void playFile(const std::string& file) override {
+    names.push_back(file);
+    bytes.push_back(readFile(file));
+  }
+};
+
+struct Sound : ::testing::Test {
+  fixture::TempDir dir;
+  ui::HeadlessServices services{640, 480};
+  RecordingSound sound;
+  program::Program p{services, sound, 7};
+  void lessonFiles(const std::string& stem, const std::string& index, const std::string& archive) {
+    p.LessonStem = stem;
+    writeFile(stem + ".INX", index);
+    writeFile(stem + ".SND", archive);
+    loadSoundIndex(p);
+  }
+  static bool noTempFiles() {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind("TEMP", 0) == 0) return false;
+    return true;
+  }
+};
+
+TEST_F(Sound, OffsetsAreTheSumsOfTheLengthsBefore) {
+  lessonFiles("007", "1200\r\n3400\r\n900", "");
+  const int lengths[] = {1200, 3400, 900}, offsets[] = {0, 1200, 4600};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(p.ClipLengthTable[k], lengths[k]) << k;
+    EXPECT_EQ(p.ClipOffsetTable[k], offsets[k]) << k;
+  }
+  EXPECT_EQ(p.ClipLengthTable[3], 0);
+}
+
+TEST_F(Sound, IndexLinesAndTheirLimits) {
+  std::string lines256, lines300;
+  for (int i = 0; i < 256; ++i) lines256 += std::to_string(i + 1) + "\n";
+  for (int i = 0; i < 300; ++i) lines300 += "10\n";
+  const struct {
+    const char* what;
+    std::string index;
+    int clip, length, offset;
+  } cases[] = {
+      {"256 lines: clip 255", lines256, 255, 256, 255 * 256 / 2},
+      {"300 lines: the 257th is read", lines300, 256, 10, 2560},
+      {"a line that is no number", "5\nabc\n7\n", 2, 7, 5},
+      {"blanks before a number", "  12\n3\n", 1, 3, 12},
+      {"empty lines count", "\n\n4\n", 2, 4, 0},
+      {"empty index", "", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    lessonFiles("001", c.index, "");
+    EXPECT_EQ(p.ClipLengthTable[c.clip], c.length) << c.what;
+    EXPECT_EQ(p.ClipOffsetTable[c.clip], c.offset) << c.what;
+  }
+}
+
+TEST_F(Sound, ANewIndexStartsFromEmptyTables) {
+  lessonFiles("001", "10\n20\n30\n40\n", "");
+  lessonFiles("002", "5\n", "");
+  EXPECT_EQ(p.ClipLengthTable[0], 5);
+  for (int k = 1; k < 4; ++k) {
+    EXPECT_EQ(p.ClipLengthTable[k], 0) << k;
+    EXPECT_EQ(p.ClipOffsetTable[k], 0) << k;
+  }
+  // A missing index leaves the lesson silent, not the old lesson's tables.
+  p.LessonStem = "003";
+  loadSoundIndex(p);
+  EXPECT_EQ(p.ClipLengthTable[0], 0);
+}
+
+TEST_F(Sound, ClipsAreCopiedToTheTempFileAndRemovedAfterwards) {
+  lessonFiles("005", "3\n4\n0\n2\n", "abcDEFGhi");
+  fixture::CollectedTrace trace;
+  services.setTrace(&trace);
+  for (int k : {1, 0, 2, 3}) playClip(p, k);
+  EXPECT_EQ(sound.bytes, (std::vector<std::string>{"DEFG", "abc", "", "hi"}));
+  EXPECT_EQ(trace.lines, (std::vector<std::string>{"play 1 \"TEMP1.WAV\" 4", "play 0 \"TEMP2.WAV\" 3",
+                                                   "play 2 \"TEMP3.WAV\" 0", "play 3 \"TEMP4.WAV\" 2"}));
+  EXPECT_TRUE(noTempFiles());
+}
+
+TEST_F(Sound, TheTempNamesRunFromOneToNineteen) {
+  lessonFiles("001", "1\n", "x");
+  for (int i = 0; i < 40; ++i) playClip(p, 0);
+  ASSERT_EQ(sound.names.size(), 40u);
+  EXPECT_EQ(sound.names[0], "TEMP1.WAV");
+  EXPECT_EQ(sound.names[18], "TEMP19.WAV");
+  EXPECT_EQ(sound.names[19], "TEMP1.WAV");
+  EXPECT_EQ(sound.names[39], "TEMP2.WAV");
+  EXPECT_EQ(p.TempClipCounter, 2);
+  EXPECT_TRUE(noTempFiles());
+}
+
+TEST_F(Sound, AClipBeyondTheArchiveEndPlaysAnEmptyFile) {
+  const struct {
+    const char* what;
+    std::string index, archive;
+    int clip;
+    std::string heard;
+  } cases[] = {
+      {"archive one byte short", "3\n4\n", "abcDEF", 1, ""},
+      {"archive exactly long enough", "3\n4\n", "abcDEFG", 1, "DEFG"},
+      {"negative length", "3\n-2\n", "abcDEFG", 1, ""},
+      {"offset at the 32-bit limit", "2147483647\n5\n", "abcDEFG", 1, ""},
+      {"clip the index lacks", "3\n", "abcDEFG", 5, ""},
+  };
+  for (const auto& c : cases) {
+    sound.bytes.clear();
+    lessonFiles("001", c.index, c.archive);
+    playClip(p, c.clip);
+    ASSERT_EQ(sound.bytes.size(), 1u) << c.what;
+    EXPECT_EQ(sound.bytes[0], c.heard) << c.what;
+  }
+  EXPECT_TRUE(noTempFiles());
+}
+
+TEST_F(Sound, LongClipsAreCopiedWholeInChunks) {
+  std::string archive;
+  for (int i = 0; i < 100000; ++i) archive += static_cast<char>(i * 7 % 251);
+  lessonFiles("001", "10\n70000\n", archive);
+  playClip(p, 1);
+  ASSERT_EQ(sound.bytes.size(), 1u);
+  EXPECT_EQ(sound.bytes[0], archive.substr(10, 70000));
+}
+
+TEST_F(Sound, NothingPlaysWithoutALessonOrOutsideTheTables) {
+  lessonFiles("001", "1\n", "x");
+  playClip(p, -1);
+  playClip(p, 257);
+  playClip(p, 32767);
+  std::remove("001.SND");
+  playClip(p, 0);
+  EXPECT_TRUE(sound.names.empty());
+  EXPECT_TRUE(noTempFiles());
+}
+
+TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
+  for (const char* stem : {"000", ""}) {
+    lessonFiles("000", "1\n2\n", "xyz");
+    p.CommandWord = program::CmdDictionary;
+    p.LessonStem = stem;
+    writeFile(std::string(stem) + ".INX", "9\n9\n");
+    loadSoundIndex(p);
+    EXPECT_EQ(p.ClipLengthTable[0], 1) << stem;
+    playClip(p, 1);
+    EXPECT_TRUE(sound.names.empty()) << stem;
+    EXPECT_TRUE(noTempFiles()) << stem;
+    p.CommandWord = "";
+  }
+  // With a lesson found, the dictionary speaks.
+  p.CommandWord = program::CmdDictionary;
+  lessonFiles("004", "1\n2\n", "xyz");
+  playClip(p, 1);
+  EXPECT_EQ(sound.bytes, std::vector<std::string>{"yz"});
+}
+
+TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
+  lessonFiles("001", "3\n", "abc");
+  writeFile("victim", "keep");
+  ASSERT_EQ(::symlink("victim", "TEMP1.WAV"), 0);
+  playClip(p, 0);
+  EXPECT_EQ(readFile("victim"), "keep");
+  EXPECT_EQ(sound.bytes, std::vector<std::string>{"abc"});
+  EXPECT_TRUE(noTempFiles());
+}
+
+TEST_F(Sound, ATempFileThatCannotBeCreatedSkipsTheClip) {
+  lessonFiles("001", "3\n", "abc");
+  // A folder of that name cannot be removed as a file, so the temp file cannot be made.
+  ASSERT_EQ(::mkdir("TEMP1.WAV", 0755), 0);
+  playClip(p, 0);
+  EXPECT_TRUE(sound.names.empty());
+  playClip(p, 0);
+  EXPECT_EQ(sound.names, std::vector<std::string>{"TEMP2.WAV"});
+}
+
+}  // namespace
+}  // namespace lessons

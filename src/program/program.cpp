@@ -1,0 +1,20 @@
+#include "program/program.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace program {
+
+void fatalFileError(Program& p, const std::string& file, const std::string& what, int error) {
+  p.ui.alert(ui::Stop, "Vocarro cannot " + what + " the file \"" + file + "\": " + std::strerror(error) +
+                           " (error " + std::to_string(error) + ").");
+  endProgram(p, 1);
+}
+
+void endProgram(Program& p, int status) {
+  traceLine(p, "exit " + std::to_string(status));
+  std::fflush(stdout);
+  std::_Exit(status);
+}
+
+}  // namespace program

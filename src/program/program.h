@@ -1,0 +1,123 @@
+// The program-wide state of Vocarro: every value the windows share, as plain members, grouped
+// by the part of the program that owns it, and the services the windows use. Tables have
+// fixed sizes and are never enlarged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/random.h"
+#include "lessons/format/lesson_entry.h"
+#include "sound/sound_output.h"
+#include "texts/interface_texts.h"
+#include "ui/window_services.h"
+
+namespace program {
+
+enum class Direction { ThaiToNative, NativeToThai };
+
+// The values of CommandWord, naming the active window. Program texts are Windows-1252 bytes.
+inline const std::string CmdStartPanel = "";
+inline const std::string CmdLearn = "lernen";
+inline const std::string CmdQuiz = "abfragen";
+inline const std::string CmdNumbers = "Zahlen";
+inline const std::string CmdTime = "Uhrzeit";
+inline const std::string CmdChooseForLearn = "laden+lernen";
+inline const std::string CmdChooseForQuiz = "laden+abfragen";
+inline const std::string CmdDictionary = "W\xF6rterbuch";
+
+struct Program;
+using Opener = void (*)(Program&);
+
+// The windows' openers, filled in at start-up, so that windows can open each other without
+// their folders depending on one another.
+struct Openers {
+  Opener startPanel = nullptr;
+  Opener lessonChoice = nullptr;
+  Opener learnMode = nullptr;  // builds the learn window and composes its first page
+  Opener quizMode = nullptr;   // builds the quiz window and draws its first question
+};
+
+struct Program {
+  Program(ui::WindowServices& services, sound::SoundOutput& sound, std::uint64_t seed)
+      : ui(services), sound(sound), random(seed) {}
+
+  // Services.
+  ui::WindowServices& ui;
+  sound::SoundOutput& sound;
+  core::Random random;
+  Openers open;
+
+  // Application shell.
+  std::string CommandWord;
+  std::int16_t ExitFlag = 0;
+  std::int16_t W = 0, H = 0;
+  ui::FontDesc UiFont, ThaiFont;
+  std::array<std::string, 11> SettingsLines;
+  bool DataFolderWritable = true;  // false: settings are not saved (the user was told at start-up)
+
+  // Interface languages.
+  std::string UiLanguage = "D";
+  texts::InterfaceTexts texts;
+
+  // Lessons.
+  std::string LessonStem;
+  std::string LessonLine;
+  std::array<lessons::LessonEntry, 101> LessonEntries;
+  std::int16_t entryCount = 0;
+  std::array<std::string, 257> LessonTitles;
+
+  // Learn and quiz: shared display settings.
+  std::string ThaiDisplayMode = "ThaiLautschrift";
+  std::string EntryOrder = "ungeordnet";
+  Direction TranslationDirection = Direction::ThaiToNative;
+
+  // Learn mode.
+  std::int16_t PageStart = 1;
+  std::array<std::uint8_t, 11> PageSlots{};
+  std::array<bool, 101> PlacedMarks{};
+
+  // Quiz mode.
+  std::uint8_t QuestionEntry = 0;
+  std::array<std::uint8_t, 11> AnswerSlots{};
+  std::int16_t CorrectButton = 0;
+  std::array<bool, 101> DoneMarks{};
+  std::array<bool, 101> ChoiceMarks{};
+  std::uint8_t SolutionShownEntry = 0;
+  std::int16_t RightCount = 0, WrongCount = 0;
+  // The answer pictures: the file shown, or "" when the file was missing.
+  std::string RightPicture, WrongPicture, EmptyPicture;
+
+  // Numbers and time.
+  std::array<std::string, 14> NumberSlots;
+  std::int32_t trainerNumber = 0;
+  std::uint8_t trainerHour = 0, trainerMinute = 0;
+
+  // Sound.
+  std::array<std::int32_t, 257> ClipLengthTable{};
+  std::array<std::int32_t, 257> ClipOffsetTable{};
+  std::uint8_t TempClipCounter = 0;
+
+  // Dictionary.
+  std::string SearchIndexName, SearchTerm, FoundEntry;
+  // The index file last searched, and its lines as views into it.
+  std::string IndexFile;
+  std::array<std::string_view, 15001> IndexLines;
+};
+
+// Writes one trace line when the run is scripted, on the window services' one trace.
+inline void traceLine(Program& p, const std::string& text) { p.ui.traceLine(text); }
+
+// A file that a window opens without testing it first could not be opened, created, read,
+// written or deleted: shows a stop message naming the file, what failed and the system's
+// reason, and ends the program with a non-zero status. Does not return.
+[[noreturn]] void fatalFileError(Program& p, const std::string& file, const std::string& what, int error);
+
+// Ends the program with the given status, writing the trace line of a scripted run.
+[[noreturn]] void endProgram(Program& p, int status);
+
+}  // namespace program
