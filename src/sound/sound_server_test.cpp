@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include "lessons/lesson_sound.h"
 #include "numbers/thai_number.h"
@@ -28,9 +30,11 @@ std::vector<std::int16_t> clipSamples(const program::Program& p, const std::stri
                                                       static_cast<std::size_t>(p.ClipLengthTable[k])));
 }
 
+// Setup installs it except beside PipeWire's Pulse server, which it would replace.
+bool havePulseAudio() { return std::system("command -v pulseaudio >/dev/null") == 0; }
+
 TEST(SoundServer, SpokenNumberWholeInOrderWithoutDropoutsUnderLoad) {
-  // Setup installs it except beside PipeWire's Pulse server, which it would replace.
-  if (std::system("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "no pulseaudio on this machine";
+  if (!havePulseAudio()) GTEST_SKIP() << "no pulseaudio on this machine";
   fixture::TempDir dir;
   for (const char* file : {"000.INX", "000.SND"})
     std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/" + file, file);
@@ -84,6 +88,53 @@ TEST(SoundServer, SpokenNumberWholeInOrderWithoutDropoutsUnderLoad) {
   }
   // Nothing else is heard.
   for (std::size_t i = found.back().lastSound + 1; i < recording.size(); ++i) ASSERT_EQ(recording[i], 0) << i;
+}
+
+// The server ends while a clip plays (the user logs out of the sound session, or it crashes):
+// the play returns, and the next one finds the server that took its place.
+TEST(SoundServer, AServerThatEndsMidClipIsLeftAndTheNextOneIsFound) {
+  if (!havePulseAudio()) GTEST_SKIP() << "no pulseaudio on this machine";
+  fixture::TempDir dir;
+  // The longest clip of lesson 000, and a short one, as wave files of their own.
+  const std::string archive = readFile(std::string(VOCARRO_SAMPLES) + "/000.SND");
+  std::vector<long> sizes;
+  std::istringstream index(readFile(std::string(VOCARRO_SAMPLES) + "/000.INX"));
+  for (long size; index >> size;) sizes.push_back(size);
+  std::vector<std::string> clips;
+  for (std::size_t k = 0, at = 0; k < sizes.size(); at += static_cast<std::size_t>(sizes[k]), ++k)
+    clips.push_back(archive.substr(at, static_cast<std::size_t>(sizes[k])));
+  const auto longest = std::max_element(clips.begin(), clips.end(),
+                                        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  fixture::writeFile("long.wav", *longest);
+  fixture::writeFile("short.wav", clips[1]);
+  ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+
+  SdlSound sound;
+  std::filesystem::create_directory("first");
+  auto first = std::make_unique<sound::testing::PulseServer>(dir.path() + "/first");
+  ASSERT_TRUE(first->ready()) << first->log();
+  std::thread ending([&first] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.reset();
+  });
+  sound.playFile("long.wav");
+  ending.join();
+
+  std::filesystem::create_directory("second");
+  sound::testing::PulseServer second(dir.path() + "/second");
+  ASSERT_TRUE(second.ready()) << second.log();
+  std::vector<std::int16_t> recording;
+  {
+    sound::testing::MonitorRecording monitor(dir.path() + "/monitor.raw");
+    ASSERT_TRUE(monitor.started());
+    sound.playFile("short.wav");
+    sound.finish();
+    recording = monitor.samples();
+  }
+  const sound::testing::FoundClip found =
+      sound::testing::findClip(recording, sound::testing::deviceSamples(clips[1]), 0);
+  EXPECT_TRUE(found.whole) << "the clip after the server changed is not heard whole";
+  EXPECT_TRUE(found.holes.empty());
 }
 
 }  // namespace
