@@ -168,6 +168,7 @@ int runDesktop(const app::Options& o, char* argv0) {
   ui::QtServices services(!o.windowed);
   ui::QtScriptInput input(services);
   sound::SdlSound sdl;
+  app::finishSound = [&sdl] { sdl.finish(); };
   PaintingSound sound(services, sdl);
   run(o, services, input, sound, script ? &*script : nullptr, folder);
 }

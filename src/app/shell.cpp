@@ -75,6 +75,7 @@ void runMainLoop(program::Program& p) {
 void shutdown(program::Program& p) {
   saveSettings(p);
   trainer::saveLearnerProgress(p);
+  if (finishSound) finishSound();
   program::endProgram(p, 0);
 }
 
