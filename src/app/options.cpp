@@ -8,7 +8,8 @@ namespace app {
 const char* const UsageText =
     "Usage: vocarro [OPTION]...\n"
     "Thai vocabulary, numbers and times of day for speakers of German, French, English and Dutch.\n"
-    "Works on the lesson files in the current folder.\n"
+    "Works on the lessons in the per-user data folder ~/.local/share/vocarro (or\n"
+    "$XDG_DATA_HOME/vocarro), filled with the sample lessons on the first start.\n"
     "\n"
     "  --headless          run without a screen, on the in-memory window services\n"
     "  --platform NAME     the Qt platform to use (offscreen, xcb, wayland)\n"
