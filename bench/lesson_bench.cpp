@@ -33,8 +33,8 @@ int main() {
   for (int n = 1; n <= 255; ++n) core::testing::writeFile(core::zeroPadded(n, 3) + ".DAT", lessonBytes(n));
   core::testing::writeFile("100.INX", "");
   ui::HeadlessServices services(640, 480);
-  core::SilentSound sound;
-  core::Program p(services, sound, 7);
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
 
   const double load = bench::medianMs(51, [&] {
     p.LessonStem = "100";

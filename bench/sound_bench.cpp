@@ -12,8 +12,8 @@
 
 #include "bench_table.h"
 #include "core/test_support.h"
+#include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
-#include "sound/sound_archive.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
@@ -61,12 +61,12 @@ int main() {
   {
     ui::HeadlessServices services(640, 480);
     sound::SdlSound sdl;
-    core::Program p(services, sdl, 1);
+    program::Program p(services, sdl, 1);
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
     for (int k = 0; k < Clips; ++k) {
       const Clock::time_point start = Clock::now();
-      sound::playClip(p, k);
+      lessons::playClip(p, k);
       const double latency = ms(sdl.lastClipStart() - start);
       if (k == 0) opening = latency;
       else toFirstSample.push_back(latency);

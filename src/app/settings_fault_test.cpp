@@ -18,7 +18,7 @@ namespace {
 TEST(SettingsKilledWhileSaving, LeavesTheOldOrTheNewFile) {
   core::testing::TempDir dir;
   testing::TestProgram t;
-  core::Program& p = t.p;
+  program::Program& p = t.p;
   const auto saved = [&](const char* language, const char* order) {
     p.UiLanguage = language;
     p.EntryOrder = order;

@@ -14,7 +14,7 @@ using core::testing::writeFile;
 struct Settings : ::testing::Test {
   core::testing::TempDir dir;
   testing::TestProgram t;
-  core::Program& p = t.p;
+  program::Program& p = t.p;
 };
 
 TEST_F(Settings, FirstRunWritesTheTenLines) {

@@ -104,7 +104,7 @@ TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {
     int button;
     const std::string& command;
     int rightCountAfter;
-  } cases[] = {{101, core::CmdChooseForLearn, 5}, {102, core::CmdChooseForQuiz, 0}};
+  } cases[] = {{101, program::CmdChooseForLearn, 5}, {102, program::CmdChooseForQuiz, 0}};
   for (const auto& c : cases) {
     core::testing::TempDir dir;
     core::testing::writeFile("001.DAT", std::string(1088, ' '));
@@ -136,6 +136,31 @@ TEST(Dispatch, ALanguageOptionRebuildsTheLessonTitles) {
   t.services.click(114);
   dispatchEvent(t.p, t.services.waitEvent());
   EXPECT_EQ(t.p.LessonTitles[1], "001 : Dieren");
+}
+
+TEST(InterfaceLanguage, ResetsTheDirection) {
+  testing::TestProgram t;
+  t.p.UiLanguage = "F";
+  loadInterfaceTexts(t.p);
+  t.p.TranslationDirection = program::Direction::NativeToThai;
+  t.p.UiLanguage = "D";
+  loadInterfaceTexts(t.p);
+  EXPECT_EQ(t.p.texts.txtDirNativeThai, "Deutsch/Thai");
+  EXPECT_EQ(t.p.TranslationDirection, program::Direction::ThaiToNative);
+}
+
+TEST(InterfaceLanguage, RecaptionsAnOpenStartPanelOnly) {
+  testing::TestProgram t;
+  t.services.createWindow(1, "", {0, 0, 10, 10});
+  for (int id : {100, 101, 102, 103, 104, 105, 2, 110})
+    t.services.addControl(1, id, ui::ControlKind::Button, "old", {}, true);
+  t.p.UiLanguage = "GB";
+  loadInterfaceTexts(t.p);
+  EXPECT_EQ(t.services.text(1, 100), " program functions : ");
+  EXPECT_EQ(t.services.text(1, 101), "to learn");
+  EXPECT_EQ(t.services.text(1, 105), "dictionary");
+  EXPECT_EQ(t.services.text(1, 2), "Exit");
+  EXPECT_EQ(t.services.text(1, 110), "old");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "app/start_panel.h"
 
-#include "lessons/lesson_choice.h"
 #include "dictionary/dictionary_window.h"
+#include "lessons/lesson_choice.h"
+#include "lessons/lesson_sound.h"
 #include "numbers/numbers_window.h"
 #include "numbers/time_window.h"
-#include "sound/sound_archive.h"
 #include "texts/interface_texts.h"
 
 namespace app {
@@ -25,8 +25,8 @@ StartPanelLayout startPanelLayout(int W, int H) {
   return l;
 }
 
-void openStartPanel(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openStartPanel(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const StartPanelLayout l = startPanelLayout(p.W, p.H);
   p.ui.fillBackdrop();
   p.ui.createWindow(1, t.txtVersionLine, l.window);
@@ -46,31 +46,43 @@ void openStartPanel(core::Program& p) {
   };
   p.ui.addControls(1, rows);
   p.ui.showWindow(1);
-  const int group = core::languageGroup(p.UiLanguage);
+  const int group = lessons::languageGroup(p.UiLanguage);
   if (group >= 0) p.ui.setChecked(1, 111 + group, true);
   for (const ui::ControlRow& r : rows) p.ui.setFont(1, r.id, ui::FontId::Ui);
+}
+
+void loadInterfaceTexts(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
+  texts::loadInterfaceTexts(p.texts, p.UiLanguage);
+  p.TranslationDirection = program::Direction::ThaiToNative;
+  // Only the start panel can be open during a language switch; its other captions are the
+  // same in every language.
+  const std::pair<int, const std::string*> captions[] = {
+      {100, &t.txtFunctionsLabel}, {101, &t.txtLearnButton}, {102, &t.txtQuizButton},     {103, &t.txtNumbersButton},
+      {104, &t.txtTimeButton},     {105, &t.txtDictionaryButton}, {2, &t.txtExitButton}};
+  for (const auto& [id, text] : captions) p.ui.setText(1, id, *text);
 }
 
 namespace {
 
 // The numbers and time trainers speak with the clips of lesson 000, whose index is loaded
 // before the panel closes.
-void leaveForNumberClips(core::Program& p, const std::string& command) {
+void leaveForNumberClips(program::Program& p, const std::string& command) {
   p.LessonStem = "000";
-  sound::loadSoundIndex(p);
+  lessons::loadSoundIndex(p);
   p.CommandWord = command;
   p.ui.closeWindow(1);
 }
 
-void chooseLanguage(core::Program& p, const char* code) {
+void chooseLanguage(program::Program& p, const char* code) {
   p.UiLanguage = code;
   lessons::buildLessonTitles(p);
-  texts::loadInterfaceTexts(p);
+  loadInterfaceTexts(p);
 }
 
 }  // namespace
 
-void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
+void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
     p.ui.closeWindow(1);
     p.ExitFlag = 2;
@@ -78,14 +90,14 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
   if (e.kind != ui::EventKind::Command) return;
   switch (e.control) {
     case 103:
-      leaveForNumberClips(p, core::CmdNumbers);
+      leaveForNumberClips(p, program::CmdNumbers);
       numbers::openNumbersWindow(p);
       p.ui.setFont(4, 401, ui::FontId::Ui);
       p.trainerNumber = 0;
       p.ui.setText(4, 401, "0");
       break;
     case 104:
-      leaveForNumberClips(p, core::CmdTime);
+      leaveForNumberClips(p, program::CmdTime);
       numbers::openTimeWindow(p);
       p.ui.setFont(6, 601, ui::FontId::Ui);
       p.ui.setFont(6, 603, ui::FontId::Ui);
@@ -95,7 +107,7 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
       p.ui.setText(6, 603, "0");
       break;
     case 105:
-      p.CommandWord = core::CmdDictionary;
+      p.CommandWord = program::CmdDictionary;
       p.ui.closeWindow(1);
       dictionary::openDictionaryWindow(p);
       break;
@@ -105,14 +117,14 @@ void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
       break;
     case 101:
       p.ui.closeWindow(1);
-      p.CommandWord = core::CmdChooseForLearn;
+      p.CommandWord = program::CmdChooseForLearn;
       lessons::openLessonChoice(p);
       break;
     case 102:
       p.ui.closeWindow(1);
       p.RightCount = 0;
       p.WrongCount = 0;
-      p.CommandWord = core::CmdChooseForQuiz;
+      p.CommandWord = program::CmdChooseForQuiz;
       lessons::openLessonChoice(p);
       break;
     case 111: chooseLanguage(p, "D"); break;

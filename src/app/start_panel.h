@@ -1,7 +1,7 @@
 // The start panel (window 1): the program's functions and the interface language.
 #pragma once
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace app {
@@ -12,7 +12,10 @@ struct StartPanelLayout {
 };
 StartPanelLayout startPanelLayout(int W, int H);
 
-void openStartPanel(core::Program& p);
-void handleStartPanelEvent(core::Program& p, const ui::Event& e);
+void openStartPanel(program::Program& p);
+// Sets every interface text for UiLanguage, resets the translation direction and re-captions
+// the start panel when it is open.
+void loadInterfaceTexts(program::Program& p);
+void handleStartPanelEvent(program::Program& p, const ui::Event& e);
 
 }  // namespace app

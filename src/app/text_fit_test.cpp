@@ -41,6 +41,7 @@
 #include "trainer/entry_sides.h"
 #include "trainer/learn_window.h"
 #include "trainer/quiz_window.h"
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/qt_test_application.h"
 
@@ -225,13 +226,14 @@ struct ProgramOnWidgets {
   ProgramOnWidgets() {
     for (const auto& f : std::filesystem::directory_iterator(VOCARRO_SAMPLE_DIR))
       if (f.is_regular_file()) std::filesystem::copy_file(f.path(), std::filesystem::path(dir.path()) / f.path().filename());
-    services.setIdleHandler([] { return false; });
+    input.setIdleHandler([] { return false; });
     startUp(*p);
   }
   core::testing::TempDir dir;
   ui::QtServices services;
-  core::SilentSound sound;
-  std::unique_ptr<core::Program> p = std::make_unique<core::Program>(services, sound, 7);
+  ui::QtScriptInput input{services};
+  sound::SilentSound sound;
+  std::unique_ptr<program::Program> p = std::make_unique<program::Program>(services, sound, 7);
   std::vector<std::string> misfits;
   std::set<std::string> seen;  // one message per misfit, however often the state recurs
 
@@ -241,7 +243,7 @@ struct ProgramOnWidgets {
       dispatchEvent(*p, e);
   }
   void click(int id) {
-    ASSERT_TRUE(services.click(id)) << "no control " << id << " in window " << services.activeWindow();
+    ASSERT_TRUE(input.click(id)) << "no control " << id << " in window " << services.activeWindow();
     settle();
   }
   void measure(const std::string& state) {
@@ -297,7 +299,7 @@ struct TextFit : ::testing::TestWithParam<std::string> {
     run.measure("lesson choice");
     for (int row = 1; row <= lessons; ++row) {
       if (row > 1) run.click(loadLesson);  // back to the choice
-      ASSERT_TRUE(run.services.select(lessons::LessonList, row));
+      ASSERT_TRUE(run.input.select(lessons::LessonList, row));
       run.settle();
       inLesson(row);
     }
@@ -309,13 +311,13 @@ TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
   run.measure("start panel");
   run.click(103);
   run.measure("as opened");
-  ASSERT_TRUE(run.services.paste(401, "9999999"));
+  ASSERT_TRUE(run.input.paste(401, "9999999"));
   run.settle();
   run.measure("9999999");
   run.click(2);
   run.click(104);
-  ASSERT_TRUE(run.services.paste(601, "23"));
-  ASSERT_TRUE(run.services.paste(603, "59"));
+  ASSERT_TRUE(run.input.paste(601, "23"));
+  ASSERT_TRUE(run.input.paste(603, "59"));
   run.settle();
   run.measure("23:59");
   run.click(2);
@@ -333,7 +335,7 @@ TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
       for (int e = 1; e <= lessons::MaxEntries && file->readRecord(e, r); ++e) {
         const std::string term = core::trim(way == 0 ? r[2 + 4 * group] : r[0]);
         if (term.empty()) continue;
-        ASSERT_TRUE(run.services.paste(dictionary::SearchField, term));
+        ASSERT_TRUE(run.input.paste(dictionary::SearchField, term));
         run.settle();
         run.measure(way == 0 ? "native hit" : "Thai hit");
       }

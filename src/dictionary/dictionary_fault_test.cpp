@@ -32,8 +32,8 @@ using IndexBytes = std::array<std::string, IndexFiles.size()>;
 struct IndexFaults : ::testing::Test {
   core::testing::TempDir dir;
   ui::HeadlessServices services{640, 480};
-  core::SilentSound sound;
-  core::Program p{services, sound, 7};
+  sound::SilentSound sound;
+  program::Program p{services, sound, 7};
   void SetUp() override {
     p.W = 640;
     p.H = 480;
@@ -119,7 +119,7 @@ TEST_F(IndexFaults, AnIndexCutAnywhereGivesOnlyHitsOnWholeLines) {
   buildDictionaryIndex(p);
   const std::string whole = readFile("D.DIC");
   ASSERT_EQ(whole, "\r\nHaus00101\r\nHausaufgabe00102\r\nKatze00103\r\n");
-  p.CommandWord = core::CmdDictionary;
+  p.CommandWord = program::CmdDictionary;
   openDictionaryWindow(p);
   const struct {
     std::string term, line, entry;

@@ -20,12 +20,11 @@ using namespace dictionary::testing;
 
 struct Fixture {
   Fixture() : services(640, 480), p(services, sound, 7) {
-    p.trace = &trace;
     services.setTrace(&trace);
   }
-  core::SilentSound sound;
+  sound::SilentSound sound;
   ui::HeadlessServices services;
-  core::Program p;
+  program::Program p;
   core::testing::CollectedTrace trace;
 };
 

@@ -15,19 +15,18 @@ using core::testing::writeFile;
 using namespace dictionary::testing;
 
 // Keeps the bytes of every wave file handed to it.
-struct HeardSound : core::SoundOutput {
+struct HeardSound : sound::SoundOutput {
   std::vector<std::string> clips;
   void playFile(const std::string& file) override { clips.push_back(readFile(file)); }
 };
 
-void openEmptyStartPanel(core::Program& p) {
+void openEmptyStartPanel(program::Program& p) {
   p.ui.createWindow(1, "start", {0, 0, 10, 10});
   p.ui.showWindow(1);
 }
 
 struct Fixture {
   explicit Fixture(const std::string& language = "D") : services(640, 480), p(services, sound, 7) {
-    p.trace = &trace;
     services.setTrace(&trace);
     p.W = 640;
     p.H = 480;
@@ -35,12 +34,12 @@ struct Fixture {
     p.texts.txtIndexBuilding = "building";
     p.texts.txtPleaseWait = "wait";
     p.open.startPanel = openEmptyStartPanel;
-    p.CommandWord = core::CmdDictionary;
+    p.CommandWord = program::CmdDictionary;
   }
   // Passes on every event the user's actions queued, as the main loop does while the
   // dictionary is active.
   void handleAll() {
-    while (services.hasEvent() && p.CommandWord == core::CmdDictionary) handleDictionaryEvent(p, services.waitEvent());
+    while (services.hasEvent() && p.CommandWord == program::CmdDictionary) handleDictionaryEvent(p, services.waitEvent());
   }
   void type(const std::string& text) {
     services.type(SearchField, text);
@@ -60,7 +59,7 @@ struct Fixture {
   }
   HeardSound sound;
   ui::HeadlessServices services;
-  core::Program p;
+  program::Program p;
   core::testing::CollectedTrace trace;
   ui::WindowState state;
 };
@@ -84,7 +83,7 @@ void writeLessons() {
 }
 
 TEST(DictionaryLayoutTest, At640x480) {
-  core::InterfaceTexts t;
+  texts::InterfaceTexts t;
   const DictionaryLayout l = dictionaryLayout(t, 640, 480);
   EXPECT_EQ(l.window, (ui::Rect{91, 5, 457, 444}));
   const struct {
@@ -108,7 +107,7 @@ TEST(DictionaryLayoutTest, At640x480) {
 }
 
 TEST(DictionaryLayoutTest, WindowAtOtherScreens) {
-  core::InterfaceTexts t;
+  texts::InterfaceTexts t;
   EXPECT_EQ(dictionaryLayout(t, 800, 600).window, (ui::Rect{114, 5, 571, 555}));
   EXPECT_EQ(dictionaryLayout(t, 1024, 768).window, (ui::Rect{146, 5, 731, 710}));
 }
@@ -128,7 +127,7 @@ TEST(DictionaryWindowTest, OpensWithNativeModeAndNoSearchTerm) {
   EXPECT_EQ(f.control(NativeResult).font, ui::FontId::System);
   EXPECT_EQ(f.p.SearchIndexName, "GB");
   EXPECT_EQ(f.p.SearchTerm, "");
-  EXPECT_EQ(f.p.TranslationDirection, core::Direction::ThaiToNative);
+  EXPECT_EQ(f.p.TranslationDirection, program::Direction::ThaiToNative);
   EXPECT_EQ(f.trace.lines, (std::vector<std::string>{"open 8 \"\" 91 5 457 444"}));
   // The speak button does nothing before a search.
   f.services.click(SpeakButton);
@@ -339,7 +338,7 @@ TEST(DictionaryWindowTest, LeaveButtonEscapeAndCloseBoxReturnToTheStartPanel) {
     if (std::string(how) == "escape") f.services.key("Escape");
     if (std::string(how) == "close") f.services.close();
     f.handleAll();
-    EXPECT_EQ(f.p.CommandWord, core::CmdStartPanel) << how;
+    EXPECT_EQ(f.p.CommandWord, program::CmdStartPanel) << how;
     EXPECT_FALSE(f.services.isOpen(DictionaryWindow)) << how;
     EXPECT_TRUE(f.services.isOpen(1)) << how;
   }

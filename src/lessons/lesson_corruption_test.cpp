@@ -22,14 +22,14 @@ std::vector<int> cuts() {
   for (int r = 0; r <= Entries + 1; ++r)
     for (int d : {-1, 0, 1})
       if (r * RecordLength + d >= 0 && r * RecordLength + d <= (Entries + 1) * RecordLength) at.push_back(r * RecordLength + d);
-  for (int f = 0; f < 2 * core::LessonEntry::FieldCount; ++f) at.push_back(f * FieldWidth + FieldWidth / 2);
+  for (int f = 0; f < 2 * LessonEntry::FieldCount; ++f) at.push_back(f * FieldWidth + FieldWidth / 2);
   return at;
 }
 
 struct Truncated : ::testing::Test {
   core::testing::TempDir dir;
   testing::TestProgram t;
-  core::Program& p = t.p;
+  program::Program& p = t.p;
   const std::string whole = testing::lesson("001", Entries);
 };
 
@@ -46,7 +46,7 @@ TEST_F(Truncated, ALessonLoadsItsWholeRecordsOnly) {
     const int complete = std::max(cut / RecordLength - 1, 0);
     EXPECT_EQ(p.entryCount, complete) << "cut at " << cut;
     for (int i = 1; i <= Entries; ++i)
-      for (int f = 0; f < core::LessonEntry::FieldCount; ++f) {
+      for (int f = 0; f < LessonEntry::FieldCount; ++f) {
         const std::string expected = i <= complete ? "w" + std::to_string(i) + "." + std::to_string(f + 1) : "";
         ASSERT_EQ(p.LessonEntries[i].field[f], expected) << "cut at " << cut << ", entry " << i << ", field " << f + 1;
       }

@@ -41,7 +41,7 @@ inline std::string header(const std::string& d, const std::string& f, const std:
 // An entry whose every field names the entry and the field: "w3.7" is field 7 of entry 3.
 inline std::string entry(int n) {
   std::string r;
-  for (int f = 1; f <= core::LessonEntry::FieldCount; ++f) r += field("w" + std::to_string(n) + "." + std::to_string(f));
+  for (int f = 1; f <= lessons::LessonEntry::FieldCount; ++f) r += field("w" + std::to_string(n) + "." + std::to_string(f));
   return r;
 }
 
@@ -58,14 +58,14 @@ struct TestProgram {
   explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {
     p.W = static_cast<std::int16_t>(w);
     p.H = static_cast<std::int16_t>(h);
-    p.open.startPanel = [](core::Program& q) {
+    p.open.startPanel = [](program::Program& q) {
       q.ui.createWindow(1, "start", {0, 0, 10, 10});
       q.ui.showWindow(1);
     };
   }
   ui::HeadlessServices services;
-  core::SilentSound sound;
-  core::Program p;
+  sound::SilentSound sound;
+  program::Program p;
 };
 
 }  // namespace lessons::testing

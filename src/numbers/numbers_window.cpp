@@ -10,17 +10,17 @@ namespace {
 constexpr int Window = 4;
 constexpr int NumberField = 401;
 
-void leave(core::Program& p) {
-  p.CommandWord = core::CmdStartPanel;
+void leave(program::Program& p) {
+  p.CommandWord = program::CmdStartPanel;
   p.ui.closeWindow(Window);
   p.open.startPanel(p);
 }
 
-void showNumber(core::Program& p) { p.ui.setText(Window, NumberField, core::toDecimal(p.trainerNumber)); }
+void showNumber(program::Program& p) { p.ui.setText(Window, NumberField, core::toDecimal(p.trainerNumber)); }
 
 // Reads what the user left in the field. Above the limit the first digit is dropped once,
 // so an eighth digit typed at the end shifts the number left.
-void readNumberField(core::Program& p) {
+void readNumberField(program::Program& p) {
   p.trainerNumber = core::toNumber(p.ui.text(Window, NumberField));
   if (p.trainerNumber <= MaxSpokenNumber) return;
   p.ui.alert(ui::Stop, "max. 9 999 999");
@@ -30,20 +30,20 @@ void readNumberField(core::Program& p) {
 
 // Written as comparisons, not as a sum and a clamp, so that a typed number at either end of
 // the 32-bit range cannot overflow.
-void stepDown(core::Program& p) {
+void stepDown(program::Program& p) {
   p.trainerNumber = p.trainerNumber > 0 ? p.trainerNumber - 1 : 0;
   showNumber(p);
 }
 
-void stepUp(core::Program& p) {
+void stepUp(program::Program& p) {
   p.trainerNumber = p.trainerNumber < MaxSpokenNumber ? p.trainerNumber + 1 : MaxSpokenNumber;
   showNumber(p);
 }
 
 }  // namespace
 
-void openNumbersWindow(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openNumbersWindow(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const int w = static_cast<int>(p.W / 1.5);
   const int h = p.H / 4;
   p.ui.fillBackdrop();
@@ -67,7 +67,7 @@ void openNumbersWindow(core::Program& p) {
   for (const ui::ControlRow& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
 }
 
-void handleNumbersEvent(core::Program& p, const ui::Event& e) {
+void handleNumbersEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
     leave(p);
     return;

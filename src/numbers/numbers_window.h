@@ -2,7 +2,7 @@
 // hear it in Thai.
 #pragma once
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace numbers {
@@ -13,7 +13,7 @@ inline constexpr int FieldLimit = 10;
 
 // Builds and shows window 4. The caller then resets trainerNumber and writes "0" into the
 // field.
-void openNumbersWindow(core::Program& p);
-void handleNumbersEvent(core::Program& p, const ui::Event& e);
+void openNumbersWindow(program::Program& p);
+void handleNumbersEvent(program::Program& p, const ui::Event& e);
 
 }  // namespace numbers

@@ -21,13 +21,13 @@ std::vector<int> clipsOf(std::int32_t n) {
 struct NumbersWindow : testing::TestProgram {
   using TestProgram::TestProgram;
   void open() {
-    p.CommandWord = core::CmdNumbers;
+    p.CommandWord = program::CmdNumbers;
     openNumbersWindow(p);
     p.trainerNumber = 0;
     p.ui.setText(4, 401, "0");
   }
   void handleQueued() {
-    while (services.hasEvent() && p.CommandWord == core::CmdNumbers) handleNumbersEvent(p, services.waitEvent());
+    while (services.hasEvent() && p.CommandWord == program::CmdNumbers) handleNumbersEvent(p, services.waitEvent());
   }
   std::string field() const { return services.text(4, 401); }
 };
@@ -243,7 +243,7 @@ TEST(NumbersWindow, EveryWayOutShowsTheStartPanel) {
     t.open();
     way.act(t.services);
     t.handleQueued();
-    EXPECT_EQ(t.p.CommandWord, core::CmdStartPanel) << way.name;
+    EXPECT_EQ(t.p.CommandWord, program::CmdStartPanel) << way.name;
     EXPECT_FALSE(t.services.isOpen(4)) << way.name;
     EXPECT_TRUE(t.services.isOpen(1)) << way.name;
   }

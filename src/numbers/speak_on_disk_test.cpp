@@ -49,9 +49,9 @@ TEST(SpeakNumberOnDisk, FiveIsTwelveClipsZeroThenClipFive) {
   {
     ui::HeadlessServices services(640, 480);
     sound::SdlSound output;
-    core::Program p(services, output, 7);
+    program::Program p(services, output, 7);
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
     speakNumber(p, 5);
   }
   const std::string raw = core::testing::readFile(device);

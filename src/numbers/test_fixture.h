@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "core/test_support.h"
 #include "core/text.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
+#include "program/program.h"
 #include "texts/interface_texts.h"
 #include "ui/headless/headless_services.h"
 
@@ -50,7 +50,7 @@ inline std::vector<std::string> sizedClips() {
 }
 
 // Stands in for the start panel the trainers return to.
-inline void openMarkerPanel(core::Program& p) {
+inline void openMarkerPanel(program::Program& p) {
   p.ui.createWindow(1, "start", {0, 0, 10, 10});
   p.ui.showWindow(1);
 }
@@ -59,19 +59,18 @@ struct TestProgram {
   explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {
     writeArchive000(sizedClips());
     services.setTrace(&trace);
-    p.trace = &trace;
     p.W = static_cast<std::int16_t>(w);
     p.H = static_cast<std::int16_t>(h);
     p.open.startPanel = openMarkerPanel;
-    texts::loadInterfaceTexts(p);
+    texts::loadInterfaceTexts(p.texts, p.UiLanguage);
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
   }
   core::testing::TempDir dir;  // first, so the archive is written into it
   ui::HeadlessServices services;
   CollectingTrace trace;
-  core::SilentSound sound;
-  core::Program p;
+  sound::SilentSound sound;
+  program::Program p;
 };
 
 }  // namespace numbers::testing

@@ -1,9 +1,9 @@
 #include "numbers/time_window.h"
 
 #include "core/text.h"
+#include "lessons/lesson_sound.h"
 #include "numbers/numbers_window.h"
 #include "numbers/thai_number.h"
-#include "sound/sound_archive.h"
 
 namespace numbers {
 
@@ -15,15 +15,15 @@ constexpr int HourField = 601, MinuteField = 603;
 // Clips of the time words in lesson "000".
 constexpr int HalfHourClip = 20, MinutesClip = 29, HourCountClip = 31;
 
-void leave(core::Program& p) {
-  p.CommandWord = core::CmdStartPanel;
+void leave(program::Program& p) {
+  p.CommandWord = program::CmdStartPanel;
   p.ui.closeWindow(Window);
   p.open.startPanel(p);
 }
 
 // Only the lowest 8 bits of the typed number are kept and compared with the limit, so 256
 // reads as 0 and -1 as 255.
-void readTimeField(core::Program& p, int field, std::uint8_t& value, int limit, const char* message) {
+void readTimeField(program::Program& p, int field, std::uint8_t& value, int limit, const char* message) {
   value = static_cast<std::uint8_t>(core::toNumber(p.ui.text(Window, field)));
   if (value <= limit) return;
   p.ui.alert(ui::Stop, message);
@@ -31,22 +31,22 @@ void readTimeField(core::Program& p, int field, std::uint8_t& value, int limit, 
   p.ui.setText(Window, field, core::toDecimal(limit));
 }
 
-void drawRandomTime(core::Program& p) {
+void drawRandomTime(program::Program& p) {
   p.trainerHour = static_cast<std::uint8_t>(p.random(24));
   p.trainerMinute = static_cast<std::uint8_t>(p.random(60));
   p.ui.setText(Window, HourField, core::toDecimal(p.trainerHour));
   p.ui.setText(Window, MinuteField, core::toDecimal(p.trainerMinute));
 }
 
-void speakMinutes(core::Program& p) {
+void speakMinutes(program::Program& p) {
   speakNumber(p, p.trainerMinute);
-  sound::playClip(p, MinutesClip);
+  lessons::playClip(p, MinutesClip);
 }
 
 }  // namespace
 
-void openTimeWindow(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openTimeWindow(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const int w = static_cast<int>(p.W / 1.1);
   const int h = p.H / 4;
   p.ui.fillBackdrop();
@@ -73,7 +73,7 @@ void openTimeWindow(core::Program& p) {
   for (const ui::ControlRow& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
 }
 
-void handleTimeEvent(core::Program& p, const ui::Event& e) {
+void handleTimeEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
     leave(p);
     return;
@@ -107,17 +107,17 @@ std::vector<int> traditionalHourClips(std::uint8_t hour) {
   return {};
 }
 
-void speakTimeTraditional(core::Program& p) {
-  for (int clip : traditionalHourClips(p.trainerHour)) sound::playClip(p, clip);
+void speakTimeTraditional(program::Program& p) {
+  for (int clip : traditionalHourClips(p.trainerHour)) lessons::playClip(p, clip);
   if (p.trainerMinute == 30)
-    sound::playClip(p, HalfHourClip);
+    lessons::playClip(p, HalfHourClip);
   else if (p.trainerMinute != 0)
     speakMinutes(p);
 }
 
-void speakTimeModern(core::Program& p) {
+void speakTimeModern(program::Program& p) {
   speakNumber(p, p.trainerHour);
-  sound::playClip(p, HourCountClip);
+  lessons::playClip(p, HourCountClip);
   if (p.trainerMinute != 0) speakMinutes(p);
 }
 

@@ -2,23 +2,23 @@
 // shows its details and speaks it.
 #pragma once
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace trainer {
 
 constexpr int LearnWindow = 2;
 
-void openLearnWindow(core::Program& p);
-void applyLearnFonts(core::Program& p);
+void openLearnWindow(program::Program& p);
+void applyLearnFonts(program::Program& p);
 // Draws a new page into PageSlots and shows it.
-void composePage(core::Program& p);
+void composePage(program::Program& p);
 // Shows the page already drawn with the current settings.
-void refreshPage(core::Program& p);
-void showEntryDetails(core::Program& p, int e);
-void handleLearnEvent(core::Program& p, const ui::Event& e);
+void refreshPage(program::Program& p);
+void showEntryDetails(program::Program& p, int e);
+void handleLearnEvent(program::Program& p, const ui::Event& e);
 
 // Entering learn mode once a lesson has been loaded: the window and its first page.
-void enterLearnMode(core::Program& p);
+void enterLearnMode(program::Program& p);
 
 }  // namespace trainer

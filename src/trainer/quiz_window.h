@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace trainer {
@@ -20,16 +20,16 @@ constexpr int RightAnswerPauseMs = 660;
 // (it begins with "BM"), else "", which shows nothing.
 std::string loadPicture(const std::string& file);
 
-void openQuizWindow(core::Program& p);
-void applyQuizFonts(core::Program& p);
+void openQuizWindow(program::Program& p);
+void applyQuizFonts(program::Program& p);
 // Draws a new question with its answers and shows them.
-void nextQuestion(core::Program& p);
+void nextQuestion(program::Program& p);
 // Shows the question already drawn with the current settings.
-void refreshQuestion(core::Program& p);
-void judgeAnswer(core::Program& p, int button);
-void handleQuizEvent(core::Program& p, const ui::Event& e);
+void refreshQuestion(program::Program& p);
+void judgeAnswer(program::Program& p, int button);
+void handleQuizEvent(program::Program& p, const ui::Event& e);
 
 // Entering quiz mode once a lesson has been loaded: the window and its first question.
-void enterQuizMode(core::Program& p);
+void enterQuizMode(program::Program& p);
 
 }  // namespace trainer

@@ -8,6 +8,7 @@
 
 #include "trainer/quiz_window.h"
 #include "trainer/trainer_test_support.h"
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 
 namespace trainer {
@@ -60,18 +61,18 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   core::testing::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
 
   ui::QtServices services;
-  core::SilentSound sound;
-  core::Program p(services, sound, 7);
+  ui::QtScriptInput input(services);
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
   GrabbingTrace trace;
   trace.services = &services;
-  p.trace = &trace;
   services.setTrace(&trace);
   p.W = 640;
   p.H = 480;
   services.createFont(ui::FontId::Ui, {16, 0, 500, "arial", 0, true, true});
   services.createFont(ui::FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
   testing::prepare(p, 10);
-  p.CommandWord = core::CmdQuiz;
+  p.CommandWord = program::CmdQuiz;
   enterQuizMode(p);
   QWidget* field = services.controlWidget(QuizWindow, PictureField);
   ASSERT_NE(field, nullptr);
@@ -80,12 +81,12 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
 
   int wrong = FirstAnswer;
   if (wrong == p.CorrectButton) ++wrong;
-  services.click(wrong);
+  input.click(wrong);
   handleQuizEvent(p, services.waitEvent());
   EXPECT_TRUE(showsAtTopLeft(field->grab().toImage(), red));
 
   const int question = p.QuestionEntry;
-  services.click(p.CorrectButton);
+  input.click(p.CorrectButton);
   handleQuizEvent(p, services.waitEvent());
   EXPECT_TRUE(showsAtTopLeft(trace.duringPause, green));
   EXPECT_TRUE(showsAtTopLeft(field->grab().toImage(), grey));

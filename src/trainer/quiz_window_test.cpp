@@ -22,7 +22,7 @@ void writePictures(const std::vector<std::string>& names) {
 
 void enter(Trainer& t, bool pictures = true) {
   if (pictures) writePictures({"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"});
-  t.p.CommandWord = core::CmdQuiz;
+  t.p.CommandWord = program::CmdQuiz;
   enterQuizMode(t.p);
 }
 

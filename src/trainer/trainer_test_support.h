@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
 #include "core/test_support.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
+#include "program/program.h"
 #include "texts/interface_texts.h"
 #include "ui/headless/headless_services.h"
 
@@ -26,7 +26,7 @@ inline std::string entryText(const char* what, int group, int i) {
 inline int clipBytes(int k) { return 20 + k; }
 
 // A lesson of n entries in memory and an archive of 120 clips for it on disk.
-inline void setLesson(core::Program& p, int n) {
+inline void setLesson(program::Program& p, int n) {
   for (int i = 0; i <= 100; ++i) p.LessonEntries[i] = {};
   for (int i = 1; i <= n; ++i) {
     auto& f = p.LessonEntries[i].field;
@@ -48,15 +48,15 @@ inline void setLesson(core::Program& p, int n) {
   }
   core::testing::writeFile("001.INX", index);
   core::testing::writeFile("001.SND", archive);
-  sound::loadSoundIndex(p);
+  lessons::loadSoundIndex(p);
 }
 
 // The texts of the start-up language, the two openers that lead out of the trainer windows
 // (they only say in the trace that they were called), and a lesson of n entries.
-inline void prepare(core::Program& p, int n) {
-  texts::loadInterfaceTexts(p);
-  p.open.startPanel = [](core::Program& q) { core::traceLine(q, "opened start panel"); };
-  p.open.lessonChoice = [](core::Program& q) { core::traceLine(q, "opened lesson choice"); };
+inline void prepare(program::Program& p, int n) {
+  texts::loadInterfaceTexts(p.texts, p.UiLanguage);
+  p.open.startPanel = [](program::Program& q) { program::traceLine(q, "opened start panel"); };
+  p.open.lessonChoice = [](program::Program& q) { program::traceLine(q, "opened lesson choice"); };
   setLesson(p, n);
 }
 
@@ -65,7 +65,6 @@ struct Trainer {
       : services(w, h), p(services, sound, seed) {
     p.W = static_cast<std::int16_t>(w);
     p.H = static_cast<std::int16_t>(h);
-    p.trace = &trace;
     services.setTrace(&trace);
     prepare(p, entries);
   }
@@ -86,9 +85,9 @@ struct Trainer {
 
   core::testing::TempDir dir;  // first, so that the files live in it
   ui::HeadlessServices services;
-  core::SilentSound sound;
+  sound::SilentSound sound;
   CollectedTrace trace;
-  core::Program p;
+  program::Program p;
 };
 
 }  // namespace trainer::testing

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "lessons/format/lesson_entry.h"
 
 namespace lessontool {
 
-constexpr int FieldCount = core::LessonEntry::FieldCount;
+constexpr int FieldCount = lessons::LessonEntry::FieldCount;
 // The dictionary's references give an entry two digits.
 constexpr int MaxEntries = 99;
 

@@ -169,6 +169,34 @@ const ParityCase parityCases[] = {
        in.key("Space");
        in.key("Tab");
      }},
+    {"group boxes never take the focus; lists and pictures do", [](WindowServices& s) { s.setFocus(4, 411); },
+     [](WindowServices&, UserInput& in) {
+       in.focus(400);
+       in.key("Enter");
+       in.focus(501);
+       in.key("Tab");
+     }},
+    {"Space in a field is a typed blank, past the limit nothing", [](WindowServices& s) { s.setTextLimit(4, 401, 2); },
+     [](WindowServices&, UserInput& in) {
+       in.type(401, "1");
+       in.key("Space");
+       in.key("Space");
+       in.key("Up");
+     }},
+    {"a field that fits its width keeps what fits, and less in a wider font",
+     [](WindowServices& s) {
+       s.setFitsWidth(4, 401);
+       s.setText(4, 401, std::string(40, 'a'));
+     },
+     [](WindowServices& s, UserInput& in) {
+       in.type(401, "bcd");
+       in.paste(401, std::string(100000, 'x'));
+       s.createFont(FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
+       s.setFont(4, 401, FontId::Thai);
+       in.type(401, "y");
+     }},
+    {"a field the program does not limit keeps what the widget takes", [](WindowServices&) {},
+     [](WindowServices&, UserInput& in) { in.paste(401, std::string(40000, '7')); }},
     {"closing a window drops its pending input", [](WindowServices&) {},
      [](WindowServices& s, UserInput& in) {
        in.click(411);
@@ -184,7 +212,7 @@ class QtParity : public ::testing::TestWithParam<ParityCase> {
 
 TEST_P(QtParity, SameEventsAndStateAsHeadless) {
   HeadlessServices headless(640, 480);
-  QtServices qt;
+  testing::ScriptedQt qt;
   const Outcome expected = play(headless, GetParam());
   const Outcome actual = play(qt, GetParam());
   EXPECT_EQ(actual.events, expected.events);
@@ -203,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QtParity, ::testing::ValuesIn(parityCases),
 
 struct QtWidgets : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
-  QtServices s;
+  testing::ScriptedQt s;
 };
 
 TEST_F(QtWidgets, WidgetsStandAtTheProgramsRectangles) {
