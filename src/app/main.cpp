@@ -115,8 +115,8 @@ void onInterrupt(int) {
   program->DataFolderWritable = folder.writable;
   runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
+  if (script || o.trace) services.setTrace(&trace);
   if (script) {
-    services.setTrace(&trace);
     runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, input, trace);
     runner->attach();
   }
@@ -170,6 +170,12 @@ int runDesktop(const app::Options& o, char* argv0) {
   for (std::string& a : arguments) qtArgv.push_back(a.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(arguments.size());
+  // While a clip plays or the program pauses, only window system work is done and the user's
+  // input waits in Qt's queue. On X11, Qt's GLib event loop hands that input over only when
+  // the next X event arrives, so three quick clicks while a number is spoken played once and
+  // twice more at the next mouse move; Qt's own Unix event loop hands it over on its next
+  // pass, right after the blocking step.
+  ::setenv("QT_NO_GLIB", "1", 1);
   startingPlatform = platform;
   const QtMessageHandler usual = qInstallMessageHandler(whileStartingPlatform);
   QApplication application(qtArgc, qtArgv.data());

@@ -19,6 +19,7 @@ const char* const UsageText =
     "  --windowed          leave out the screen-filling backdrop\n"
     "  --seed N            fix the random generator, so that runs repeat\n"
     "  --script FILE       play a scenario script and print its trace (see docs/scenarios.md)\n"
+    "  --trace             print the trace of what you do, as --script prints it\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -71,6 +72,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       o.script = v;
     } else if (arg == "--windowed") {
       o.windowed = true;
+    } else if (arg == "--trace") {
+      o.trace = true;
     } else if (arg == "--data") {
       const char* v = value();
       if (!v || *v == '\0') return fail("--data needs a folder");
