@@ -8,7 +8,7 @@
 
 #include "bench_table.h"
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "core/text.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
@@ -42,7 +42,7 @@ void writeLessons() {
     bytes.resize(1088, ' ');
     for (int e = 1; e <= (n <= 210 ? 59 : 58); ++e)
       for (int f = 0; f < 17; ++f) bytes += field(word(seed));
-    core::testing::writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
+    fixture::writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
   }
 }
 
@@ -62,7 +62,7 @@ const char* const ToolPipeline =
 }  // namespace
 
 int main() {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services(640, 480);
   sound::SilentSound sound;
   program::Program p(services, sound, 7);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
@@ -40,7 +40,7 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 }  // namespace
 
 int main() {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string output = dir.path() + "/device.raw";
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -53,8 +53,8 @@ int main() {
     archive += one;
     index += std::to_string(one.size()) + "\r\n";
   }
-  core::testing::writeFile("000.INX", index);
-  core::testing::writeFile("000.SND", archive);
+  fixture::writeFile("000.INX", index);
+  fixture::writeFile("000.SND", archive);
 
   std::vector<double> toFirstSample;
   double opening = 0;
@@ -74,7 +74,7 @@ int main() {
   }
 
   // The gaps: runs of silence between the first and the last sound in the device's output.
-  const std::string bytes = core::testing::readFile(output);
+  const std::string bytes = fixture::readFile(output);
   std::vector<std::int16_t> out(bytes.size() / 2);
   std::copy_n(reinterpret_cast<const char*>(bytes.data()), out.size() * 2, reinterpret_cast<char*>(out.data()));
   const auto first = std::find_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; });

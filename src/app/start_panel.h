@@ -6,6 +6,12 @@
 
 namespace app {
 
+constexpr int StartPanelWindow = 1;
+// The start panel's control ids.
+constexpr int FunctionsGroup = 100, LearnButton = 101, QuizButton = 102, NumbersButton = 103, TimeButton = 104,
+              DictionaryButton = 105, ExitButton = ui::LeaveButton;
+constexpr int LanguageGroup = 110, GermanOption = 111, FrenchOption = 112, EnglishOption = 113, DutchOption = 114;
+
 struct StartPanelLayout {
   ui::Rect window;
   int bw, bh, y1, yg, yl, lh, dW, dH;

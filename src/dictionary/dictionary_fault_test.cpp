@@ -12,25 +12,25 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
-#include "dictionary/test_lessons.h"
+#include "testing/lesson_builder.h"
 #include "ui/headless/headless_services.h"
 #include "ui/script/script_runner.h"
 
 namespace dictionary {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
-using testing::germanLesson;
-using testing::WordTitle;
+using fixture::readFile;
+using fixture::writeFile;
+using fixture::germanLesson;
+using fixture::WordTitle;
 
 using IndexBytes = std::array<std::string, IndexFiles.size()>;
 
 struct IndexFaults : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services{640, 480};
   sound::SilentSound sound;
   program::Program p{services, sound, 7};

@@ -33,13 +33,13 @@ DictionaryLayout dictionaryLayout(const texts::InterfaceTexts& t, int W, int H) 
       {NativeOption, ControlKind::Radio, t.txtSearchNative, {25, y1, w / 2, h / 16}},
       {PhoneticOption, ControlKind::Radio, t.txtSearchPhonetic, {25, y1 + h / 16, w / 2, h / 16}},
       {ThaiOption, ControlKind::Radio, t.txtSearchThai, {25, y1 + 2 * (h / 16), w / 2, h / 16}},
-      {805, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}},
+      {NativeGroup, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}},
       {NativeResult, ControlKind::Static, "", {15, y2 + 20, w - 40, h / 25}},
-      {807, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}},
+      {PhoneticGroup, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}},
       {PhoneticResult, ControlKind::Static, "", {15, y3 + 20, w - 40, h / 25}},
-      {809, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}},
+      {ThaiGroup, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}},
       {ThaiResult, ControlKind::Static, "", {15, y4 + 15, w - 40, h / 15}},
-      {811, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}},
+      {RemarkGroup, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}},
       {RemarkResult, ControlKind::Static, "", {15, y5 + 20, w - 40, h / 25}},
       {SpeakButton, ControlKind::Button, t.txtDictSpeak, {5, yb, speakWidth, h / 18}},
       {RebuildButton, ControlKind::Button, t.txtRebuildIndex, {5 + speakWidth, yb, rebuildWidth, h / 18}},
@@ -100,6 +100,9 @@ void searchDictionary(program::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
   // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
   if (!core::fileExists(name)) buildDictionaryIndex(p);
+  // The lines are views into the file's text: all of them go before the text does, so no
+  // slot past a shorter file's lines is left pointing into freed memory.
+  p.IndexLines.fill({});
   p.IndexFile.clear();
   if (core::fileExists(name)) {
     auto read = core::readWholeFile(name);

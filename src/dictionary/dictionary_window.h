@@ -18,13 +18,17 @@ enum : int {
   PhoneticOption = 802,
   ThaiOption = 803,
   SearchField = 804,
+  NativeGroup = 805,
   NativeResult = 806,
+  PhoneticGroup = 807,
   PhoneticResult = 808,
+  ThaiGroup = 809,
   ThaiResult = 810,
+  RemarkGroup = 811,
   RemarkResult = 812,
   SpeakButton = 821,
   RebuildButton = 822,
-  LeaveButton = 2,
+  LeaveButton = ui::LeaveButton,
 };
 
 struct DictionaryLayout {

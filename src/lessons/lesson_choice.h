@@ -9,7 +9,7 @@ namespace lessons {
 
 constexpr int LessonChoiceWindow = 5;
 constexpr int LessonList = 501;
-constexpr int CancelButton = 2;
+constexpr int CancelButton = ui::LeaveButton;
 constexpr int LessonCount = 255;
 
 struct LessonChoiceLayout {

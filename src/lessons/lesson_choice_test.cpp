@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "lessons/lesson_fixture.h"
+#include "testing/lesson_builder.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "ui/script/script_runner.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::writeFile;
-using testing::header;
-using testing::lesson;
+using fixture::writeFile;
+using fixture::header;
+using fixture::lesson;
 
 void writeLessons(std::initializer_list<int> numbers) {
   for (int n : numbers) writeFile(core::zeroPadded(n, 3) + ".DAT", lesson(core::zeroPadded(n, 3), n));
@@ -34,8 +36,8 @@ TEST(LessonChoiceLayout, FollowsTheScreen) {
 }
 
 struct Titles : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
   program::Program& p = t.p;
   int filled() const {
     int n = 0;
@@ -218,7 +220,7 @@ TEST_F(Choice, BlankRowsAndMissingFilesLeadBackToTheStartPanel) {
 }
 
 TEST_F(Choice, ABlankTitleRowLoadsItsLesson) {
-  writeFile("004.DAT", header("", "", "", "") + testing::entry(1));
+  writeFile("004.DAT", header("", "", "", "") + fixture::entry(1));
   buildLessonTitles(p);
   open(program::CmdChooseForLearn);
   t.services.select(LessonList, 4);

@@ -5,13 +5,15 @@
 
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
-#include "lessons/lesson_fixture.h"
+#include "testing/lesson_builder.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "ui/script/script_runner.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::writeFile;
+using fixture::writeFile;
 
 constexpr int Entries = 4;
 
@@ -27,10 +29,10 @@ std::vector<int> cuts() {
 }
 
 struct Truncated : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
   program::Program& p = t.p;
-  const std::string whole = testing::lesson("001", Entries);
+  const std::string whole = fixture::lesson("001", Entries);
 };
 
 TEST_F(Truncated, ALessonLoadsItsWholeRecordsOnly) {
@@ -58,7 +60,7 @@ TEST_F(Truncated, TheTitleListReadsEveryFileThatKeepsItsTitleRecord) {
   for (int cut : cuts()) {
     if (cut < RecordLength) continue;
     writeFile("001.DAT", whole);
-    writeFile("002.DAT", testing::lesson("002", Entries).substr(0, static_cast<std::size_t>(cut)));
+    writeFile("002.DAT", fixture::lesson("002", Entries).substr(0, static_cast<std::size_t>(cut)));
     p.LessonTitles.fill("");
     buildLessonTitles(p);
     EXPECT_EQ(p.LessonTitles[1], "001 : Lektion 001") << "cut at " << cut;

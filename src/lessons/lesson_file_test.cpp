@@ -2,20 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "lessons/lesson_fixture.h"
+#include "core/files.h"
+#include "testing/lesson_builder.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::writeFile;
-using testing::entry;
-using testing::field;
-using testing::lesson;
-using testing::record;
+using fixture::writeFile;
+using fixture::entry;
+using fixture::field;
+using fixture::lesson;
+using fixture::record;
 
 struct LoadLesson : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
   program::Program& p = t.p;
   void load(const std::string& stem, const std::string& bytes) {
     writeFile(stem + ".DAT", bytes);
@@ -117,7 +120,7 @@ TEST_F(LoadLesson, AMissingFileLeadsBackToTheStartPanel) {
 }
 
 TEST(LessonFile, OpensForReadingOnly) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   EXPECT_FALSE(openLessonFile(std::string("003")).has_value());
   EXPECT_FALSE(core::fileExists("003.DAT"));
   writeFile("003.DAT", lesson("003", 2) + "tail");

@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 // Keeps what each played file held when it was handed over, and which temp files existed.
 struct RecordingSound : sound::SoundOutput {
@@ -26,7 +27,7 @@ struct RecordingSound : sound::SoundOutput {
 };
 
 struct Sound : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services{640, 480};
   RecordingSound sound;
   program::Program p{services, sound, 7};
@@ -92,7 +93,7 @@ TEST_F(Sound, ANewIndexStartsFromEmptyTables) {
 
 TEST_F(Sound, ClipsAreCopiedToTheTempFileAndRemovedAfterwards) {
   lessonFiles("005", "3\n4\n0\n2\n", "abcDEFGhi");
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   services.setTrace(&trace);
   for (int k : {1, 0, 2, 3}) playClip(p, k);
   EXPECT_EQ(sound.bytes, (std::vector<std::string>{"DEFG", "abc", "", "hi"}));

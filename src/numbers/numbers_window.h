@@ -7,6 +7,11 @@
 
 namespace numbers {
 
+constexpr int NumbersWindow = 4;
+// The numbers window's control ids.
+constexpr int NumberGroup = 400, NumberField = 401, StepDownButton = 411, StepUpButton = 412, RandomNumberButton = 413,
+              SpeakNumberButton = 414;
+
 // The most characters the number field takes: enough for every value the field's rules
 // handle, and a bound on what is converted.
 inline constexpr int FieldLimit = 10;

@@ -18,8 +18,8 @@ std::vector<int> clipsOf(std::int32_t n) {
 }
 
 // The window as the start panel's numbers button leaves it: opened, field "0", number 0.
-struct NumbersWindow : testing::TestProgram {
-  using TestProgram::TestProgram;
+struct NumbersWindow : testing::ProgramWith000 {
+  using ProgramWith000::ProgramWith000;
   void open() {
     p.CommandWord = program::CmdNumbers;
     openNumbersWindow(p);

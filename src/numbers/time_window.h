@@ -10,6 +10,11 @@
 
 namespace numbers {
 
+constexpr int TimeWindow = 6;
+// The time window's control ids.
+constexpr int HourGroup = 600, HourField = 601, MinuteGroup = 602, MinuteField = 603, RandomTimeButton = 611,
+              SpeakTraditionalButton = 612, SpeakModernButton = 613;
+
 // Builds and shows window 6. The caller then resets the hour and minute and writes "0" into
 // both fields.
 void openTimeWindow(program::Program& p);

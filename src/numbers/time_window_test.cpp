@@ -22,8 +22,8 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
 }
 
 // The window as the start panel's time button leaves it: opened, both fields "0".
-struct TimeWindow : testing::TestProgram {
-  using TestProgram::TestProgram;
+struct TimeWindow : testing::ProgramWith000 {
+  using ProgramWith000::ProgramWith000;
   void open() {
     p.CommandWord = program::CmdTime;
     openTimeWindow(p);

@@ -10,13 +10,9 @@ namespace trainer {
 
 using ui::ControlKind;
 
-namespace {
+using namespace learn;
 
-constexpr int WordGroup = 200, FirstWord = 201, LastWord = 207;
-constexpr int PreviousPage = 211, NextPage = 212, DisplayToggle = 213, DirectionToggle = 214, OrderToggle = 215,
-              LoadLesson = 216, Leave = 2;
-constexpr int DetailGroup = 218, TranslationField = 219, LiteralGroup = 220, LiteralField = 221, RemarkGroup = 222,
-              RemarkField = 223, LessonGroup = 224, LessonField = 225;
+namespace {
 
 struct Size {
   int w, h;

@@ -8,6 +8,14 @@
 namespace trainer {
 
 constexpr int LearnWindow = 2;
+// The learn window's control ids.
+namespace learn {
+constexpr int WordGroup = 200, FirstWord = 201, LastWord = 207;
+constexpr int PreviousPage = 211, NextPage = 212, DisplayToggle = 213, DirectionToggle = 214, OrderToggle = 215,
+              LoadLesson = 216, Leave = ui::LeaveButton;
+constexpr int DetailGroup = 218, TranslationField = 219, LiteralGroup = 220, LiteralField = 221, RemarkGroup = 222,
+              RemarkField = 223, LessonGroup = 224, LessonField = 225;
+}  // namespace learn
 
 void openLearnWindow(program::Program& p);
 void applyLearnFonts(program::Program& p);

@@ -10,11 +10,9 @@ namespace trainer {
 
 using ui::ControlKind;
 
-namespace {
+using namespace quiz;
 
-constexpr int QuestionGroup = 300, AnswerGroup = 302, SkipButton = 311, DisplayToggle = 312, DirectionToggle = 313,
-              SolutionButton = 314, LoadLesson = 315, Leave = 2;
-constexpr int RightGroup = 317, WrongGroup = 319, LessonGroup = 321, LessonField = 322;
+namespace {
 
 struct Size {
   int w, h;

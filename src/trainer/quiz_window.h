@@ -10,8 +10,14 @@
 namespace trainer {
 
 constexpr int QuizWindow = 3;
-constexpr int QuestionButton = 301, FirstAnswer = 303, LastAnswer = 310, PictureField = 323;
-constexpr int RightCountField = 318, WrongCountField = 320;
+// The quiz window's control ids.
+namespace quiz {
+constexpr int QuestionGroup = 300, QuestionButton = 301, AnswerGroup = 302, FirstAnswer = 303, LastAnswer = 310;
+constexpr int SkipButton = 311, DisplayToggle = 312, DirectionToggle = 313, SolutionButton = 314, LoadLesson = 315,
+              Leave = ui::LeaveButton;
+constexpr int RightGroup = 317, RightCountField = 318, WrongGroup = 319, WrongCountField = 320, LessonGroup = 321,
+              LessonField = 322, PictureField = 323;
+}  // namespace quiz
 
 // How long the right-answer picture stays before the next question.
 constexpr int RightAnswerPauseMs = 660;

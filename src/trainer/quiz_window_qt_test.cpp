@@ -10,9 +10,12 @@
 #include "trainer/trainer_test_support.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
+#include "testing/temp_dir.h"
 
 namespace trainer {
 namespace {
+
+using namespace quiz;
 
 // A 24-bit Windows bitmap of 4 x 4 pixels of one colour.
 std::string bitmap(int red, int green, int blue) {
@@ -28,7 +31,7 @@ std::string bitmap(int red, int green, int blue) {
 }
 
 // Grabs the picture field, as a person sees it, when the pause begins.
-struct GrabbingTrace : testing::CollectedTrace {
+struct GrabbingTrace : fixture::CollectedTrace {
   ui::QtServices* services = nullptr;
   QImage duringPause;
   void line(const std::string& text) override {
@@ -54,11 +57,11 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   char name[] = "trainer_test";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const QColor green(0, 160, 0), red(200, 0, 0), grey(192, 192, 192);
-  core::testing::writeFile("RICHTIG.BMP", bitmap(green.red(), green.green(), green.blue()));
-  core::testing::writeFile("FALSCH.BMP", bitmap(red.red(), red.green(), red.blue()));
-  core::testing::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
+  fixture::writeFile("RICHTIG.BMP", bitmap(green.red(), green.green(), green.blue()));
+  fixture::writeFile("FALSCH.BMP", bitmap(red.red(), red.green(), red.blue()));
+  fixture::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
 
   ui::QtServices services;
   ui::QtScriptInput input(services);

@@ -70,6 +70,9 @@ inline bool isTabStop(ControlKind kind) {
   return kind == ControlKind::Button || kind == ControlKind::Radio || kind == ControlKind::Edit;
 }
 
+// Every numbered window's leave button, which the Escape key also presses.
+constexpr int LeaveButton = 2;
+
 enum class EventKind { Other, Close, Command };
 enum class Notify { Click, Change, SetFocus, KillFocus };
 

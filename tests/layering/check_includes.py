@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks what may include what under src/: core/ includes only core/, and the folders'
 include graph has no cycle. A folder is the directory a file sits in (ui/ and ui/qt/ are two
-folders). Unit tests (*_test.cpp) are left out: a test may reach above the code it tests.
+folders). Tests and their helpers (every file with "test" in its name, and testing/, the
+test-support library) are left out: a test may reach above the code it tests.
 Prints each fault and exits 1 when there is one."""
 import os
 import re
@@ -14,10 +15,12 @@ edges = {}  # folder -> {folder it includes: one file that does}
 faults = []
 for root, _, files in os.walk(src):
     for name in files:
-        if not name.endswith((".h", ".cpp")) or name.endswith("_test.cpp"):
+        if not name.endswith((".h", ".cpp")) or "test" in name:
             continue
         path = os.path.join(root, name)
         folder = os.path.relpath(root, src)
+        if folder == "testing":
+            continue
         with open(path, encoding="utf-8") as f:
             text = f.read()
         for target in include.findall(text):

@@ -309,7 +309,7 @@ bool HeadlessServices::key(const std::string& name) {
     case keyboard::Act::Nothing:
       break;
     case keyboard::Act::Leave:
-      queue_.push_back(Event{EventKind::Command, w->state.number, 2, Notify::Click});
+      queue_.push_back(Event{EventKind::Command, w->state.number, LeaveButton, Notify::Click});
       break;
     case keyboard::Act::Focus:
       moveFocus(*w, a.index);

@@ -43,7 +43,7 @@ std::optional<KeyPress> keyNamed(const std::string& name);
 // What a key press does in the active window.
 enum class Act {
   Nothing,
-  Leave,        // a command from control 2, whether or not the window has one
+  Leave,        // a command from LeaveButton, whether or not the window has one
   Focus,        // the focus moves to control `index`
   Press,        // the focus moves to control `index` and the control is pressed: a push or
                 // picture button reports its click; an option button takes its window's

@@ -651,7 +651,7 @@ bool QtServices::handleKey(Window& w, QKeyEvent* k) {
     case keyboard::Act::Nothing:
       return true;
     case keyboard::Act::Leave:
-      queue(w, 2, EventKind::Command, Notify::Click);
+      queue(w, LeaveButton, EventKind::Command, Notify::Click);
       return true;
     case keyboard::Act::Focus:
       c->widget->setFocus(key->key == keyboard::Key::Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason);

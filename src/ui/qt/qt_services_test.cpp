@@ -16,7 +16,8 @@
 #include <QWindow>
 #include <functional>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_test_application.h"
 #include "ui/script/script_runner.h"
@@ -299,10 +300,10 @@ std::string bitmapFile(int width, int height, const std::function<QColor(int, in
 }
 
 TEST_F(QtWidgets, PictureButtonShowsTheBitmapOnePixelToOneAtItsTopLeftClipped) {
-  core::testing::TempDir dir;
-  core::testing::writeFile("SMALL.BMP", bitmapFile(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 200); }));
-  core::testing::writeFile("LARGE.BMP", bitmapFile(90, 70, [](int, int) { return QColor(255, 0, 0); }));
-  core::testing::CollectedTrace trace;
+  fixture::TempDir dir;
+  fixture::writeFile("SMALL.BMP", bitmapFile(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 200); }));
+  fixture::writeFile("LARGE.BMP", bitmapFile(90, 70, [](int, int) { return QColor(255, 0, 0); }));
+  fixture::CollectedTrace trace;
   s.setTrace(&trace);
   s.createWindow(3, "Quiz", {0, 0, 300, 200});
   s.addControl(3, 330, ControlKind::Picture, "", {20, 20, 50, 40}, false);
@@ -388,7 +389,7 @@ TEST_F(QtWidgets, ProgressNoticeStandsMidScreenAndGivesTheKeyboardBack) {
 
 TEST_F(QtWidgets, PauseWaitsAndLeavesNothingQueued) {
   build(s);
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   s.setTrace(&trace);
   QElapsedTimer clock;
   clock.start();
@@ -410,7 +411,7 @@ TEST(OffscreenScreen, TheFileDescribesOneFramelessScreen) {
   }
   const std::string file = writeOffscreenScreenFile(800, 600);
   ASSERT_FALSE(file.empty());
-  EXPECT_EQ(core::testing::readFile(file), offscreenScreenConfig(800, 600));
+  EXPECT_EQ(fixture::readFile(file), offscreenScreenConfig(800, 600));
   std::remove(file.c_str());
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/shell.h"
 #include "app/start_panel.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/qt_test_application.h"
@@ -42,7 +42,7 @@ std::string describe(const Event& e) {
 
 struct QtStartPanel : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const testing::TestScreen screen = testing::testScreen();
 };
 
@@ -132,7 +132,7 @@ const PanelCase panelCases[] = {
 class QtStartPanelInput : public ::testing::TestWithParam<PanelCase> {
  protected:
   static void SetUpTestSuite() { testing::testApplication(); }
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
 };
 
 template <class R>
