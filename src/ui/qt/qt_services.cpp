@@ -557,9 +557,10 @@ void QtServices::doShowProgress(const std::vector<std::string>& lines) {
   Quiet quiet(*this);
   QStringList text;
   for (const std::string& line : lines) text << shownText(line, FontId::System);
-  // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop.
+  // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop. A
+  // tool window: window managers keep it above the backdrop and out of the taskbar.
   progress_ =
-      std::make_unique<QLabel>(backdrop_.get(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+      std::make_unique<QLabel>(backdrop_.get(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   progress_->setFrameStyle(QFrame::Box | QFrame::Plain);
   progress_->setLineWidth(1);
   progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
