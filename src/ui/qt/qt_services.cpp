@@ -341,8 +341,15 @@ void QtServices::activate(Window& w) {
   w.widget->activateWindow();
   // Let the activation arrive now, so the focus the program set is the focus the user
   // meets; the user's input stays queued. Called outside Quiet: a close request that
-  // arrives here is the user's.
+  // arrives here is the user's. The X server (or its window manager) answers in its own
+  // time, so on a real display wait for it, briefly.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (QGuiApplication::platformName() != "offscreen") {
+    QElapsedTimer waited;
+    waited.start();
+    while (!w.widget->isActiveWindow() && waited.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
   // The focused control shows its focus frame from the start, not only after a Tab, so the
   // user sees what Enter and Space will press. Activation clears it, hence afterwards.
   w.widget->setAttribute(Qt::WA_KeyboardFocusChange);
