@@ -292,8 +292,8 @@ struct TextFit : ::testing::TestWithParam<std::string> {
   // The lessons of the lesson choice, by row; the choice window stays open.
   int lessonRows() {
     int rows = 0;
-    for (const std::string& row : run.services.windowState(lessons::LessonChoiceWindow).controls.at(0).rows)
-      rows += row.empty() ? 0 : 1;
+    const ui::WindowState choice = run.services.windowState(lessons::LessonChoiceWindow);
+    for (const std::string& row : choice.controls.at(0).rows) rows += row.empty() ? 0 : 1;
     return rows;
   }
   void forEachLesson(int button, int loadLesson, const std::function<void(int)>& inLesson) {
