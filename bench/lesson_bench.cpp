@@ -56,6 +56,6 @@ int main() {
       std::fclose(f);
     }
   });
-  bench::row("lesson title list, 255 lessons", titles, "reading the 255 title records", readHeaders, "ms", "-");
+  bench::row("lesson title list, 255 lessons", titles, "reading the 255 title records", readHeaders, "ms", "< 2");
   return 0;
 }

@@ -104,9 +104,11 @@ struct Program {
 
   // Dictionary.
   std::string SearchIndexName, SearchTerm, FoundEntry;
-  // The index file last searched, and its lines as views into it.
+  // The index file last searched, as read. Its first IndexLineSlots lines are the index
+  // lines the search looks through, line 1 first; they are found in these bytes in place
+  // (core::textLines splits them the same way), not copied into a table at every keystroke.
   std::string IndexFile;
-  std::array<std::string_view, 15001> IndexLines;
+  static constexpr std::size_t IndexLineSlots = 15001;
 };
 
 // Writes one trace line when the run is scripted, on the window services' one trace.

@@ -39,25 +39,14 @@ QFont sized(const QString& family, int weight, int pixels) {
 }  // namespace
 
 int pixelSizeForCellHeight(const QString& family, int weight, int cellHeight) {
-  // The cell height grows with the pixel size. Start where common faces have it (ascent plus
-  // descent about 1.1 times the pixel size) and step towards the asked height: a few font
-  // loads instead of a scan, which start-up would feel.
-  auto height = [&](int px) { return QFontMetrics(sized(family, weight, px)).height(); };
-  const int limit = 2 * std::max(cellHeight, 1);
-  int px = std::clamp(cellHeight * 9 / 10, 1, limit);
-  int h = height(px);
-  while (h < cellHeight && px < limit) h = height(++px);
-  while (h > cellHeight && px > 1) {
-    const int smaller = height(px - 1);
-    if (smaller < cellHeight) {
-      // Between two sizes: take the nearer one.
-      if (cellHeight - smaller < h - cellHeight) --px;
-      break;
-    }
-    --px;
-    h = smaller;
-  }
-  return px;
+  // A face's ascent and descent are fixed fractions of its pixel size, so one measurement
+  // gives the pixel size for any cell height; measured at the asked height, close to the
+  // answer, whole-pixel rounding weighs about the same in both. One font engine is loaded
+  // for it, where a search would load one per size tried.
+  const int probe = std::max(cellHeight, 1);
+  const qreal height = QFontMetricsF(sized(family, weight, probe)).height();
+  if (height <= 0) return probe;
+  return std::max(1, qRound(probe * probe / height));
 }
 
 QFont fontFor(const FontDesc& desc) {
