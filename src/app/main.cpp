@@ -170,6 +170,7 @@ int runDesktop(const app::Options& o, char* argv0) {
       [&services](const QObject* o) { return o == services.windowWidget(app::StartPanelWindow); });
   ui::QtScriptInput input(services);
   sound::SdlSound sdl;
+  app::finishSound = [&sdl] { sdl.finish(); };
   PaintingSound sound(services, sdl);
   run(o, services, input, sound, script ? &*script : nullptr, folder);
 }

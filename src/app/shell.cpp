@@ -67,6 +67,7 @@ void runMainLoop(program::Program& p) {
 
 void shutdown(program::Program& p) {
   saveSettings(p);
+  if (finishSound) finishSound();
   program::endProgram(p, 0);
 }
 

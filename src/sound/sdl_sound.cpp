@@ -1,10 +1,13 @@
 #include "sound/sdl_sound.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/files.h"
 
@@ -12,14 +15,36 @@ namespace sound {
 
 namespace {
 
-// How long the device waits, after a clip has ended, for the next clip of a sequence
-// before it fills in silence. Clips of a spoken number follow each other within a few
-// milliseconds, so they join without a gap.
-constexpr auto SequencePause = std::chrono::milliseconds(250);
+using Clock = std::chrono::steady_clock;
 
-// How long past a clip's own length playFile waits for the device: one that stops asking
-// for samples must not hang the program.
+// How long past the length of what is queued the program waits for the device: one that
+// stops taking samples must not hang it.
 constexpr auto DeviceGrace = std::chrono::seconds(2);
+
+// Without a sound server SDL falls back to ALSA, whose library writes eight lines to
+// standard error for every failed open; the one line of our own says it better.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The drivers to try, in order: those the user listed in SDL_AUDIODRIVER, else SDL's drivers
+// for the sound systems of a Linux desktop, in SDL's order. The others (sndio, OSS) are
+// rarely there and write lines of their own when they are not; SDL_AUDIODRIVER reaches them.
+std::vector<std::string> driversToTry() {
+  std::vector<std::string> drivers;
+  if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) {
+    std::string list = named;
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      if (comma > at) drivers.push_back(list.substr(at, comma - at));
+      at = comma + 1;
+    }
+    return drivers;
+  }
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "pulseaudio" || name == "pipewire" || name == "alsa") drivers.push_back(name);
+  }
+  return drivers;
+}
 
 // A wave header may claim far more bytes for a chunk than the file holds, and SDL sets aside
 // memory for the whole claim before it reads: a damaged clip of a few hundred bytes could ask
@@ -47,47 +72,63 @@ void cutChunkClaims(std::string& bytes) {
 
 }  // namespace
 
-SdlSound::~SdlSound() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closing_ = true;
-  }
-  changed_.notify_all();
-  if (device_) SDL_CloseAudioDevice(device_);
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+SdlSound::~SdlSound() { finish(); }
 
 bool SdlSound::openDevice() {
   if (device_) return true;
   // SDL's own signal handlers would swallow Ctrl+C.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!initialised_) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    initialised_ = true;
-  }
-  SDL_AudioSpec want{};
-  want.freq = RequestedRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = RequestedBufferFrames;
-  want.callback = callback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-  if (!device_) {
-    // No device or no sound server: start from scratch next time, one may have appeared.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    initialised_ = false;
-    return false;
-  }
-  rate_ = have.freq;
-  channels_ = have.channels;
-  format_ = have.format;
-  silence_ = have.silence;
-  frameBytes_ = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
-  SDL_PauseAudioDevice(device_, 0);
-  return true;
+  snd_lib_error_set_handler(quietAlsa);
+  std::string tried;
+  for (const std::string& driver : driversToTry())
+    if (openWith(driver, tried)) {
+      toldNoDevice_ = false;
+      return true;
+    }
+  // Said once: the program plays on in silence and tries again at every clip.
+  if (!toldNoDevice_)
+    std::fprintf(stderr, "vocarro: no sound device, clips play silently (tried %s)\n", tried.c_str());
+  toldNoDevice_ = true;
+  return false;
 }
+
+// Opens the default device of one driver; on failure adds the driver and SDL's reason to
+// tried and leaves SDL's audio closed, so that a server started later is found.
+bool SdlSound::openWith(const std::string& driver, std::string& tried) {
+  // Above SDL_AUDIODRIVER, which names them all.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    want.freq = RequestedRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(requestedFrames_);
+    SDL_AudioSpec have{};
+    // No callback: the device's thread takes its samples from SDL's queue without waiting
+    // for the program.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device_) {
+      rate_ = have.freq;
+      channels_ = have.channels;
+      format_ = have.format;
+      bufferFrames_ = have.samples;
+      frameBytes_ = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
+      SDL_PauseAudioDevice(device_, 0);
+      return true;
+    }
+  }
+  tried += (tried.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+void SdlSound::closeDevice() {
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+}
+
+double SdlSound::bufferMilliseconds() const { return device_ ? 1000.0 * bufferFrames_ / rate_ : 0.0; }
 
 std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
   auto bytes = core::readWholeFile(file);
@@ -125,42 +166,41 @@ void SdlSound::playFile(const std::string& file) {
   if (!openDevice()) return;
   std::vector<std::uint8_t> samples = decode(file);
   if (samples.empty()) return;
-  const auto length = std::chrono::duration<double>(static_cast<double>(samples.size()) / (rate_ * frameBytes_));
-  std::unique_lock<std::mutex> lock(mutex_);
-  clip_ = std::move(samples);
-  position_ = 0;
-  ended_ = false;
-  changed_.notify_all();
-  if (!changed_.wait_for(lock, length + DeviceGrace, [this] { return ended_; })) {
-    ended_ = true;
-    clip_.clear();
+  const auto size = static_cast<std::uint32_t>(samples.size());
+  if (SDL_QueueAudio(device_, samples.data(), size) != 0) return;
+  // The device takes whole buffers from the queue, so it has taken the clip's first samples
+  // once less than the clip is left.
+  const bool started = waitUntilQueued(size - 1);
+  clipStart_ = Clock::now();
+  if (!started || !waitUntilQueued(static_cast<std::uint32_t>(bufferFrames_ * frameBytes_))) {
+    // The device stopped taking samples (its server went away): open a new one next time.
+    SDL_ClearQueuedAudio(device_);
+    closeDevice();
   }
 }
 
-std::chrono::steady_clock::time_point SdlSound::lastClipStart() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return clipStart_;
+void SdlSound::finish() {
+  if (!device_) return;
+  // The last buffer taken from the queue is still on its way to the listener.
+  if (waitUntilQueued(0))
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(bufferMilliseconds()));
+  closeDevice();
 }
 
-void SdlSound::callback(void* self, Uint8* out, int length) { static_cast<SdlSound*>(self)->fill(out, length); }
-
-// Runs on the device's thread, once per device buffer.
-void SdlSound::fill(std::uint8_t* out, int length) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!ended_ && position_ == clip_.size()) {
-    // The buffer before this one carried the clip's last samples to the device.
-    ended_ = true;
-    changed_.notify_all();
-    changed_.wait_for(lock, SequencePause, [this] { return !ended_ || closing_; });
+// Sleeps until the device has taken all but atMost bytes of its queue: mostly in one stretch,
+// and in steps of a millisecond over the last buffer, so that the next clip is queued in time.
+// False when the device stopped taking samples.
+bool SdlSound::waitUntilQueued(std::uint32_t atMost) {
+  const double bytesPerMs = rate_ * frameBytes_ / 1000.0;
+  const auto deadline = Clock::now() + DeviceGrace +
+                        std::chrono::duration<double, std::milli>(SDL_GetQueuedAudioSize(device_) / bytesPerMs);
+  for (;;) {
+    const std::uint32_t queued = SDL_GetQueuedAudioSize(device_);
+    if (queued <= atMost) return true;
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED || Clock::now() > deadline) return false;
+    const double ahead = (queued - atMost) / bytesPerMs - bufferMilliseconds();
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::max(ahead, 1.0)));
   }
-  std::size_t copied = 0;
-  if (!ended_) {
-    if (position_ == 0) clipStart_ = std::chrono::steady_clock::now();
-    copied = std::min(static_cast<std::size_t>(length), clip_.size() - position_);
-    std::copy_n(clip_.begin() + static_cast<std::ptrdiff_t>(position_), copied, out);
-    position_ += copied;
-  }
-  std::memset(out + copied, silence_, static_cast<std::size_t>(length) - copied);
 }
 
 }  // namespace sound

@@ -1,11 +1,9 @@
 // The sound output of the desktop: plays a wave file on the default audio device through
-// SDL, to its end, before returning.
+// SDL's own queue, so that the device's real-time thread never waits for the program.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,44 +13,50 @@ namespace sound {
 
 class SdlSound : public SoundOutput {
  public:
-  // What the device is asked for; clips are converted to whatever it gives. A small buffer
-  // keeps the clips of a spoken number close together.
+  // What the device is asked for; clips are converted to whatever it gives. On a sound
+  // server 256 and 512 frames crackled beside a busy process per core, and 1024 still did now
+  // and then on a machine loaded five times over; 2048 frames (46 ms) did not. The clips of a
+  // sequence join without a gap whatever the buffer.
   static constexpr int RequestedRate = 44100;
-  static constexpr int RequestedBufferFrames = 256;
+  static constexpr int RequestedBufferFrames = 2048;
 
-  SdlSound() = default;
+  // bufferFrames is for measurements of other buffer sizes; the program keeps the default.
+  explicit SdlSound(int bufferFrames = RequestedBufferFrames) : requestedFrames_(bufferFrames) {}
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
+  // Finishes: what was handed over is played to its end.
   ~SdlSound() override;
 
-  // Decodes the file, plays it and returns when its last samples have gone to the device.
-  // A file SDL cannot read plays nothing. Without a device nothing is heard and the next
-  // call tries again.
+  // Decodes the file, hands its samples to the device and returns when the device needs at
+  // most one more buffer to take the last of them, so that the next clip of a sequence is
+  // queued behind them before the device runs dry. A file SDL cannot read plays nothing.
+  // Without a device nothing is heard (the first time, one line on standard error says
+  // what was tried) and the next call tries again.
   void playFile(const std::string& file) override;
 
-  // When the first samples of the last clip went to the device, for the benchmark.
-  std::chrono::steady_clock::time_point lastClipStart() const;
+  // Waits until the device has played everything handed to it, then closes it; the next
+  // play opens it again.
+  void finish();
+
+  // When the device took the first samples of the last clip, for the benchmark.
+  std::chrono::steady_clock::time_point lastClipStart() const { return clipStart_; }
+  // The buffer the device was opened with, in milliseconds; 0 while it is closed.
+  double bufferMilliseconds() const;
 
  private:
   bool openDevice();
+  bool openWith(const std::string& driver, std::string& tried);
+  void closeDevice();
   std::vector<std::uint8_t> decode(const std::string& file) const;
-  void fill(std::uint8_t* out, int length);
-  static void callback(void* self, std::uint8_t* out, int length);
+  bool waitUntilQueued(std::uint32_t atMost);
 
+  int requestedFrames_;
   std::uint32_t device_ = 0;
-  bool initialised_ = false;
   // The device's format.
-  int rate_ = 0, channels_ = 0, frameBytes_ = 0;
+  int rate_ = 0, channels_ = 0, frameBytes_ = 0, bufferFrames_ = 0;
   std::uint16_t format_ = 0;
-  std::uint8_t silence_ = 0;
-
-  // Shared with the device's thread.
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::uint8_t> clip_;
-  std::size_t position_ = 0;
-  bool ended_ = true;
-  bool closing_ = false;
+  // Whether the line about a missing device has been written since a device last opened.
+  bool toldNoDevice_ = false;
   std::chrono::steady_clock::time_point clipStart_;
 };
 

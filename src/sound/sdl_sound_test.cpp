@@ -104,8 +104,10 @@ TEST_F(DiskSound, ThreeFormatsInOrderWithoutGaps) {
     if (i == 0) {
       first = at;
     } else {
-      const double gapMs = 1000.0 * static_cast<double>(at - end) / SdlSound::RequestedRate;
-      EXPECT_LT(gapMs, 15.0) << "silence before " << files[i];
+      // Each clip is queued while the device still plays the one before: a gap comes only from
+      // a program held up for longer than a buffer, as on a busy machine.
+      const double gapFrames = static_cast<double>(at - end);
+      EXPECT_LE(gapFrames, 2 * SdlSound::RequestedBufferFrames) << "silence before " << files[i];
     }
     end = at + clips[i].size();
   }
@@ -144,22 +146,54 @@ TEST_F(DiskSound, DamagedWavesPlayNothingOrTheirValidPart) {
   }
 }
 
-TEST_F(DiskSound, WithoutADeviceSilentAndTriedAgainAtTheNextPlay) {
+// Without a device: one line on standard error the first time, naming every driver tried
+// and none of the sound library's own messages; silence; and at every play a new try, which
+// finds the device once there is one.
+TEST_F(DiskSound, WithoutADeviceOneLineSilenceAndTriedAgainAtTheNextPlay) {
   writeFile("a.wav", wave(11025, 8, squareBytes(1000)));
+  writeFile("empty.conf", "");
   const std::vector<std::int16_t> clip = sound::testing::deviceSamples(readFile("a.wav"));
-  std::vector<std::int16_t> out;
-  {
-    SdlSound sound;
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    sound.playFile("a.wav");
-    EXPECT_EQ(readFile(output), "");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    sound.playFile("a.wav");
+  const struct {
+    const char* what;
+    const char* drivers;
+    std::vector<std::string> named;  // in the line, in this order
+  } cases[] = {
+      {"a driver SDL does not have", "no-such-driver", {"no-such-driver"}},
+      // ALSA, given a configuration without devices, writes a screenful of its own lines.
+      {"no sound server, and ALSA without devices", "pulseaudio,alsa", {"pulseaudio: ", "; alsa: "}},
+  };
+  ::setenv("PULSE_SERVER", (dir.path() + "/no-server").c_str(), 1);
+  ::setenv("ALSA_CONFIG_PATH", (dir.path() + "/empty.conf").c_str(), 1);
+  for (const auto& c : cases) {
+    std::remove(output.c_str());
+    std::string told;
+    {
+      SdlSound sound;
+      ::setenv("SDL_AUDIODRIVER", c.drivers, 1);
+      ::testing::internal::CaptureStderr();
+      for (int i = 0; i < 3; ++i) sound.playFile("a.wav");
+      told = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(readFile(output), "") << c.what;
+      ::setenv("SDL_AUDIODRIVER", "disk", 1);
+      ::testing::internal::CaptureStderr();
+      sound.playFile("a.wav");
+      // (The disk driver announces itself.)
+      EXPECT_EQ(::testing::internal::GetCapturedStderr().find("vocarro:"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.what << ":\n" << told;
+    EXPECT_EQ(told.rfind("vocarro: no sound device", 0), 0u) << told;
+    std::size_t at = 0;
+    for (const std::string& name : c.named) {
+      at = told.find(name, at);
+      EXPECT_NE(at, std::string::npos) << c.what << ": " << name << " in " << told;
+    }
+    const std::vector<std::int16_t> out = samplesOf(readFile(output));
+    const std::size_t found = locate(out, clip, 0);
+    ASSERT_NE(found, std::string::npos) << c.what;
+    EXPECT_TRUE(silentOutside(out, found, found + clip.size())) << c.what;
   }
-  out = samplesOf(readFile(output));
-  const std::size_t at = locate(out, clip, 0);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_TRUE(silentOutside(out, at, at + clip.size()));
+  ::unsetenv("PULSE_SERVER");
+  ::unsetenv("ALSA_CONFIG_PATH");
 }
 
 }  // namespace
