@@ -4,10 +4,13 @@
 // offscreen platform; Vocarro on the bundled sample lessons. Both end through the same hook
 // (ui/qt/first_paint_exit.h): right after their first painted frame they write "painted" and
 // leave, so the time is exec to that line and the peak memory is the process's at that point.
-// Medians of several runs, the two programs taking turns.
+// Medians of several runs, the two programs taking turns; the processor time of the same runs
+// beside them.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +26,7 @@
 namespace {
 
 struct Run {
-  double ms = 0, peakMb = 0;
+  double ms = 0, cpuMs = 0, peakMb = 0;
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -42,8 +45,8 @@ Run run(const std::vector<std::string>& command, const std::vector<std::string>&
     ::dup2(out[1], 1);
     ::close(out[0]);
     ::close(out[1]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 2);
+    const int errors = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(errors, 2);
     for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
     ::setenv("VOCARRO_EXIT_AT_FIRST_PAINT", "1", 1);
     std::vector<char*> argv;
@@ -65,8 +68,20 @@ Run run(const std::vector<std::string>& command, const std::vector<std::string>&
   int status = 0;
   struct rusage usage {};
   if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ms < 0)
-    fail(command[0] + " did not report its first paint (status " + std::to_string(status) + ", said \"" + said + "\")");
-  return {ms, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    fail(command[0] + " did not report its first paint (status " + std::to_string(status) + ", said \"" + said +
+         "\", " + environment[0] + "): " + fixture::readFile("stderr.txt"));
+  const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  return {ms, milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+bool accepts(const std::string& socketPath) {
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(s);
+  return connected;
 }
 
 // An X server of its own at one screen size, for the lifetime of the object.
@@ -92,7 +107,12 @@ class Xvfb {
     const ssize_t n = ::read(ready[0], number, sizeof number - 1);
     ::close(ready[0]);
     if (n <= 0) fail("Xvfb did not start");
-    display_ = "DISPLAY=:" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n')));
+    const std::string display(number, static_cast<std::size_t>(n - (number[n - 1] == '\n')));
+    display_ = "DISPLAY=:" + display;
+    // A server started right after another has ended has been seen to name its display a
+    // moment before it takes connections there.
+    const std::string socketPath = "/tmp/.X11-unix/X" + display;
+    for (int tries = 0; tries < 200 && !accepts(socketPath); ++tries) ::usleep(10000);
   }
   ~Xvfb() {
     ::kill(pid_, SIGTERM);
@@ -105,26 +125,35 @@ class Xvfb {
   std::string display_;
 };
 
+// A desktop has a session bus, which Qt asks at start-up; without one, Qt would look for a
+// program to start one on every run, a cost of this test machine and not of a desktop.
+const char* const NoSessionBus = "DBUS_SESSION_BUS_ADDRESS=disabled:";
+
 struct Figures {
-  double ms[2], mb[2];
+  double ms[2], cpuMs[2], mb[2];
 };
 
 // Vocarro and the peer, the same number of runs each, taking turns after one warm-up each.
 Figures measure(const std::vector<std::string> (&commands)[2], const std::vector<std::string>& environment) {
   for (const auto& command : commands) run(command, environment);
-  std::vector<double> ms[2], mb[2];
-  for (int i = 0; i < 11; ++i)
+  std::vector<double> ms[2], cpuMs[2], mb[2];
+  for (int i = 0; i < 15; ++i)
     for (int k = 0; k < 2; ++k) {
       const Run r = run(commands[k], environment);
       ms[k].push_back(r.ms);
+      cpuMs[k].push_back(r.cpuMs);
       mb[k].push_back(r.peakMb);
     }
-  return {{bench::median(ms[0]), bench::median(ms[1])}, {bench::median(mb[0]), bench::median(mb[1])}};
+  return {{bench::median(ms[0]), bench::median(ms[1])},
+          {bench::median(cpuMs[0]), bench::median(cpuMs[1])},
+          {bench::median(mb[0]), bench::median(mb[1])}};
 }
 
 void rows(const std::string& where, const Figures& f) {
   const std::string peer = "minimal painting Qt program";
   bench::row("start-up to the painted start panel, " + where, f.ms[0], peer, f.ms[1], "ms", "<= 1.3");
+  // The processor time of the same runs, which a busy machine's waits do not enter.
+  bench::row("processor time of that start-up, " + where, f.cpuMs[0], peer, f.cpuMs[1], "ms", "-");
   bench::row("peak memory at that point, " + where, f.mb[0], peer, f.mb[1], "MB", "<= 1.3");
 }
 
@@ -137,7 +166,7 @@ int main() {
     fail("cannot copy the sample lessons");
   for (const char* size : {"1024x768", "1366x768", "1920x1080", "3840x2160"}) {
     const Xvfb x(size);
-    const std::vector<std::string> environment = {x.display(), "QT_QPA_PLATFORM=xcb"};
+    const std::vector<std::string> environment = {x.display(), "QT_QPA_PLATFORM=xcb", NoSessionBus};
     const std::vector<std::string> commands[2] = {{VOCARRO_PROGRAM, "--platform", "xcb"}, {MINIMAL_QT_PROGRAM}};
     rows(std::string("Xvfb ") + size, measure(commands, environment));
   }
@@ -145,7 +174,8 @@ int main() {
   // Offscreen: the same screen for both, from the file the platform reads.
   fixture::writeFile("screen.json", "{\"windowFrameMargins\":false,\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,"
                                     "\"width\":1024,\"height\":768,\"logicalDpi\":96}]}");
-  const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen:configfile=" + dir.path() + "/screen.json"};
+  const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen:configfile=" + dir.path() + "/screen.json",
+                                                NoSessionBus};
   const std::vector<std::string> commands[2] = {{VOCARRO_PROGRAM, "--platform", "offscreen", "--screen", "1024x768"},
                                                 {MINIMAL_QT_PROGRAM}};
   rows("offscreen 1024x768", measure(commands, environment));
