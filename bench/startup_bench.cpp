@@ -69,7 +69,7 @@ Run run(const std::vector<std::string>& command, const std::vector<std::string>&
   struct rusage usage {};
   if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || ms < 0)
     fail(command[0] + " did not report its first paint (status " + std::to_string(status) + ", said \"" + said +
-         "\", " + environment[0] + "): " + fixture::readFile("stderr.txt"));
+         "\", " + environment[0] + "): " + fixture::readFile("stderr.txt") + "\nXvfb: " + fixture::readFile("xvfb.log"));
   const auto milliseconds = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
   return {ms, milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
@@ -88,31 +88,12 @@ bool accepts(const std::string& socketPath) {
 class Xvfb {
  public:
   explicit Xvfb(const std::string& size) {
-    int ready[2];
-    if (::pipe(ready) != 0) fail("no pipe");
-    pid_ = ::fork();
-    if (pid_ < 0) fail("no fork");
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      const std::string fd = std::to_string(ready[1]), screen = size + "x24";
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
-      std::_Exit(127);
+    // A display number no other server holds, well above those desktops and tests take.
+    for (int n = 140; n < 400 && display_.empty(); ++n) {
+      if (::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+      if (start(size, n)) display_ = "DISPLAY=:" + std::to_string(n);
     }
-    ::close(ready[1]);
-    // Xvfb writes its display number once it takes connections.
-    char number[32] = {};
-    const ssize_t n = ::read(ready[0], number, sizeof number - 1);
-    ::close(ready[0]);
-    if (n <= 0) fail("Xvfb did not start");
-    const std::string display(number, static_cast<std::size_t>(n - (number[n - 1] == '\n')));
-    display_ = "DISPLAY=:" + display;
-    // A server started right after another has ended has been seen to name its display a
-    // moment before it takes connections there.
-    const std::string socketPath = "/tmp/.X11-unix/X" + display;
-    for (int tries = 0; tries < 200 && !accepts(socketPath); ++tries) ::usleep(10000);
+    if (display_.empty()) fail("Xvfb did not start");
   }
   ~Xvfb() {
     ::kill(pid_, SIGTERM);
@@ -121,6 +102,31 @@ class Xvfb {
   const std::string& display() const { return display_; }
 
  private:
+  // Starts a server on display n; true once it takes connections there.
+  bool start(const std::string& size, int n) {
+    pid_ = ::fork();
+    if (pid_ < 0) fail("no fork");
+    if (pid_ == 0) {
+      const int log = ::open("xvfb.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(log, 1);
+      ::dup2(log, 2);
+      const std::string display = ":" + std::to_string(n), screen = size + "x24";
+      // Without -noreset the server starts over whenever its last client leaves, and a program
+      // that connects meanwhile finds no display.
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
+      std::_Exit(127);
+    }
+    for (int tries = 0; tries < 500; ++tries) {
+      // A server that lost the display to another ends at once.
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+      if (accepts("/tmp/.X11-unix/X" + std::to_string(n))) return true;
+      ::usleep(10000);
+    }
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    return false;
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
