@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -28,11 +29,21 @@ inline double medianMs(int runs, const std::function<void()>& work) {
   return median(ms);
 }
 
-// One line of the table: the figure, its peer, and the goal for figure / peer.
+// A figure to four significant digits, without an exponent: 0.1880, 3.300, 504.4, 1234.
+inline std::string fourDigits(double v) {
+  const int magnitude = v > 0 ? static_cast<int>(std::floor(std::log10(v))) : 0;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", std::max(0, 3 - magnitude), v);
+  return text;
+}
+
+// One line of the table: the figure, its peer, and the goal for figure / peer. The ratio is
+// taken from the figures as printed, so small figures keep four significant digits for it.
 // Format: FIGURE<TAB>VALUE<TAB>PEER<TAB>PEER VALUE<TAB>UNIT<TAB>GOAL
 inline void row(const std::string& figure, double value, const std::string& peer, double peerValue,
                 const std::string& unit, const std::string& goal) {
-  std::printf("%s\t%.2f\t%s\t%.2f\t%s\t%s\n", figure.c_str(), value, peer.c_str(), peerValue, unit.c_str(), goal.c_str());
+  std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), fourDigits(value).c_str(), peer.c_str(),
+              fourDigits(peerValue).c_str(), unit.c_str(), goal.c_str());
   std::fflush(stdout);
 }
 

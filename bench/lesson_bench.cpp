@@ -57,7 +57,7 @@ int main() {
       std::fclose(f);
     }
   });
-  bench::row("lesson title list, 255 lessons", titles, "reading the 255 title records", readHeaders, "ms", "-");
+  bench::row("lesson title list, 255 lessons", titles, "reading the 255 title records", readHeaders, "ms", "< 2");
 
   // The start panel counts the due entries each time it opens: every entry of every lesson
   // is looked up among the records, here one in ten of them due.

@@ -1,6 +1,7 @@
 // Vocarro's entry: chooses the window services, starts the program and runs its main loop.
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,13 @@
 #include "app/data_folder.h"
 #include "app/options.h"
 #include "app/shell.h"
+#include "app/start_panel.h"
 #include "core/files.h"
 #include "program/program.h"
 #include "progress/schedule.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
+#include "ui/qt/first_paint_exit.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
@@ -201,6 +204,9 @@ int runDesktop(const app::Options& o, char* argv0) {
     std::signal(SIGTERM, onInterrupt);
   }
   ui::QtServices services(!o.windowed);
+  // The start-up benchmark's end point: the start panel's first painted frame.
+  ui::exitAtFirstPaintWhenAsked(
+      [&services](const QObject* o) { return o == services.windowWidget(app::StartPanelWindow); });
   ui::QtScriptInput input(services);
   sound::SdlSound sdl;
   app::finishSound = [&sdl] { sdl.finish(); };

@@ -1,6 +1,9 @@
 #include "dictionary/dictionary_window.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "core/files.h"
@@ -103,7 +106,7 @@ std::string readIndexFile(program::Program& p) {
   if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return "";
   // An index built in memory (the folder cannot be written) comes before an older file.
   if (const auto kept = p.IndexInMemory.find(name); kept != p.IndexInMemory.end()) return kept->second;
-  const auto read = [&] { return core::readRegularFileLines(name, p.IndexLines.size(), MaxIndexFileBytes); };
+  const auto read = [&] { return core::readRegularFileLines(name, program::Program::IndexLineSlots, MaxIndexFileBytes); };
   auto bytes = read();
   if (!bytes && !p.IndexBuiltThisVisit) {
     buildDictionaryIndex(p);
@@ -112,19 +115,51 @@ std::string readIndexFile(program::Program& p) {
   return bytes ? std::move(*bytes) : std::string();
 }
 
+// Counted a block at a time in a byte-wide sum, which the compiler turns into a count of
+// many bytes at once; a count in a wide integer is several times slower.
+std::size_t lineFeeds(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char block = 0;
+    for (const std::size_t end = std::min(text.size(), i + 255); i < end; ++i) block += text[i] == '\n';
+    count += block;
+  }
+  return count;
+}
+
+// The first of the text's lines 2 to `slots` (its lines as core::textLines splits them) that
+// begins with term. A keystroke searches the whole index, so the bytes are searched in place
+// for a line feed followed by the term, which is where such a line begins, instead of being
+// split into lines first.
+std::optional<std::string_view> firstLineStartingWith(std::string_view text, std::string_view term, std::size_t slots) {
+  if (term.find('\n') != std::string_view::npos) return std::nullopt;  // no line holds a line feed
+  const std::string needle = "\n" + std::string(term);
+  // glibc's memmem, unlike a search for the needle's first byte, does not stop at every line.
+  const auto find = [&](std::size_t from) -> std::size_t {
+    const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+  };
+  for (std::size_t at = find(0); at < text.size(); at = find(at + 1)) {
+    const std::size_t start = at + 1;
+    if (start == text.size()) break;  // a last line feed starts no line
+    // A line's slot is the number of line feeds before it. Each takes a byte, so only a line
+    // that starts at byte `slots` or later can lie past the table, and so would later ones.
+    if (start >= slots && lineFeeds(text.substr(0, start)) >= slots) break;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A term that ends in a carriage return may have matched the one dropped at a line's end.
+    if (line.size() >= term.size()) return line;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void searchDictionary(program::Program& p) {
-  // The lines are views into the file's text: all of them go before the text does, so no
-  // slot past a shorter file's lines is left pointing into freed memory.
-  p.IndexLines.fill({});
   p.IndexFile = readIndexFile(p);
-  const auto lines = core::textLines(p.IndexFile, p.IndexLines.size());
-  std::copy(lines.begin(), lines.end(), p.IndexLines.begin());
-  const int k = static_cast<int>(lines.size());
-  const std::string_view* hit = nullptr;
-  for (int i = 1; i < k && !hit; ++i)
-    if (p.IndexLines[i].substr(0, p.SearchTerm.size()) == p.SearchTerm) hit = &p.IndexLines[i];
+  const std::optional<std::string_view> hit = firstLineStartingWith(p.IndexFile, p.SearchTerm, p.IndexLineSlots);
   // Only a line that ends in a five-digit reference names an entry.
   if (!hit || hit->size() < 5 || !allDigits(hit->substr(hit->size() - 5))) {
     p.LessonStem.clear();

@@ -188,22 +188,38 @@ TEST(DictionaryWindowTest, SearchesByPrefix) {
   EXPECT_FALSE(core::fileExists("000.DAT"));
 }
 
-TEST(DictionaryWindowTest, TheIndexLinesAreAllOfTheLastFileRead) {
-  fixture::TempDir dir;
-  writeLessons();
-  std::string longIndex = "\r\n";
-  for (int i = 0; i < 200; ++i) longIndex += "Wort" + std::to_string(i) + "00305\r\n";
-  writeFile("D.DIC", longIndex);
-  writeFile("GB.DIC", "\r\ncat01207\r\ncoffee00305\r\n");
-  Fixture f;
-  openDictionaryWindow(f.p);
-  f.type("W");
-  f.p.SearchIndexName = "GB";  // as the English modes name their files
-  f.type("c");
-  // Every slot is read: a slot left from the longer file would point into its freed text.
-  std::string all;
-  for (std::string_view line : f.p.IndexLines) all += std::string(line) + "|";
-  EXPECT_EQ(all, "|cat01207|coffee00305|" + std::string(f.p.IndexLines.size() - 3, '|'));
+// The search finds lines in the file's bytes in place; what counts as a line is what
+// core::textLines makes of them, and only the first 15,001 lines are looked through.
+TEST(DictionaryWindowTest, LinesAreFoundInTheBytesAsTheyAreSplit) {
+  std::string filled = "\n", onlyLineFeeds(15000, '\n');
+  for (int i = 1; i < 15000; ++i) filled += "x00101\n";
+  const struct {
+    std::string index, term, hit;  // hit: the reference found, "" for none
+  } cases[] = {
+      {"\r\nKatze01207\r\n", "Katze", "01207"},
+      {"Katze01207\r\nKaffee00305\r\n", "Ka", "00305"},  // line 1 is never a hit
+      {"Katze01207\r\nKaffee00305\r\n", "Katze", ""},
+      {"\r\nab00101\r\n", "ab00101\r", ""},              // the carriage return before the end is not the line's
+      {"\r\nab\r00101\r\n", "ab\r", "00101"},            // one inside the line is
+      {"\r\nab00101", "ab", "00101"},                     // a last line without its end
+      {"\r\nab00101\r", "ab00101\r", ""},
+      {"\r\nab00101\r\nc00202\r\n", "00101\r\nc", ""},  // no term runs over into the next line
+      {"\r\n\r\n00303\r\n", "0", "00303"},              // an empty line holds nothing to match
+      {filled + "hit00202\n", "hit", "00202"},             // line 15,001 is searched
+      {filled + "x00101\nhit00202\n", "hit", ""},         // line 15,002 is not
+      {onlyLineFeeds + "hit00202", "hit", "00202"},
+      {onlyLineFeeds + "\nhit00202", "hit", ""},
+  };
+  for (const auto& c : cases) {
+    fixture::TempDir dir;
+    writeFile("D.DIC", c.index);
+    Fixture f;
+    f.p.SearchIndexName = "D";
+    f.p.SearchTerm = c.term;
+    searchDictionary(f.p);
+    EXPECT_EQ(f.p.LessonStem + f.p.FoundEntry, c.hit) << c.term << " in " << c.index.substr(0, 40);
+    EXPECT_EQ(f.p.IndexFile, c.index);  // the file last read is kept
+  }
 }
 
 TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {

@@ -142,9 +142,11 @@ struct Program {
   bool IndexBuiltThisVisit = false;
   // When the data folder cannot be written: the index files of the last build, by name.
   std::map<std::string, std::string> IndexInMemory;
-  // The index file last searched, and its lines as views into it.
+  // The index file last searched, as read. Its first IndexLineSlots lines are the index
+  // lines the search looks through, line 1 first; they are found in these bytes in place
+  // (core::textLines splits them the same way), not copied into a table at every keystroke.
   std::string IndexFile;
-  std::array<std::string_view, 15001> IndexLines;
+  static constexpr std::size_t IndexLineSlots = 15001;
 };
 
 // Writes one trace line when the run is scripted, on the window services' one trace.

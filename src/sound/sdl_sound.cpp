@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,65 @@ constexpr auto DeviceGrace = std::chrono::seconds(2);
 // samples, is 23 MB.
 constexpr std::size_t MaxWaveFileBytes = std::size_t{32} << 20;
 
+// SDL, and the libraries it brings (PulseAudio, codecs, Wayland and X extensions: some thirty),
+// are loaded at the first clip rather than with the program: most starts never speak, and
+// loading them up front cost every start about a tenth of its time and 2 MB. The functions
+// used are looked up once, here; SDL's header only gives their types.
+#define VOCARRO_SDL_FUNCTIONS(X) \
+  X(BuildAudioCVT) \
+  X(ClearQueuedAudio) \
+  X(CloseAudioDevice) \
+  X(ConvertAudio) \
+  X(FreeWAV) \
+  X(GetAudioDeviceStatus) \
+  X(GetAudioDriver) \
+  X(GetError) \
+  X(GetNumAudioDrivers) \
+  X(GetQueuedAudioSize) \
+  X(InitSubSystem) \
+  X(LoadWAV_RW) \
+  X(OpenAudioDevice) \
+  X(PauseAudioDevice) \
+  X(QueueAudio) \
+  X(QuitSubSystem) \
+  X(RWFromConstMem) \
+  X(SetHint) \
+  X(SetHintWithPriority)
+
+struct SdlLibrary {
+#define VOCARRO_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+  VOCARRO_SDL_FUNCTIONS(VOCARRO_SDL_POINTER)
+#undef VOCARRO_SDL_POINTER
+};
+
+const SdlLibrary* sdl = nullptr;
+// ALSA's, when SDL can reach ALSA: SDL loads the same library when it falls back to it.
+decltype(&::snd_lib_error_set_handler) alsaErrorHandler = nullptr;
+
+// Loads SDL once; on failure says why in reason and leaves sdl empty, to be tried again.
+bool loadSdl(std::string& reason) {
+  if (sdl) return true;
+  void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    reason = ::dlerror();
+    return false;
+  }
+  static SdlLibrary loaded;
+  bool complete = true;
+#define VOCARRO_SDL_LOOKUP(name) \
+  complete = (loaded.name = reinterpret_cast<decltype(loaded.name)>(::dlsym(library, "SDL_" #name))) && complete;
+  VOCARRO_SDL_FUNCTIONS(VOCARRO_SDL_LOOKUP)
+#undef VOCARRO_SDL_LOOKUP
+  if (!complete) {
+    reason = "libSDL2-2.0.so.0 lacks a function";
+    return false;
+  }
+  if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
+    alsaErrorHandler = reinterpret_cast<decltype(alsaErrorHandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+  sdl = &loaded;
+  return true;
+}
+
 // Without a sound server SDL falls back to ALSA, whose library writes eight lines to
 // standard error for every failed open; the one line of our own says it better.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -43,8 +103,8 @@ std::vector<std::string> driversToTry() {
     }
     return drivers;
   }
-  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-    const std::string name = SDL_GetAudioDriver(i);
+  for (int i = 0; i < sdl->GetNumAudioDrivers(); ++i) {
+    const std::string name = sdl->GetAudioDriver(i);
     if (name == "pulseaudio" || name == "pipewire" || name == "alsa") drivers.push_back(name);
   }
   return drivers;
@@ -80,15 +140,19 @@ SdlSound::~SdlSound() { finish(); }
 
 bool SdlSound::openDevice() {
   if (device_) return true;
-  // SDL's own signal handlers would swallow Ctrl+C.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  snd_lib_error_set_handler(quietAlsa);
   std::string tried;
-  for (const std::string& driver : driversToTry())
-    if (openWith(driver, tried)) {
-      toldNoDevice_ = false;
-      return true;
-    }
+  if (loadSdl(tried)) {
+    // SDL's own signal handlers would swallow Ctrl+C.
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (alsaErrorHandler) alsaErrorHandler(quietAlsa);
+    for (const std::string& driver : driversToTry())
+      if (openWith(driver, tried)) {
+        toldNoDevice_ = false;
+        return true;
+      }
+  } else {
+    tried = "SDL: " + tried;
+  }
   // Said once: the program plays on in silence and tries again at every clip.
   if (!toldNoDevice_)
     std::fprintf(stderr, "vocarro: no sound device, clips play silently (tried %s)\n", tried.c_str());
@@ -100,8 +164,8 @@ bool SdlSound::openDevice() {
 // tried and leaves SDL's audio closed, so that a server started later is found.
 bool SdlSound::openWith(const std::string& driver, std::string& tried) {
   // Above SDL_AUDIODRIVER, which names them all.
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+  if (sdl->InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = RequestedRate;
     want.format = AUDIO_S16SYS;
@@ -110,25 +174,25 @@ bool SdlSound::openWith(const std::string& driver, std::string& tried) {
     SDL_AudioSpec have{};
     // No callback: the device's thread takes its samples from SDL's queue without waiting
     // for the program.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    device_ = sdl->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device_) {
       rate_ = have.freq;
       channels_ = have.channels;
       format_ = have.format;
       bufferFrames_ = have.samples;
       frameBytes_ = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
-      SDL_PauseAudioDevice(device_, 0);
+      sdl->PauseAudioDevice(device_, 0);
       return true;
     }
   }
-  tried += (tried.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  tried += (tried.empty() ? "" : "; ") + driver + ": " + sdl->GetError();
+  sdl->QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
 
 void SdlSound::closeDevice() {
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl->CloseAudioDevice(device_);
+  sdl->QuitSubSystem(SDL_INIT_AUDIO);
   device_ = 0;
 }
 
@@ -141,10 +205,10 @@ std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
   SDL_AudioSpec clipFormat{};
   Uint8* wave = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &clipFormat, &wave, &length))
+  if (!sdl->LoadWAV_RW(sdl->RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &clipFormat, &wave, &length))
     return {};
   SDL_AudioCVT cvt{};
-  const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, format_, channels_, rate_);
+  const int needed = sdl->BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, format_, channels_, rate_);
   const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
   // Checked before anything is converted: converting is what takes the time and memory.
   const bool spokenWord = clipFormat.freq >= MinClipRate && clipFormat.freq <= MaxClipRate &&
@@ -159,13 +223,13 @@ std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
     cvt.len = static_cast<int>(length);
     if (needed == 0) {
       samples.resize(length);
-    } else if (SDL_ConvertAudio(&cvt) == 0) {
+    } else if (sdl->ConvertAudio(&cvt) == 0) {
       samples.resize(static_cast<std::size_t>(cvt.len_cvt));
     } else {
       samples.clear();
     }
   }
-  SDL_FreeWAV(wave);
+  sdl->FreeWAV(wave);
   samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(frameBytes_));
   return samples;
 }
@@ -175,14 +239,14 @@ void SdlSound::playFile(const std::string& file) {
   std::vector<std::uint8_t> samples = decode(file);
   if (samples.empty()) return;
   const auto size = static_cast<std::uint32_t>(samples.size());
-  if (SDL_QueueAudio(device_, samples.data(), size) != 0) return;
+  if (sdl->QueueAudio(device_, samples.data(), size) != 0) return;
   // The device takes whole buffers from the queue, so it has taken the clip's first samples
   // once less than the clip is left.
   const bool started = waitUntilQueued(size - 1);
   clipStart_ = Clock::now();
   if (!started || !waitUntilQueued(static_cast<std::uint32_t>(bufferFrames_ * frameBytes_))) {
     // The device stopped taking samples (its server went away): open a new one next time.
-    SDL_ClearQueuedAudio(device_);
+    sdl->ClearQueuedAudio(device_);
     closeDevice();
   }
 }
@@ -201,11 +265,11 @@ void SdlSound::finish() {
 bool SdlSound::waitUntilQueued(std::uint32_t atMost) {
   const double bytesPerMs = rate_ * frameBytes_ / 1000.0;
   const auto deadline = Clock::now() + DeviceGrace +
-                        std::chrono::duration<double, std::milli>(SDL_GetQueuedAudioSize(device_) / bytesPerMs);
+                        std::chrono::duration<double, std::milli>(sdl->GetQueuedAudioSize(device_) / bytesPerMs);
   for (;;) {
-    const std::uint32_t queued = SDL_GetQueuedAudioSize(device_);
+    const std::uint32_t queued = sdl->GetQueuedAudioSize(device_);
     if (queued <= atMost) return true;
-    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED || Clock::now() > deadline) return false;
+    if (sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED || Clock::now() > deadline) return false;
     const double ahead = (queued - atMost) / bytesPerMs - bufferMilliseconds();
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::max(ahead, 1.0)));
   }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Vocarro under a window manager (openbox), driven with real X input: the backdrop is a
-# desktop window below everything and out of the taskbar; each numbered window is transient
+# desktop window below everything, out of the taskbar and dark cyan on screen; each numbered window is transient
 # for it, is the only taskbar entry and keeps its place above the backdrop when the backdrop
 # is clicked; Alt+Tab from another program comes back to it; and each window's outer frame,
 # title bar included, stands at the rectangle its layout gives, as on the headless backend.
@@ -85,6 +85,9 @@ done
 [ "$(xwininfo -id "$backdrop" | awk '/  Width:/ {w = $2} /  Height:/ {h = $2} END {print w "x" h}')" = "$screen" ] ||
   fail "backdrop does not cover the screen"
 check_window "start panel" "$panel" "$(expected_open "" 1)"
+# The X server fills the backdrop with its colour; Vocarro paints no image of it.
+corner=$(import -window root -crop "1x1+2+$((${screen#*x} - 3))" txt:- 2>/dev/null | tail -n 1)
+[[ "$corner" == *"#008080"* || "$corner" == *"#000080808080"* ]] || fail "backdrop corner is \"$corner\", not dark cyan"
 
 # A click on the backdrop, beside the panel, hides nothing.
 xdotool mousemove 2 "$((${screen#*x} - 3))" click 1

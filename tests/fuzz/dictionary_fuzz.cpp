@@ -32,16 +32,18 @@ bool digits(const std::string& s, std::size_t n) {
   return s.size() == n && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A hit must name an index line (not the first) that begins with the term and ends in the
-// lesson and entry remembered.
+// The hit is the first index line (not the first line, and no later than line 15,001) that
+// begins with the term, as a plain walk over the file's lines finds it; and only a line that
+// ends in five digits names a lesson and entry.
 void checkHit(const program::Program& p, const std::string& index) {
-  if (p.FoundEntry.empty()) return;
-  if (!digits(p.LessonStem, 3) || !digits(p.FoundEntry, 2)) std::abort();
   const std::vector<std::string> all = lines(index);
-  const std::string reference = p.LessonStem + p.FoundEntry;
-  for (std::size_t i = 1; i < all.size() && i < p.IndexLines.size(); ++i)
-    if (all[i].rfind(p.SearchTerm, 0) == 0 && all[i].size() >= 5 && all[i].substr(all[i].size() - 5) == reference) return;
-  std::abort();
+  std::string expected;
+  for (std::size_t i = 1; i < all.size() && i < p.IndexLineSlots; ++i)
+    if (all[i].rfind(p.SearchTerm, 0) == 0) {
+      if (all[i].size() >= 5 && digits(all[i].substr(all[i].size() - 5), 5)) expected = all[i].substr(all[i].size() - 5);
+      break;
+    }
+  if (p.LessonStem + p.FoundEntry != expected) std::abort();
 }
 
 }  // namespace

@@ -39,12 +39,14 @@ QFont sized(const QString& family, int weight, int pixels) {
 }  // namespace
 
 int pixelSizeForCellHeight(const QString& family, int weight, int cellHeight) {
-  // The cell height grows with the pixel size. Start where common faces have it (ascent plus
-  // descent about 1.1 times the pixel size) and step towards the asked height: a few font
-  // loads instead of a scan, which start-up would feel.
+  // A face's ascent and descent are nearly fixed fractions of its pixel size, so one
+  // measurement at the asked height gives a size within a pixel of the answer; whole-pixel
+  // rounding of the metrics then decides between neighbours, each one more font load.
   auto height = [&](int px) { return QFontMetrics(sized(family, weight, px)).height(); };
-  const int limit = 2 * std::max(cellHeight, 1);
-  int px = std::clamp(cellHeight * 9 / 10, 1, limit);
+  const int probe = std::max(cellHeight, 1);
+  const qreal measured = QFontMetricsF(sized(family, weight, probe)).height();
+  const int limit = 2 * probe;
+  int px = measured > 0 ? std::clamp(qRound(probe * probe / measured), 1, limit) : probe;
   int h = height(px);
   while (h < cellHeight && px < limit) h = height(++px);
   while (h > cellHeight && px > 1) {

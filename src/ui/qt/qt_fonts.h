@@ -1,6 +1,7 @@
 // Fonts on Qt from the program's font descriptions. Qt sizes a font by its pixel size, the
-// program by its cell height (ascent + descent), so the pixel size is searched per face;
-// the average character width, when given, becomes a horizontal stretch.
+// program by its cell height (ascent + descent), so the pixel size comes from one
+// measurement of the face; the average character width, when given, becomes a horizontal
+// stretch.
 #pragma once
 
 #include <QFont>

@@ -60,6 +60,22 @@ class OptionButton : public QRadioButton {
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// The backdrop is one colour over the whole screen, and the window system fills it: its
+// window's background is that colour (wm::setBackgroundColour) and Qt never paints it, so
+// there is no screen-sized image of ours (32 MB at 3840 x 2160) and no paint at start-up or
+// on exposure. Rendering it (grab) still gives the colour, from the palette.
+class Backdrop : public QWidget {
+ public:
+  Backdrop() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    setAttribute(Qt::WA_PaintOnScreen);
+  }
+  // Without a paint engine on screen, Qt gives the window no backing store to paint into.
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
 // The owner-drawn button with a border: a bitmap at the top left of its inside, one pixel
 // to one pixel, cut off at the border.
 class PictureButton : public QAbstractButton {
@@ -119,23 +135,24 @@ void QtServices::createBackdrop(const std::string& title) {
   // Frameless over the whole usable screen, never focused and never taking input. Under a
   // window manager it is the desktop behind Vocarro's windows: kept below them and out of
   // the taskbar, while each numbered window is transient for it (doShowWindow).
-  backdrop_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  backdrop_ = std::make_unique<Backdrop>();
   backdrop_->setWindowTitle(shownText(title, FontId::System));
+  const QColor darkCyan(0, 128, 128);
   QPalette palette = backdrop_->palette();
-  palette.setColor(QPalette::Window, QColor(0, 128, 128));
-  palette.setColor(QPalette::Disabled, QPalette::Window, QColor(0, 128, 128));
+  palette.setColor(QPalette::Window, darkCyan);
+  palette.setColor(QPalette::Disabled, QPalette::Window, darkCyan);
   backdrop_->setPalette(palette);
   backdrop_->setAutoFillBackground(true);
   backdrop_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   backdrop_->setEnabled(false);
   backdrop_->winId();
   wm::markAsBackdrop(backdrop_.get());
+  wm::setBackgroundColour(backdrop_.get(), darkCyan);
   backdrop_->show();
 }
 
-void QtServices::fillBackdrop() {
-  if (backdrop_) backdrop_->update();
-}
+// The window system keeps the backdrop filled with its colour (Backdrop above).
+void QtServices::fillBackdrop() {}
 
 int QtServices::backdropClientWidth() const { return backdrop_ ? backdrop_->width() : screenWidth(); }
 int QtServices::backdropClientHeight() const { return backdrop_ ? backdrop_->height() : screenHeight(); }
@@ -524,7 +541,6 @@ void QtServices::doShowPicture(int n, int id, const std::string& file) {
 }
 
 void QtServices::paintNow() {
-  if (backdrop_) backdrop_->repaint();
   for (auto& [n, w] : windows_)
     if (w.widget->isVisible()) w.widget->repaint();
   if (progress_) progress_->repaint();

@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
@@ -74,6 +75,23 @@ void markAsBackdrop(QWidget* backdrop) {
   const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_BELOW"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                atom(c, "_NET_WM_STATE_SKIP_PAGER")};
   xcb_change_property(c, XCB_PROP_MODE_APPEND, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 3, states);
+  xcb_flush(c);
+}
+
+void setBackgroundColour(QWidget* window, const QColor& colour) {
+  xcb_connection_t* c = connection();
+  if (!c) return;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  std::unique_ptr<xcb_alloc_color_reply_t, decltype(&std::free)> pixel(
+      xcb_alloc_color_reply(c,
+                            xcb_alloc_color(c, screen->default_colormap, static_cast<std::uint16_t>(colour.red() * 257),
+                                            static_cast<std::uint16_t>(colour.green() * 257),
+                                            static_cast<std::uint16_t>(colour.blue() * 257)),
+                            nullptr),
+      &std::free);
+  if (!pixel) return;
+  const std::uint32_t value = pixel->pixel;
+  xcb_change_window_attributes(c, id(window), XCB_CW_BACK_PIXEL, &value);
   xcb_flush(c);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QMargins>
 
+class QColor;
+
 class QWidget;
 
 namespace ui::wm {
@@ -18,6 +20,10 @@ bool running();
 // Before the backdrop is first shown: a desktop window, kept below every other window and
 // left out of taskbars and pagers.
 void markAsBackdrop(QWidget* backdrop);
+
+// Before window is first shown: the window system fills it with colour wherever it is
+// exposed, so that a window of one colour needs no painting of its own.
+void setBackgroundColour(QWidget* window, const QColor& colour);
 
 // Once window is shown: it belongs to owner (WM_TRANSIENT_FOR), so that it stays above it
 // and a click on the owner never hides it. Qt removes the hint whenever it maps an ordinary
