@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -272,7 +273,7 @@ char guessSeparator(std::string_view text) {
   std::map<char, int> counts;
   bool quoting = false;
   for (std::size_t i = 0; i < text.size() && (quoting || !isLineEnd(text, i)); ++i) {
-    if (text[i] == '"') inQuotes = !inQuotes;
+    if (text[i] == '"') quoting = !quoting;
     if (!quoting) ++counts[text[i]];
   }
   char best = ',';
@@ -300,6 +301,12 @@ ListRow rowOf(const TextRecord& record, std::size_t columns, bool html) {
   for (std::size_t c = 0; c < columns; ++c)
     row.cells.push_back(cellOf(c < record.fields.size() ? std::string_view(record.fields[c]) : std::string_view(), record.line, html));
   return row;
+}
+
+// The name a deck is shown by: the last part of "Thai::Animals".
+std::string deckTitle(std::string_view deck) {
+  const std::size_t last = deck.rfind("::");
+  return core::trim(last == std::string_view::npos ? deck : deck.substr(last + 2));
 }
 
 bool anyText(const std::vector<std::string>& fields, std::size_t from) {
@@ -369,8 +376,7 @@ bool readAnkiNotes(std::string_view text, const std::string& name, WordList& lis
       } else if (key == "columns") {
         columnsLine = value;
       } else if (key == "deck") {
-        const std::size_t last = value.rfind("::");
-        list.title = core::trim(last == std::string_view::npos ? value : value.substr(last + 2));
+        list.title = deckTitle(value);
       } else if (key == "tags column" || key == "guid column" || key == "notetype column" || key == "deck column") {
         const int column = core::toNumber(value);
         if (column < 1)
@@ -414,6 +420,13 @@ bool readAnkiNotes(std::string_view text, const std::string& name, WordList& lis
       column.bookkeeping = true;
     }
     list.columns.push_back(std::move(column));
+  }
+  // Notes exported from one deck make a lesson of that name.
+  if (const auto deck = std::find_if(bookkeeping.begin(), bookkeeping.end(), [](const auto& b) { return b.second == "deck"; });
+      deck != bookkeeping.end() && list.title.empty()) {
+    std::set<std::string> decks;
+    for (const TextRecord& record : records) decks.insert(deck->first < record.fields.size() ? record.fields[deck->first] : "");
+    if (decks.size() == 1) list.title = deckTitle(*decks.begin());
   }
   int longer = 0, firstLonger = 0;
   for (const TextRecord& record : records) {
