@@ -33,6 +33,7 @@ constexpr std::array<const char*, 4> Languages = {"de", "fr", "gb", "nl"};
 // What sox makes of a sound file: the form of the bundled clips, the longest a clip can hold.
 constexpr int ClipRate = 11025;
 constexpr int WaveHeaderBytes = 44;
+constexpr int LongestConversion = 60;  // seconds
 
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
@@ -678,22 +679,30 @@ class ClipMaker {
 
  private:
   void make(const std::string& path, std::string& clip, std::string& problem) {
-    const auto bytes = core::readWholeFile(path);
-    if (!bytes) {
+    const auto size = core::fileSize(path);
+    if (!size) {
       problem = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
       return;
     }
-    if (bytes->size() <= static_cast<std::size_t>(MaxClipBytes) && waveProblem(*bytes).empty()) {
-      clip = path;
-      return;
+    if (*size <= MaxClipBytes) {
+      const auto bytes = core::readWholeFile(path);
+      if (!bytes) {
+        problem = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+        return;
+      }
+      if (waveProblem(*bytes).empty()) {
+        clip = path;
+        return;
+      }
     }
     if (folder_.empty() && !makeFolder(problem)) return;
     const std::string target = folder_ + "/" + std::to_string(made_.size()) + ".wav";
     // An absolute name, so that sox never takes a file called "-n" or "-" for an option.
     std::error_code error;
     const std::string source = fs::absolute(path, error).string();
+    // Cut at a minute: enough to say how long the sound is, without a large file for a long one.
     if (!runSox({"sox", "-V1", "-q", source, "-t", "wav", "-r", std::to_string(ClipRate), "-b", "8", "-e",
-                 "unsigned-integer", "-c", "1", target},
+                 "unsigned-integer", "-c", "1", target, "trim", "0", std::to_string(LongestConversion)},
                 problem)) {
       problem = "sox cannot convert " + inQuotes(path) + ": " + problem;
       return;
@@ -704,12 +713,13 @@ class ClipMaker {
       return;
     }
     if (wave->size() > static_cast<std::size_t>(MaxClipBytes)) {
-      char seconds[64];
-      std::snprintf(seconds, sizeof seconds, "%.2f s", static_cast<double>(wave->size() - WaveHeaderBytes) / ClipRate);
-      char most[64];
+      const double seconds = static_cast<double>(wave->size() - WaveHeaderBytes) / ClipRate;
+      char lasts[64], most[64];
+      std::snprintf(lasts, sizeof lasts, seconds >= LongestConversion - 0.01 ? "%.0f s or more" : "%.2f s", seconds);
       std::snprintf(most, sizeof most, "%.2f s", static_cast<double>(MaxClipBytes - WaveHeaderBytes) / ClipRate);
-      problem = inQuotes(path) + " lasts " + seconds + "; as 8-bit mono wave at " + std::to_string(ClipRate) + " Hz that is " +
-                std::to_string(wave->size()) + " bytes, a clip holds " + std::to_string(MaxClipBytes) + " (" + most + ")";
+      problem = inQuotes(path) + " lasts " + lasts + "; as 8-bit mono wave at " + std::to_string(ClipRate) + " Hz that is " +
+                (seconds >= LongestConversion - 0.01 ? "more than " : "") + std::to_string(wave->size()) +
+                " bytes, a clip holds " + std::to_string(MaxClipBytes) + " (" + most + ")";
       return;
     }
     if (const std::string bad = waveProblem(*wave); !bad.empty()) {
