@@ -770,8 +770,8 @@ class ClipMaker {
       }
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    const auto message = core::readWholeFile(errors);
-    const auto lines = core::textLines(message ? *message : std::string());
+    const std::string message = core::readWholeFile(errors).value_or("");
+    const auto lines = core::textLines(message);
     why = lines.empty() || lines[0].empty() ? "sox ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)
                                             : std::string(lines[0]);
     return false;
