@@ -315,6 +315,35 @@ TEST(LessonImport, CsvAndTsvWithAHeaderRow) {
   }
 }
 
+TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
+  struct Case {
+    const char* file;
+    std::string content;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"wordlist", "\xEF\xBB\xBF<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\"><locale>th</locale>"
+                   "</identifier><identifier id=\"1\"><locale>de</locale></identifier></identifiers><entries><entry id=\"0\">"
+                   "<translation id=\"0\"><text>&#x0E01;</text></translation><translation id=\"1\"><text>Huhn</text></translation>"
+                   "</entry></entries></kvtml>",
+       {}},
+      {"notes.dat", "#separator:Pipe\n#html:true\n#columns:thai|de_word\n&#3585;|<i>Huhn</i>\n", {}},
+      {"export.txt", "thai,de_word\nก,Huhn\n", {"--format", "csv"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    core::testing::TempDir dir;
+    writeFile(c.file, c.content);
+    std::vector<std::string> args = {"import", c.file, "--out", ".", "--number", "2", "--no-sound"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string dat = readFile("002.DAT");
+    EXPECT_EQ(field(dat, 1, 0), "\xA1");  // ก
+    EXPECT_EQ(field(dat, 1, 2), "Huhn");
+  }
+}
+
 TEST(LessonImport, NoSoundWritesTheRecordsOnly) {
   core::testing::TempDir dir;
   writeFile("a.csv", "thai,de_word,sound\nก,Huhn,missing.mp3\n");
