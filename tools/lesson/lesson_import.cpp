@@ -947,6 +947,53 @@ std::array<std::string, 4> titlesOf(const ImportOptions& options, const WordList
   return titles;
 }
 
+// Finds and makes the clip of every entry that names a sound file.
+void attachClips(std::vector<SourceEntry>& entries, const std::vector<Clip>& clips, const std::string& mediaDir,
+                 ClipMaker& maker, Problems& problems) {
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (clips[e].reference.empty()) continue;
+    std::string file, problem;
+    if (!soundFile(clips[e].reference, mediaDir, file, problem) || !maker.clipFor(file, entries[e].sound, problem))
+      problems.push_back(clips[e].label + ": " + problem);
+  }
+}
+
+struct Lesson {
+  LessonFiles files;
+  std::size_t entries = 0;
+};
+
+// The lessons number, number + 1, ... of the entries: a lesson holds 99, so a longer list
+// fills several of about the same size, their titles numbered.
+void lessonsOf(const std::vector<SourceEntry>& entries, const std::array<std::string, 4>& titles, int number,
+               const std::string& path, bool withSound, std::vector<Lesson>& lessons, Problems& problems) {
+  const std::size_t parts = (entries.size() + MaxEntries - 1) / MaxEntries;
+  if (number + parts - 1 > 255) {
+    problems.push_back(path + ": " + std::to_string(entries.size()) + " entries fill " + std::to_string(parts) +
+                       " lessons, and lesson " + core::zeroPadded(number, 3) + " is too near the last, 255");
+    return;
+  }
+  std::size_t next = 0;
+  for (std::size_t part = 0; part < parts && problems.empty(); ++part) {
+    LessonSource source;
+    for (std::size_t l = 0; l < titles.size(); ++l) {
+      const int f = 1 + 4 * static_cast<int>(l);
+      std::string title = titles[l];
+      if (parts > 1) title += " (" + std::to_string(part + 1) + "/" + std::to_string(parts) + ")";
+      std::string bad = cellProblem(title, f);
+      if (core::trim(title).empty()) bad = "empty; Vocarro lists the lesson by its titles";
+      if (!bad.empty()) problems.push_back(path + ": " + titleKey(f) + " " + inQuotes(title) + ": " + bad + "; give another with --title");
+      source.titleRecord[f] = title;
+    }
+    const std::size_t size = entries.size() / parts + (part < entries.size() % parts ? 1 : 0);
+    source.entries.assign(entries.begin() + static_cast<std::ptrdiff_t>(next), entries.begin() + static_cast<std::ptrdiff_t>(next + size));
+    next += size;
+    Lesson lesson;
+    lesson.entries = size;
+    if (problems.empty() && encodeLesson(source, path, ".", withSound, lesson.files, problems)) lessons.push_back(std::move(lesson));
+  }
+}
+
 }  // namespace
 
 int importLesson(const std::string& path, const std::string& outDir, int number, const ImportOptions& options,
@@ -957,61 +1004,26 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
     return 1;
   }
   Problems problems;
-  std::vector<std::string> notes;
   WordList list;
   const ListFormat format = options.format ? *options.format : guessFormat(path, *bytes);
   const bool read = format == ListFormat::Kvtml  ? readKvtml(*bytes, path, list, problems)
                     : format == ListFormat::Anki ? readAnkiNotes(*bytes, path, list, problems)
                                                  : readCsv(*bytes, path, list, problems);
-  notes = list.notes;
+  std::vector<std::string> notes = list.notes;
   std::vector<SourceEntry> entries;
   std::vector<Clip> clips;
   ClipMaker maker;
-  std::vector<LessonFiles> lessons;
-  std::vector<std::size_t> sizes;
+  std::vector<Lesson> lessons;
   if (read) {
     applyMaps(list, options.maps, problems);
     entriesOf(list, path, entries, clips, problems, notes);
   }
   if (problems.empty() && options.withSound) {
     const std::string listDir = fs::path(path).parent_path().string();
-    const std::string mediaDir = options.mediaDir ? *options.mediaDir : listDir.empty() ? "." : listDir;
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-      if (clips[e].reference.empty()) continue;
-      std::string file, problem;
-      if (!soundFile(clips[e].reference, mediaDir, file, problem) || !maker.clipFor(file, entries[e].sound, problem))
-        problems.push_back(clips[e].label + ": " + problem);
-    }
+    attachClips(entries, clips, options.mediaDir ? *options.mediaDir : listDir.empty() ? "." : listDir, maker, problems);
   }
-  if (problems.empty()) {
-    // A lesson holds 99 entries; a longer list fills several lessons of about the same size.
-    const std::size_t parts = (entries.size() + MaxEntries - 1) / MaxEntries;
-    if (number + parts - 1 > 255)
-      problems.push_back(path + ": " + std::to_string(entries.size()) + " entries fill " + std::to_string(parts) +
-                         " lessons, and lesson " + core::zeroPadded(number, 3) + " is too near the last, 255");
-    const std::array<std::string, 4> titles = titlesOf(options, list, path);
-    std::size_t next = 0;
-    for (std::size_t part = 0; part < parts && problems.empty(); ++part) {
-      LessonSource source;
-      for (std::size_t l = 0; l < titles.size(); ++l) {
-        const int f = 1 + 4 * static_cast<int>(l);
-        std::string title = titles[l];
-        if (parts > 1) title += " (" + std::to_string(part + 1) + "/" + std::to_string(parts) + ")";
-        std::string bad = cellProblem(title, f);
-        if (core::trim(title).empty()) bad = "empty; Vocarro lists the lesson by its titles";
-        if (!bad.empty()) problems.push_back(path + ": " + titleKey(f) + " " + inQuotes(title) + ": " + bad + "; give another with --title");
-        source.titleRecord[f] = title;
-      }
-      const std::size_t size = entries.size() / parts + (part < entries.size() % parts ? 1 : 0);
-      source.entries.assign(entries.begin() + static_cast<std::ptrdiff_t>(next), entries.begin() + static_cast<std::ptrdiff_t>(next + size));
-      next += size;
-      LessonFiles files;
-      if (problems.empty() && encodeLesson(source, path, ".", options.withSound, files, problems)) {
-        lessons.push_back(std::move(files));
-        sizes.push_back(size);
-      }
-    }
-  }
+  if (problems.empty()) lessonsOf(entries, titlesOf(options, list, path), number, path, options.withSound, lessons, problems);
+
   for (const std::string& note : notes) out << "note: " << note << "\n";
   if (!problems.empty()) {
     for (const std::string& p : problems) err << p << "\n";
@@ -1021,9 +1033,11 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   }
   if (maker.converted() > 0)
     out << "converted " << maker.converted() << (maker.converted() == 1 ? " sound file" : " sound files") << " with sox\n";
-  for (std::size_t part = 0; part < lessons.size(); ++part)
-    if (const int status = writeLesson(lessons[part], sizes[part], outDir, number + static_cast<int>(part), options.withSound, out, err))
+  for (std::size_t part = 0; part < lessons.size(); ++part) {
+    const Lesson& lesson = lessons[part];
+    if (const int status = writeLesson(lesson.files, lesson.entries, outDir, number + static_cast<int>(part), options.withSound, out, err))
       return status;
+  }
   return 0;
 }
 
