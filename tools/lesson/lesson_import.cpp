@@ -290,7 +290,7 @@ ListColumn namedColumn(std::size_t index, const std::string& title) {
   column.names.push_back(number);
   column.label = "column " + number + (title.empty() ? "" : " " + inQuotes(title));
   if (lowerAscii(title).starts_with("x_"))
-    column.bookkeeping = true;  // the build table's note columns
+    column.quiet = true;  // the build table's note columns
   else
     column.targets = targetsOfColumnName(title);
   return column;
@@ -418,7 +418,7 @@ bool readAnkiNotes(std::string_view text, const std::string& name, WordList& lis
     if (const auto found = bookkeeping.find(c); found != bookkeeping.end()) {
       column.label += " (Anki's " + found->second + ")";
       column.targets.clear();
-      column.bookkeeping = true;
+      column.quiet = true;
     }
     list.columns.push_back(std::move(column));
   }
@@ -844,7 +844,7 @@ void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& p
     mapped[column] = true;
     std::string why;
     parseTargets(std::string_view(map).substr(equals + 1), list.columns[column].targets, why);  // checked on the command line
-    list.columns[column].bookkeeping = false;
+    list.columns[column].quiet = list.columns[column].targets.empty();
   }
 }
 
@@ -865,13 +865,13 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
   if (sources[GermanWordField].empty()) {
     std::string names;
     for (const ListColumn& c : list.columns)
-      if (!c.bookkeeping) names += (names.empty() ? "" : ", ") + inQuotes(c.names[0]);
+      if (!c.quiet) names += (names.empty() ? "" : ", ") + inQuotes(c.names[0]);
     problems.push_back(name + ": no column goes to de_word, and every entry needs its German word (Vocarro ends a lesson "
                        "at the first entry without one); send one there with --map SOURCE=de_word, SOURCE one of " + names);
   }
   for (std::size_t c = 0; c < list.columns.size(); ++c) {
     const ListColumn& column = list.columns[c];
-    if (column.bookkeeping || !column.targets.empty()) continue;
+    if (column.quiet || !column.targets.empty()) continue;
     for (const ListRow& row : list.rows) {
       if (row.cells[c].text.empty()) continue;
       notes.push_back(where(name, row.cells[c].line) + ": " + column.label + " (" + inQuotes(row.cells[c].text) +

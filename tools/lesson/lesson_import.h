@@ -22,7 +22,9 @@ struct ListColumn {
   std::vector<std::string> names;  // what --map may call it; notes use the first
   std::string label;               // how problems name it
   std::vector<int> targets;        // where it goes unless --map says otherwise
-  bool bookkeeping = false;        // the trainer's own records (tags, note ids): left out silently
+  // Left out without a note: the trainer's own records (tags, note ids), the note columns of a
+  // build table, and what --map sends to -.
+  bool quiet = false;
 };
 
 struct ListCell {

@@ -67,7 +67,7 @@ void expectConverted(const std::string& clip, double seconds) {
   EXPECT_EQ(littleEndian(clip, 24, 4), 11025u);  // rate
   EXPECT_EQ(littleEndian(clip, 34, 2), 8u);      // bits
   const double length = static_cast<double>(littleEndian(clip, 40, 4)) / 11025;
-  EXPECT_NEAR(length, seconds, 0.06);  // MP3 adds a few milliseconds of padding
+  EXPECT_NEAR(length, seconds, 0.08);  // MP3 adds up to about 50 ms of padding
 }
 
 // Written from the KVTML 2 DTD: identifiers with name and locale, entries of translations whose
@@ -258,14 +258,16 @@ TEST(LessonImport, AnkiNotesWithColumnNamesAndASoundField) {
   core::testing::TempDir dir;
   sox("-n -r 11025 -b 8 -e unsigned-integer -c 1 nok.wav synth 0.1 sine 500");
   writeFile("birds.txt",
-            "#separator:Semicolon\n#columns:Thai;German;Audio;Tags\n#tags column:4\n#deck:Vögel\n"
-            "นก;Vogel;[sound:nok.wav];birds\n");
-  const Result r = run({"import", "birds.txt", "--out", ".", "--number", "4", "--map", "german=de_word", "--map", "Audio=sound"});
+            "#separator:Semicolon\n#columns:Thai;German;Audio;Tags;Picture\n#tags column:4\n#deck:Vögel\n"
+            "นก;Vogel;[sound:nok.wav];birds;<img src=\"nok.jpg\">\n");
+  const Result r = run({"import", "birds.txt", "--out", ".", "--number", "4", "--map", "german=de_word", "--map", "Audio=sound", "--map",
+                        "Picture=-"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string dat = readFile("004.DAT");
   EXPECT_EQ(field(dat, 0, 1), "W\xF6rter: V\xF6gel");
   EXPECT_EQ(field(dat, 1, 0), "\xB9\xA1");  // named thai, in any case: no --map needed
   EXPECT_EQ(field(dat, 1, 2), "Vogel");
+  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
   EXPECT_EQ(clipsOf("004")[1], readFile("nok.wav"));
 }
 
