@@ -207,6 +207,13 @@ TEST(LessonImport, KvtmlLanguagesTranslationsAndSounds) {
   EXPECT_NE(c.out.find("note: 003.DAT: field 7 (fr_word) is empty in entries 1 to 3\n"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("note: 003.DAT: field 11 (gb_word) is empty in entry 2\n"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("note: 003.SND: entry 3 has an empty clip"), std::string::npos) << c.out;
+
+  // An imported lesson is one build can make: unpacked into a table to fill in, and built
+  // again, it gives the same bytes.
+  ASSERT_EQ(run({"unpack", "lessons/003.DAT", "--out", "table"}).status, 0);
+  const Result b = run({"build", "table/003.tsv", "--out", "again", "--number", "3"});
+  ASSERT_EQ(b.status, 0) << b.err;
+  for (const char* ext : {".DAT", ".INX", ".SND"}) EXPECT_TRUE(readFile("again/003" + std::string(ext)) == readFile("lessons/003" + std::string(ext))) << ext;
 }
 
 // Written from Anki's manual on exporting notes in plain text and on the file headers of a
