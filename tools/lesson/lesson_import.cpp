@@ -310,6 +310,14 @@ std::string deckTitle(std::string_view deck) {
   return core::trim(last == std::string_view::npos ? deck : deck.substr(last + 2));
 }
 
+// Text lists are UTF-8, as Anki and spreadsheets write them when asked; a spreadsheet's
+// "Unicode text" is UTF-16, whose zero bytes would make every cell unreadable.
+bool refusedAsNotUtf8(std::string_view text, const std::string& name, Problems& problems) {
+  if (!text.starts_with("\xFF\xFE") && !text.starts_with("\xFE\xFF") && text.find('\0') == std::string_view::npos) return false;
+  problems.push_back(name + ": UTF-16 or binary, not UTF-8 text; save the list as UTF-8 (CSV, or Anki's plain text)");
+  return true;
+}
+
 bool anyText(const std::vector<std::string>& fields, std::size_t from) {
   for (std::size_t c = from; c < fields.size(); ++c)
     if (!core::trim(fields[c]).empty()) return true;
@@ -321,6 +329,7 @@ bool anyText(const std::vector<std::string>& fields, std::size_t from) {
 bool readCsv(std::string_view text, const std::string& name, WordList& list, Problems& problems) {
   const std::size_t before = problems.size();
   list = WordList{};
+  if (refusedAsNotUtf8(text, name, problems)) return false;
   text = withoutByteOrderMark(text);
   std::size_t first = 0;
   while (first < text.size() && (text[first] == '\n' || text[first] == '\r')) ++first;
@@ -345,6 +354,7 @@ bool readCsv(std::string_view text, const std::string& name, WordList& list, Pro
 bool readAnkiNotes(std::string_view text, const std::string& name, WordList& list, Problems& problems) {
   const std::size_t before = problems.size();
   list = WordList{};
+  if (refusedAsNotUtf8(text, name, problems)) return false;
   text = withoutByteOrderMark(text);
 
   // The file headers, #key:value lines at the top. Keys Vocarro has no use for (the note type,

@@ -453,6 +453,7 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
            "\n</translation>\n<translation id=\"1\">\n<text>" + german + "</text>\n</translation>\n</entry>\n";
   };
   const std::string kvtmlTail = "</entries>\n</kvtml>\n";
+  static const char utf16[] = "\xFF\xFEt\0h\0a\0i\0\t\0d\0e\0_\0w\0o\0r\0d\0\n\0";
   std::string many;
   for (int k = 0; k < 100; ++k) many += kvtmlEntry("ก", "Wort");
 
@@ -487,6 +488,8 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
       {"KVTML of the first version", "w.kvtml", "<?xml version=\"1.0\"?>\n<kvtml>\n<e><o>ก</o><t>Huhn</t></e>\n</kvtml>\n", {},
        {"w.kvtml: line 2: KVTML version \"\"; import reads version 2"}},
       {"quoted CSV field never closed", "w.csv", "thai,de_word\nก,\"Hund\nข,Ei\n", {}, {"w.csv: line 2: the quoted field that begins here is never closed"}},
+      {"UTF-16 text", "w.tsv", std::string(utf16, sizeof utf16 - 1), {},
+       {"w.tsv: UTF-16 or binary, not UTF-8 text"}},
       {"more cells than the header names", "w.csv", "thai,de_word\nก,Hund,extra\n", {}, {"w.csv: line 2: 3 cells, the header row names 2 columns"}},
       {"title too long", "w.csv", "thai,de_word\nก,Hund\n", {"--title", "gb=" + std::string(70, 'T')}, {"w.csv: title_gb \"TTT", "70 bytes"}},
       {"too many lessons after the number", "w.kvtml", kvtmlHead + many + kvtmlTail, {"--number", "255"},
