@@ -8,11 +8,11 @@
 
 #include "bench_table.h"
 #include "core/files.h"
-#include "core/program.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "core/text.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
+#include "program/program.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
@@ -42,7 +42,7 @@ void writeLessons() {
     bytes.resize(1088, ' ');
     for (int e = 1; e <= (n <= 210 ? 59 : 58); ++e)
       for (int f = 0; f < 17; ++f) bytes += field(word(seed));
-    core::testing::writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
+    fixture::writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
   }
 }
 
@@ -62,10 +62,10 @@ const char* const ToolPipeline =
 }  // namespace
 
 int main() {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services(640, 480);
-  core::SilentSound sound;
-  core::Program p(services, sound, 7);
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
   p.W = 640;
   p.H = 480;
   writeLessons();
@@ -81,7 +81,7 @@ int main() {
 
   // The worst search: the term is found on the last line of the 15,001-line index.
   const std::string last = index.substr(index.rfind('\n', index.size() - 2) + 1);
-  p.CommandWord = core::CmdDictionary;
+  p.CommandWord = program::CmdDictionary;
   dictionary::openDictionaryWindow(p);
   p.SearchTerm = last.substr(0, last.size() - 2);
   const double search = bench::medianMs(21, [&] { dictionary::searchDictionary(p); });

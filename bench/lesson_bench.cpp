@@ -6,7 +6,7 @@
 
 #include "bench_table.h"
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "core/text.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
@@ -29,12 +29,12 @@ std::string lessonBytes(int n) {
 }  // namespace
 
 int main() {
-  core::testing::TempDir dir;
-  for (int n = 1; n <= 255; ++n) core::testing::writeFile(core::zeroPadded(n, 3) + ".DAT", lessonBytes(n));
-  core::testing::writeFile("100.INX", "");
+  fixture::TempDir dir;
+  for (int n = 1; n <= 255; ++n) fixture::writeFile(core::zeroPadded(n, 3) + ".DAT", lessonBytes(n));
+  fixture::writeFile("100.INX", "");
   ui::HeadlessServices services(640, 480);
-  core::SilentSound sound;
-  core::Program p(services, sound, 7);
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
 
   const double load = bench::medianMs(51, [&] {
     p.LessonStem = "100";

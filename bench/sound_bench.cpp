@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
-#include "sound/sound_archive.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
@@ -40,7 +40,7 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 }  // namespace
 
 int main() {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string output = dir.path() + "/device.raw";
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -53,20 +53,20 @@ int main() {
     archive += one;
     index += std::to_string(one.size()) + "\r\n";
   }
-  core::testing::writeFile("000.INX", index);
-  core::testing::writeFile("000.SND", archive);
+  fixture::writeFile("000.INX", index);
+  fixture::writeFile("000.SND", archive);
 
   std::vector<double> toFirstSample;
   double opening = 0;
   {
     ui::HeadlessServices services(640, 480);
     sound::SdlSound sdl;
-    core::Program p(services, sdl, 1);
+    program::Program p(services, sdl, 1);
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
     for (int k = 0; k < Clips; ++k) {
       const Clock::time_point start = Clock::now();
-      sound::playClip(p, k);
+      lessons::playClip(p, k);
       const double latency = ms(sdl.lastClipStart() - start);
       if (k == 0) opening = latency;
       else toFirstSample.push_back(latency);
@@ -74,7 +74,7 @@ int main() {
   }
 
   // The gaps: runs of silence between the first and the last sound in the device's output.
-  const std::string bytes = core::testing::readFile(output);
+  const std::string bytes = fixture::readFile(output);
   std::vector<std::int16_t> out(bytes.size() / 2);
   std::copy_n(reinterpret_cast<const char*>(bytes.data()), out.size() * 2, reinterpret_cast<char*>(out.data()));
   const auto first = std::find_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; });

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_table.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ Run run(const std::vector<std::string>& command) {
 }  // namespace
 
 int main() {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   if (std::system("cp " VOCARRO_SAMPLES "/*.DAT " VOCARRO_SAMPLES "/*.BMP . 2>/dev/null; true") != 0) std::abort();
-  core::testing::writeFile("empty.script", "# start, show the start panel, end\n");
+  fixture::writeFile("empty.script", "# start, show the start panel, end\n");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::vector<std::string> vocarro = {VOCARRO_PROGRAM, "--platform", "offscreen", "--screen", "640x480",
                                             "--seed", "7", "--script", "empty.script"};

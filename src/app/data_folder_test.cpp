@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 struct DataFolder : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   DataFolderPlaces places;
   void SetUp() override {
     fs::create_directories("cwd");
@@ -76,7 +76,7 @@ TEST_F(DataFolder, XdgDataHomeIsUsedWhenAbsolute) {
 }
 
 TEST(InstalledSamples, BesideTheBinFolder) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   fs::create_directories("usr/bin");
   EXPECT_EQ(installedSamples(dir.path() + "/usr/bin/vocarro"), "");
   fs::create_directories("usr/share/vocarro/sample");

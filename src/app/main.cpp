@@ -11,9 +11,10 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "core/files.h"
-#include "core/program.h"
+#include "program/program.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
 
@@ -39,9 +40,9 @@ std::optional<std::vector<ui::ScriptAction>> loadScript(const std::string& file)
 
 // Paints what the windows show before a clip blocks the loop, so that a word's details are
 // on screen while it is spoken.
-class PaintingSound : public core::SoundOutput {
+class PaintingSound : public sound::SoundOutput {
  public:
-  PaintingSound(ui::QtServices& services, core::SoundOutput& sound) : services_(services), sound_(sound) {}
+  PaintingSound(ui::QtServices& services, sound::SoundOutput& sound) : services_(services), sound_(sound) {}
   void playFile(const std::string& file) override {
     services_.paintNow();
     sound_.playFile(file);
@@ -49,7 +50,7 @@ class PaintingSound : public core::SoundOutput {
 
  private:
   ui::QtServices& services_;
-  core::SoundOutput& sound_;
+  sound::SoundOutput& sound_;
 };
 
 // The folder to work in: --data, else the current folder when it holds lessons or settings,
@@ -72,7 +73,7 @@ app::DataFolderChoice enterDataFolder(const app::Options& o, const char* argv0) 
 }
 
 // The program that Ctrl+C in a terminal ends, through its normal shutdown.
-core::Program* runningProgram = nullptr;
+program::Program* runningProgram = nullptr;
 int interruptPipe[2] = {-1, -1};
 
 void onInterrupt(int) {
@@ -82,16 +83,15 @@ void onInterrupt(int) {
 
 // Runs the program on a backend, driven by the script when there is one. Does not return.
 [[noreturn]] void run(const app::Options& o, ui::WindowServices& services, ui::UserInput& input,
-                      core::SoundOutput& sound, std::vector<ui::ScriptAction>* script,
+                      sound::SoundOutput& sound, std::vector<ui::ScriptAction>* script,
                       const app::DataFolderChoice& folder) {
   ui::StreamTrace trace(stdout);
-  auto program = std::make_unique<core::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
+  auto program = std::make_unique<program::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
   program->DataFolderWritable = folder.writable;
   runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
   if (script) {
     services.setTrace(&trace);
-    program->trace = &trace;
     runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, input, trace);
     runner->attach();
   }
@@ -113,7 +113,7 @@ int runHeadless(const app::Options& o) {
     return 2;
   }
   ui::HeadlessServices services(o.screenWidth ? o.screenWidth : 640, o.screenHeight ? o.screenHeight : 480);
-  core::SilentSound sound;
+  sound::SilentSound sound;
   run(o, services, services, sound, &*script, folder);
 }
 
@@ -162,9 +162,10 @@ int runDesktop(const app::Options& o, char* argv0) {
     std::signal(SIGTERM, onInterrupt);
   }
   ui::QtServices services(!o.windowed);
+  ui::QtScriptInput input(services);
   sound::SdlSound sdl;
   PaintingSound sound(services, sdl);
-  run(o, services, services, sound, script ? &*script : nullptr, folder);
+  run(o, services, input, sound, script ? &*script : nullptr, folder);
 }
 
 }  // namespace

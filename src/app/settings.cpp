@@ -7,7 +7,7 @@
 
 namespace app {
 
-void loadSettings(core::Program& p) {
+void loadSettings(program::Program& p) {
   if (!core::fileExists(SettingsFile)) return;
   const auto bytes = core::readWholeFile(SettingsFile);
   // An unreadable file counts as a missing one: the defaults stay.
@@ -20,12 +20,12 @@ void loadSettings(core::Program& p) {
   p.ThaiDisplayMode = p.SettingsLines[3];
 }
 
-void saveSettings(core::Program& p) {
+void saveSettings(program::Program& p) {
   if (!p.DataFolderWritable) return;
   std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
   for (int line = 5; line <= 10; ++line) bytes += "\r\n";
-  if (!core::writeFileReplacing(SettingsFile, bytes)) core::fatalFileError(p, SettingsFile, "write", errno);
-  core::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
+  if (!core::writeFileReplacing(SettingsFile, bytes)) program::fatalFileError(p, SettingsFile, "write", errno);
+  program::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
 }
 
 }  // namespace app

@@ -2,14 +2,14 @@
 // read once at start-up and written once at the normal end of a run.
 #pragma once
 
-#include "core/program.h"
+#include "program/program.h"
 
 namespace app {
 
 inline const char* const SettingsFile = "VOCA212.CFG";
 
-void loadSettings(core::Program& p);
+void loadSettings(program::Program& p);
 // Ends the program with an error message when the file cannot be written.
-void saveSettings(core::Program& p);
+void saveSettings(program::Program& p);
 
 }  // namespace app

@@ -9,21 +9,22 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
-#include "app/test_program.h"
+#include "testing/test_program.h"
 #include "core/files.h"
+#include "testing/temp_dir.h"
 
 namespace app {
 namespace {
 
 TEST(SettingsKilledWhileSaving, LeavesTheOldOrTheNewFile) {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
-  core::Program& p = t.p;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  program::Program& p = t.p;
   const auto saved = [&](const char* language, const char* order) {
     p.UiLanguage = language;
     p.EntryOrder = order;
     saveSettings(p);
-    return core::testing::readFile(SettingsFile);
+    return fixture::readFile(SettingsFile);
   };
   const std::string a = saved("NL", "geordnet"), b = saved("GB", "ungeordnet");
   ASSERT_NE(a, b);
@@ -42,11 +43,11 @@ TEST(SettingsKilledWhileSaving, LeavesTheOldOrTheNewFile) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
-    const std::string now = core::testing::readFile(SettingsFile);
+    const std::string now = fixture::readFile(SettingsFile);
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
     (now == a ? sawA : sawB)++;
     // What the next start reads is what was saved.
-    testing::TestProgram next;
+    fixture::TestProgram next;
     loadSettings(next.p);
     EXPECT_EQ(next.p.UiLanguage, now == a ? "NL" : "GB");
   }

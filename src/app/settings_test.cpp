@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_program.h"
+#include "testing/test_program.h"
 #include "core/files.h"
+#include "testing/temp_dir.h"
 
 namespace app {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 struct Settings : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
-  core::Program& p = t.p;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  program::Program& p = t.p;
 };
 
 TEST_F(Settings, FirstRunWritesTheTenLines) {
@@ -45,7 +46,7 @@ TEST_F(Settings, ShortFilesLeaveUnreachedValues) {
       {"", "D", "", ""},
   };
   for (const auto& c : cases) {
-    testing::TestProgram fresh;
+    fixture::TestProgram fresh;
     writeFile(SettingsFile, c.file);
     loadSettings(fresh.p);
     EXPECT_EQ(fresh.p.UiLanguage, c.language) << c.file;

@@ -19,12 +19,12 @@ FontSizes fontSizesFor(int W) {
   return {26, 10, 400, 16, 0, 500};
 }
 
-void createMainWindow(core::Program& p) {
+void createMainWindow(program::Program& p) {
   p.ui.createBackdrop("Vocarro");
   p.ui.fillBackdrop();
 }
 
-void createFonts(core::Program& p) {
+void createFonts(program::Program& p) {
   const FontSizes s = fontSizesFor(p.W);
   p.ThaiFont = {s.thaiHeight, s.thaiWidth, s.thaiWeight, "VOCA212", 2, true, false};
   p.UiFont = {s.uiHeight, s.uiWidth, s.uiWeight, "arial", 0, true, true};
@@ -32,7 +32,7 @@ void createFonts(core::Program& p) {
   p.ui.createFont(ui::FontId::Ui, p.UiFont);
 }
 
-void startUp(core::Program& p) {
+void startUp(program::Program& p) {
   p.open.startPanel = openStartPanel;
   p.open.lessonChoice = lessons::openLessonChoice;
   p.open.learnMode = trainer::enterLearnMode;
@@ -43,31 +43,31 @@ void startUp(core::Program& p) {
   createFonts(p);
   loadSettings(p);
   lessons::buildLessonTitles(p);
-  texts::loadInterfaceTexts(p);
+  loadInterfaceTexts(p);
   openStartPanel(p);
 }
 
-void dispatchEvent(core::Program& p, const ui::Event& e) {
+void dispatchEvent(program::Program& p, const ui::Event& e) {
   // Each test sees CommandWord as the handlers before it left it, so a handler that opens
   // another window hands the same event on; no window reacts to the id that opened it.
-  if (p.CommandWord == core::CmdStartPanel) handleStartPanelEvent(p, e);
-  if (p.CommandWord == core::CmdLearn) trainer::handleLearnEvent(p, e);
-  if (p.CommandWord == core::CmdQuiz) trainer::handleQuizEvent(p, e);
-  if (p.CommandWord == core::CmdNumbers) numbers::handleNumbersEvent(p, e);
-  if (p.CommandWord == core::CmdTime) numbers::handleTimeEvent(p, e);
-  if (p.CommandWord == core::CmdChooseForLearn || p.CommandWord == core::CmdChooseForQuiz)
+  if (p.CommandWord == program::CmdStartPanel) handleStartPanelEvent(p, e);
+  if (p.CommandWord == program::CmdLearn) trainer::handleLearnEvent(p, e);
+  if (p.CommandWord == program::CmdQuiz) trainer::handleQuizEvent(p, e);
+  if (p.CommandWord == program::CmdNumbers) numbers::handleNumbersEvent(p, e);
+  if (p.CommandWord == program::CmdTime) numbers::handleTimeEvent(p, e);
+  if (p.CommandWord == program::CmdChooseForLearn || p.CommandWord == program::CmdChooseForQuiz)
     lessons::handleLessonChoiceEvent(p, e);
-  if (p.CommandWord == core::CmdDictionary) dictionary::handleDictionaryEvent(p, e);
+  if (p.CommandWord == program::CmdDictionary) dictionary::handleDictionaryEvent(p, e);
 }
 
-void runMainLoop(core::Program& p) {
+void runMainLoop(program::Program& p) {
   while (p.ExitFlag == 0) dispatchEvent(p, p.ui.waitEvent());
   shutdown(p);
 }
 
-void shutdown(core::Program& p) {
+void shutdown(program::Program& p) {
   saveSettings(p);
-  core::endProgram(p, 0);
+  program::endProgram(p, 0);
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 // Start-up, the main loop with its dispatch, and shutdown.
 #pragma once
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace app {
@@ -14,14 +14,14 @@ struct FontSizes {
 // smaller listed width, widths below 640 the first row.
 FontSizes fontSizesFor(int W);
 
-void createMainWindow(core::Program& p);
-void createFonts(core::Program& p);
+void createMainWindow(program::Program& p);
+void createFonts(program::Program& p);
 // Fills in the window openers and runs every start-up step up to the open start panel.
-void startUp(core::Program& p);
+void startUp(program::Program& p);
 // One pass of the main loop for an event already fetched.
-void dispatchEvent(core::Program& p, const ui::Event& e);
+void dispatchEvent(program::Program& p, const ui::Event& e);
 // Runs the main loop until the exit flag is set, then shuts down. Does not return.
-[[noreturn]] void runMainLoop(core::Program& p);
-[[noreturn]] void shutdown(core::Program& p);
+[[noreturn]] void runMainLoop(program::Program& p);
+[[noreturn]] void shutdown(program::Program& p);
 
 }  // namespace app

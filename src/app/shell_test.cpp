@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/start_panel.h"
-#include "app/test_program.h"
+#include "testing/test_program.h"
+#include "testing/temp_dir.h"
 
 namespace app {
 namespace {
@@ -27,7 +28,7 @@ TEST(FontTable, RowsAndWidthsBetweenThem) {
 }
 
 TEST(CreateFonts, DescriptionsAt640) {
-  testing::TestProgram t;
+  fixture::TestProgram t;
   t.p.W = 640;
   createFonts(t.p);
   EXPECT_EQ(t.services.font(ui::FontId::Ui), (ui::FontDesc{16, 0, 500, "arial", 0, true, true}));
@@ -50,8 +51,8 @@ TEST(StartPanel, LayoutOfTheWorkedExamples) {
 }
 
 TEST(Dispatch, LanguageOptionRecaptionsInPlace) {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
   startUp(t.p);
   ASSERT_TRUE(t.services.isOpen(1));
   t.services.click(113);
@@ -65,8 +66,8 @@ TEST(Dispatch, LanguageOptionRecaptionsInPlace) {
 
 TEST(Dispatch, ExitEscapeAndCloseEndTheLoop) {
   for (const char* how : {"exit", "escape", "close"}) {
-    core::testing::TempDir dir;
-    testing::TestProgram t;
+    fixture::TempDir dir;
+    fixture::TestProgram t;
     startUp(t.p);
     if (std::string(how) == "exit") t.services.click(2);
     if (std::string(how) == "escape") t.services.key("Escape");
@@ -82,11 +83,11 @@ TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {
     int button;
     const std::string& command;
     int rightCountAfter;
-  } cases[] = {{101, core::CmdChooseForLearn, 5}, {102, core::CmdChooseForQuiz, 0}};
+  } cases[] = {{101, program::CmdChooseForLearn, 5}, {102, program::CmdChooseForQuiz, 0}};
   for (const auto& c : cases) {
-    core::testing::TempDir dir;
-    core::testing::writeFile("001.DAT", std::string(1088, ' '));
-    testing::TestProgram t;
+    fixture::TempDir dir;
+    fixture::writeFile("001.DAT", std::string(1088, ' '));
+    fixture::TestProgram t;
     startUp(t.p);
     t.p.RightCount = 5;
     t.p.WrongCount = 5;
@@ -103,17 +104,42 @@ TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {
 }
 
 TEST(Dispatch, ALanguageOptionRebuildsTheLessonTitles) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   std::string header(1088, ' ');
   header.replace(64, 5, "Tiere");
   header.replace(832, 6, "Dieren");
-  core::testing::writeFile("001.DAT", header);
-  testing::TestProgram t;
+  fixture::writeFile("001.DAT", header);
+  fixture::TestProgram t;
   startUp(t.p);
   EXPECT_EQ(t.p.LessonTitles[1], "001 : Tiere");
   t.services.click(114);
   dispatchEvent(t.p, t.services.waitEvent());
   EXPECT_EQ(t.p.LessonTitles[1], "001 : Dieren");
+}
+
+TEST(InterfaceLanguage, ResetsTheDirection) {
+  fixture::TestProgram t;
+  t.p.UiLanguage = "F";
+  loadInterfaceTexts(t.p);
+  t.p.TranslationDirection = program::Direction::NativeToThai;
+  t.p.UiLanguage = "D";
+  loadInterfaceTexts(t.p);
+  EXPECT_EQ(t.p.texts.txtDirNativeThai, "Deutsch/Thai");
+  EXPECT_EQ(t.p.TranslationDirection, program::Direction::ThaiToNative);
+}
+
+TEST(InterfaceLanguage, RecaptionsAnOpenStartPanelOnly) {
+  fixture::TestProgram t;
+  t.services.createWindow(1, "", {0, 0, 10, 10});
+  for (int id : {100, 101, 102, 103, 104, 105, 2, 110})
+    t.services.addControl(1, id, ui::ControlKind::Button, "old", {}, true);
+  t.p.UiLanguage = "GB";
+  loadInterfaceTexts(t.p);
+  EXPECT_EQ(t.services.text(1, 100), " program functions : ");
+  EXPECT_EQ(t.services.text(1, 101), "to learn");
+  EXPECT_EQ(t.services.text(1, 105), "dictionary");
+  EXPECT_EQ(t.services.text(1, 2), "Exit");
+  EXPECT_EQ(t.services.text(1, 110), "old");
 }
 
 }  // namespace

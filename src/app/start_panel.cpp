@@ -1,10 +1,10 @@
 #include "app/start_panel.h"
 
-#include "lessons/lesson_choice.h"
 #include "dictionary/dictionary_window.h"
+#include "lessons/lesson_choice.h"
+#include "lessons/lesson_sound.h"
 #include "numbers/numbers_window.h"
 #include "numbers/time_window.h"
-#include "sound/sound_archive.h"
 #include "texts/interface_texts.h"
 
 namespace app {
@@ -25,100 +25,112 @@ StartPanelLayout startPanelLayout(int W, int H) {
   return l;
 }
 
-void openStartPanel(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openStartPanel(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const StartPanelLayout l = startPanelLayout(p.W, p.H);
   p.ui.fillBackdrop();
-  p.ui.createWindow(1, t.txtVersionLine, l.window);
+  p.ui.createWindow(StartPanelWindow, t.txtVersionLine, l.window);
   const std::vector<ui::ControlRow> rows = {
-      {100, ControlKind::Group, t.txtFunctionsLabel, {5, 5, l.dW - 20, static_cast<int>(l.dH / 3.4)}},
-      {101, ControlKind::Button, t.txtLearnButton, {15, l.y1, l.bw, l.bh}},
-      {102, ControlKind::Button, t.txtQuizButton, {15 + l.bw, l.y1, l.bw, l.bh}},
-      {103, ControlKind::Button, t.txtNumbersButton, {15, l.y1 + l.bh, l.bw, l.bh}},
-      {104, ControlKind::Button, t.txtTimeButton, {15 + l.bw, l.y1 + l.bh, l.bw, l.bh}},
-      {105, ControlKind::Button, t.txtDictionaryButton, {15, l.y1 + 2 * l.bh, l.bw, l.bh}},
-      {2, ControlKind::Button, t.txtExitButton, {15 + l.bw, l.y1 + 2 * l.bh, l.bw, l.bh}},
-      {110, ControlKind::Group, t.txtLanguageLabel, {5, l.yg, l.dW - 20, static_cast<int>(l.dH / 3.5)}},
-      {111, ControlKind::Radio, t.txtLangChoiceD, {15, l.yl, l.dW - 35, l.lh}},
-      {112, ControlKind::Radio, t.txtLangChoiceF, {15, l.yl + l.lh, l.dW - 35, l.lh}},
-      {113, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
-      {114, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
+      {FunctionsGroup, ControlKind::Group, t.txtFunctionsLabel, {5, 5, l.dW - 20, static_cast<int>(l.dH / 3.4)}},
+      {LearnButton, ControlKind::Button, t.txtLearnButton, {15, l.y1, l.bw, l.bh}},
+      {QuizButton, ControlKind::Button, t.txtQuizButton, {15 + l.bw, l.y1, l.bw, l.bh}},
+      {NumbersButton, ControlKind::Button, t.txtNumbersButton, {15, l.y1 + l.bh, l.bw, l.bh}},
+      {TimeButton, ControlKind::Button, t.txtTimeButton, {15 + l.bw, l.y1 + l.bh, l.bw, l.bh}},
+      {DictionaryButton, ControlKind::Button, t.txtDictionaryButton, {15, l.y1 + 2 * l.bh, l.bw, l.bh}},
+      {ExitButton, ControlKind::Button, t.txtExitButton, {15 + l.bw, l.y1 + 2 * l.bh, l.bw, l.bh}},
+      {LanguageGroup, ControlKind::Group, t.txtLanguageLabel, {5, l.yg, l.dW - 20, static_cast<int>(l.dH / 3.5)}},
+      {GermanOption, ControlKind::Radio, t.txtLangChoiceD, {15, l.yl, l.dW - 35, l.lh}},
+      {FrenchOption, ControlKind::Radio, t.txtLangChoiceF, {15, l.yl + l.lh, l.dW - 35, l.lh}},
+      {EnglishOption, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
+      {DutchOption, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
   };
-  p.ui.addControls(1, rows);
-  p.ui.showWindow(1);
-  const int group = core::languageGroup(p.UiLanguage);
-  if (group >= 0) p.ui.setChecked(1, 111 + group, true);
-  for (const ui::ControlRow& r : rows) p.ui.setFont(1, r.id, ui::FontId::Ui);
+  p.ui.addControls(StartPanelWindow, rows);
+  p.ui.showWindow(StartPanelWindow);
+  const int group = lessons::languageGroup(p.UiLanguage);
+  if (group >= 0) p.ui.setChecked(StartPanelWindow, GermanOption + group, true);
+  for (const ui::ControlRow& r : rows) p.ui.setFont(StartPanelWindow, r.id, ui::FontId::Ui);
+}
+
+void loadInterfaceTexts(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
+  texts::loadInterfaceTexts(p.texts, p.UiLanguage);
+  p.TranslationDirection = program::Direction::ThaiToNative;
+  // Only the start panel can be open during a language switch; its other captions are the
+  // same in every language.
+  const std::pair<int, const std::string*> captions[] = {
+      {FunctionsGroup, &t.txtFunctionsLabel}, {LearnButton, &t.txtLearnButton}, {QuizButton, &t.txtQuizButton},     {NumbersButton, &t.txtNumbersButton},
+      {TimeButton, &t.txtTimeButton},     {DictionaryButton, &t.txtDictionaryButton}, {ExitButton, &t.txtExitButton}};
+  for (const auto& [id, text] : captions) p.ui.setText(StartPanelWindow, id, *text);
 }
 
 namespace {
 
 // The numbers and time trainers speak with the clips of lesson 000, whose index is loaded
 // before the panel closes.
-void leaveForNumberClips(core::Program& p, const std::string& command) {
+void leaveForNumberClips(program::Program& p, const std::string& command) {
   p.LessonStem = "000";
-  sound::loadSoundIndex(p);
+  lessons::loadSoundIndex(p);
   p.CommandWord = command;
-  p.ui.closeWindow(1);
+  p.ui.closeWindow(StartPanelWindow);
 }
 
-void chooseLanguage(core::Program& p, const char* code) {
+void chooseLanguage(program::Program& p, const char* code) {
   p.UiLanguage = code;
   lessons::buildLessonTitles(p);
-  texts::loadInterfaceTexts(p);
+  loadInterfaceTexts(p);
 }
 
 }  // namespace
 
-void handleStartPanelEvent(core::Program& p, const ui::Event& e) {
+void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
-    p.ui.closeWindow(1);
+    p.ui.closeWindow(StartPanelWindow);
     p.ExitFlag = 2;
   }
   if (e.kind != ui::EventKind::Command) return;
   switch (e.control) {
-    case 103:
-      leaveForNumberClips(p, core::CmdNumbers);
+    case NumbersButton:
+      leaveForNumberClips(p, program::CmdNumbers);
       numbers::openNumbersWindow(p);
-      p.ui.setFont(4, 401, ui::FontId::Ui);
+      p.ui.setFont(numbers::NumbersWindow, numbers::NumberField, ui::FontId::Ui);
       p.trainerNumber = 0;
-      p.ui.setText(4, 401, "0");
+      p.ui.setText(numbers::NumbersWindow, numbers::NumberField, "0");
       break;
-    case 104:
-      leaveForNumberClips(p, core::CmdTime);
+    case TimeButton:
+      leaveForNumberClips(p, program::CmdTime);
       numbers::openTimeWindow(p);
-      p.ui.setFont(6, 601, ui::FontId::Ui);
-      p.ui.setFont(6, 603, ui::FontId::Ui);
+      p.ui.setFont(numbers::TimeWindow, numbers::HourField, ui::FontId::Ui);
+      p.ui.setFont(numbers::TimeWindow, numbers::MinuteField, ui::FontId::Ui);
       p.trainerHour = 0;
       p.trainerMinute = 0;
-      p.ui.setText(6, 601, "0");
-      p.ui.setText(6, 603, "0");
+      p.ui.setText(numbers::TimeWindow, numbers::HourField, "0");
+      p.ui.setText(numbers::TimeWindow, numbers::MinuteField, "0");
       break;
-    case 105:
-      p.CommandWord = core::CmdDictionary;
-      p.ui.closeWindow(1);
+    case DictionaryButton:
+      p.CommandWord = program::CmdDictionary;
+      p.ui.closeWindow(StartPanelWindow);
       dictionary::openDictionaryWindow(p);
       break;
-    case 2:
-      p.ui.closeWindow(1);
+    case ExitButton:
+      p.ui.closeWindow(StartPanelWindow);
       p.ExitFlag = 2;
       break;
-    case 101:
-      p.ui.closeWindow(1);
-      p.CommandWord = core::CmdChooseForLearn;
+    case LearnButton:
+      p.ui.closeWindow(StartPanelWindow);
+      p.CommandWord = program::CmdChooseForLearn;
       lessons::openLessonChoice(p);
       break;
-    case 102:
-      p.ui.closeWindow(1);
+    case QuizButton:
+      p.ui.closeWindow(StartPanelWindow);
       p.RightCount = 0;
       p.WrongCount = 0;
-      p.CommandWord = core::CmdChooseForQuiz;
+      p.CommandWord = program::CmdChooseForQuiz;
       lessons::openLessonChoice(p);
       break;
-    case 111: chooseLanguage(p, "D"); break;
-    case 112: chooseLanguage(p, "F"); break;
-    case 113: chooseLanguage(p, "GB"); break;
-    case 114: chooseLanguage(p, "NL"); break;
+    case GermanOption: chooseLanguage(p, "D"); break;
+    case FrenchOption: chooseLanguage(p, "F"); break;
+    case EnglishOption: chooseLanguage(p, "GB"); break;
+    case DutchOption: chooseLanguage(p, "NL"); break;
     default: break;
   }
 }

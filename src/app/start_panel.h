@@ -1,10 +1,16 @@
 // The start panel (window 1): the program's functions and the interface language.
 #pragma once
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace app {
+
+constexpr int StartPanelWindow = 1;
+// The start panel's control ids.
+constexpr int FunctionsGroup = 100, LearnButton = 101, QuizButton = 102, NumbersButton = 103, TimeButton = 104,
+              DictionaryButton = 105, ExitButton = ui::LeaveButton;
+constexpr int LanguageGroup = 110, GermanOption = 111, FrenchOption = 112, EnglishOption = 113, DutchOption = 114;
 
 struct StartPanelLayout {
   ui::Rect window;
@@ -12,7 +18,10 @@ struct StartPanelLayout {
 };
 StartPanelLayout startPanelLayout(int W, int H);
 
-void openStartPanel(core::Program& p);
-void handleStartPanelEvent(core::Program& p, const ui::Event& e);
+void openStartPanel(program::Program& p);
+// Sets every interface text for UiLanguage, resets the translation direction and re-captions
+// the start panel when it is open.
+void loadInterfaceTexts(program::Program& p);
+void handleStartPanelEvent(program::Program& p, const ui::Event& e);
 
 }  // namespace app

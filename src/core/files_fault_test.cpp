@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 
 namespace core {
 namespace {
 
 TEST(KilledWhileReplacing, LeavesOldOrNewComplete) {
-  testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string oldBytes(200000, 'o');
   const std::string newBytes(300000, 'n');
   std::mt19937 random(12345);
@@ -34,7 +34,7 @@ TEST(KilledWhileReplacing, LeavesOldOrNewComplete) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string now = testing::readFile("STATE.CFG");
+    const std::string now = fixture::readFile("STATE.CFG");
     ASSERT_TRUE(now == oldBytes || now == newBytes) << "round " << round << ": " << now.size() << " bytes";
     (now == oldBytes ? sawOld : sawNew)++;
   }

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 
 namespace core {
 namespace {
 
-using testing::readFile;
-using testing::TempDir;
-using testing::writeFile;
+using fixture::readFile;
+using fixture::TempDir;
+using fixture::writeFile;
 
 TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   TempDir dir;

@@ -12,28 +12,28 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
-#include "dictionary/test_lessons.h"
+#include "testing/lesson_builder.h"
 #include "ui/headless/headless_services.h"
 #include "ui/script/script_runner.h"
 
 namespace dictionary {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
-using testing::germanLesson;
-using testing::WordTitle;
+using fixture::readFile;
+using fixture::writeFile;
+using fixture::germanLesson;
+using fixture::WordTitle;
 
 using IndexBytes = std::array<std::string, IndexFiles.size()>;
 
 struct IndexFaults : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services{640, 480};
-  core::SilentSound sound;
-  core::Program p{services, sound, 7};
+  sound::SilentSound sound;
+  program::Program p{services, sound, 7};
   void SetUp() override {
     p.W = 640;
     p.H = 480;
@@ -119,7 +119,7 @@ TEST_F(IndexFaults, AnIndexCutAnywhereGivesOnlyHitsOnWholeLines) {
   buildDictionaryIndex(p);
   const std::string whole = readFile("D.DIC");
   ASSERT_EQ(whole, "\r\nHaus00101\r\nHausaufgabe00102\r\nKatze00103\r\n");
-  p.CommandWord = core::CmdDictionary;
+  p.CommandWord = program::CmdDictionary;
   openDictionaryWindow(p);
   const struct {
     std::string term, line, entry;

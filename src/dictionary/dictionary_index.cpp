@@ -20,7 +20,7 @@ FormattedReference formatEntryReference(EntryReference reference) {
   return {core::zeroPadded(reference / 100, 3), core::zeroPadded(reference % 100, 2)};
 }
 
-void buildDictionaryIndex(core::Program& p) {
+void buildDictionaryIndex(program::Program& p) {
   // Painted before the build starts: the build handles no events until it is done.
   p.ui.showProgress({"", p.texts.txtIndexBuilding, "", p.texts.txtPleaseWait});
   IndexColumns columns = collectIndexEntries(p);
@@ -28,7 +28,7 @@ void buildDictionaryIndex(core::Program& p) {
   p.ui.closeProgress();
 }
 
-IndexColumns collectIndexEntries(core::Program& p) {
+IndexColumns collectIndexEntries(program::Program& p) {
   IndexColumns columns;
   for (IndexColumn& column : columns) {
     column.reserve(MaxIndexEntries + 1);
@@ -41,18 +41,18 @@ IndexColumns collectIndexEntries(core::Program& p) {
     // The lessons are numbered without gaps: the first missing number ends the scan.
     if (!core::fileExists(name)) break;
     auto file = lessons::openLessonFile(stem);
-    if (!file) core::fatalFileError(p, name, "open", errno);
+    if (!file) program::fatalFileError(p, name, "open", errno);
     // A file shorter than its header has no title to test and no entries.
     if (file->recordCount() == 0) continue;
     lessons::Record record;
-    if (!file->readRecord(0, record)) core::fatalFileError(p, name, "read", errno);
+    if (!file->readRecord(0, record)) program::fatalFileError(p, name, "read", errno);
     if (!isWordLesson(record[1])) continue;
     // Only complete records count, as when a lesson is loaded. The reference has two digits
     // for the entry and the tables hold 15,000 entries: what lies beyond is left out.
     const int last = std::min(file->recordCount() - 1, MaxEntryNumber);
     for (int e = 1; e <= last; ++e) {
       if (entries == MaxIndexEntries) return columns;
-      if (!file->readRecord(e, record)) core::fatalFileError(p, name, "read", errno);
+      if (!file->readRecord(e, record)) program::fatalFileError(p, name, "read", errno);
       for (std::size_t k = 0; k < IndexFiles.size(); ++k)
         columns[k].push_back({core::trim(record[IndexFiles[k].field]), n * 100 + e});
       ++entries;
@@ -82,14 +82,14 @@ std::string indexFileBytes(const IndexColumn& column) {
   return bytes;
 }
 
-void writeIndexFiles(core::Program& p, IndexColumns& columns) {
+void writeIndexFiles(program::Program& p, IndexColumns& columns) {
   for (std::size_t k = 0; k < IndexFiles.size(); ++k) {
     sortIndexColumn(columns[k]);
     const std::string bytes = indexFileBytes(columns[k]);
     // Written beside the old file and renamed over it: a failed build never leaves a
     // truncated index, and the files already written stay new.
-    if (!core::writeFileReplacing(IndexFiles[k].name, bytes)) core::fatalFileError(p, IndexFiles[k].name, "write", errno);
-    core::traceLine(p, std::string("wrote ") + IndexFiles[k].name + " " + std::to_string(bytes.size()));
+    if (!core::writeFileReplacing(IndexFiles[k].name, bytes)) program::fatalFileError(p, IndexFiles[k].name, "write", errno);
+    program::traceLine(p, std::string("wrote ") + IndexFiles[k].name + " " + std::to_string(bytes.size()));
     columns[k] = IndexColumn();
   }
   // The remembered hit is gone: the speak button is silent until the next search finds one.

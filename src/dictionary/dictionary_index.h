@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 
 namespace dictionary {
 
@@ -55,14 +55,14 @@ struct FormattedReference {
 FormattedReference formatEntryReference(EntryReference reference);
 
 // Shows the progress notice, collects and writes the index, closes the notice.
-void buildDictionaryIndex(core::Program& p);
+void buildDictionaryIndex(program::Program& p);
 
 // Reads the word lessons 001, 002, ... up to the first missing number.
-IndexColumns collectIndexEntries(core::Program& p);
+IndexColumns collectIndexEntries(program::Program& p);
 
 // Sorts each column by its texts (unsigned bytes, equal texts in reading order), writes the
 // nine files, and clears the remembered hit so that the speak button stays silent.
-void writeIndexFiles(core::Program& p, IndexColumns& columns);
+void writeIndexFiles(program::Program& p, IndexColumns& columns);
 
 // The bytes of one index file for a sorted column.
 std::string indexFileBytes(const IndexColumn& column);

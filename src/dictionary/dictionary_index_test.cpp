@@ -6,27 +6,27 @@
 #include <filesystem>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "core/text.h"
-#include "dictionary/test_lessons.h"
+#include "testing/lesson_builder.h"
 #include "ui/headless/headless_services.h"
 
 namespace dictionary {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
-using namespace dictionary::testing;
+using fixture::readFile;
+using fixture::writeFile;
+using namespace fixture;
 
 struct Fixture {
   Fixture() : services(640, 480), p(services, sound, 7) {
-    p.trace = &trace;
     services.setTrace(&trace);
   }
-  core::SilentSound sound;
+  sound::SilentSound sound;
   ui::HeadlessServices services;
-  core::Program p;
-  core::testing::CollectedTrace trace;
+  program::Program p;
+  fixture::CollectedTrace trace;
 };
 
 TEST(WordLessonTest, OnlyAsciiCapitalsAreMadeSmall) {
@@ -38,7 +38,7 @@ TEST(WordLessonTest, OnlyAsciiCapitalsAreMadeSmall) {
       {"Zahlen", false},                 {"Zahlen und w\xF6rter", true}, {"Woerter", false},
       {"", false},                       {"   W\xF6rter   ", true},     {"W\xF6rte", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isWordLesson(padded(c.title)), c.word) << c.title;
+  for (const auto& c : cases) EXPECT_EQ(isWordLesson(field(c.title)), c.word) << c.title;
 }
 
 TEST(EntryReferenceTest, ThreeAndTwoDigits) {
@@ -54,13 +54,13 @@ TEST(EntryReferenceTest, ThreeAndTwoDigits) {
 }
 
 TEST(BuildTest, NineFilesOfASmallLessonSet) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("001.DAT", lessonBytes(WordTitle, {{"\xA1\xA2", "  m\xE4o", "Katze", "mao", "chat", "meow", "cat", "mauw", "kat"},
                                             {"\xB9\xE9\xD3", "nam", "Wasser", "nam", "eau", "naam", "water", "nam", ""}}));
   writeFile("002.DAT", lessonBytes("Zahlen", {{"x", "eins", "eins", "un", "un", "one", "one", "een", "een"}}));
   writeFile("003.DAT", lessonBytes("W\xF6RTER", {{"\xA1", "kai", "Huhn", "kai", "poulet", "kai", "chicken", "kai", "kip"}}));
   writeFile("004.DAT", lessonBytes("W\xD6RTER", {{"y", "nichts", "Nichts", "rien", "rien", "no", "no", "niet", "niet"}}));
-  writeFile("005.DAT", headerRecord("W\xF6rter"));
+  writeFile("005.DAT", header("W\xF6rter"));
   writeFile("D.DIC", "old index\r\n");
   Fixture f;
   buildDictionaryIndex(f.p);
@@ -88,7 +88,7 @@ TEST(BuildTest, NineFilesOfASmallLessonSet) {
 }
 
 TEST(BuildTest, ProgressNoticeShowsTheTextsOfTheLanguage) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   Fixture f;
   f.p.texts.txtIndexBuilding = "building";
   f.p.texts.txtPleaseWait = "wait";
@@ -100,7 +100,7 @@ TEST(BuildTest, ProgressNoticeShowsTheTextsOfTheLanguage) {
 }
 
 TEST(BuildTest, OrderIsByUnsignedBytesAndStable) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("001.DAT", germanLesson(WordTitle, {"\xC4pfel", "haus"}));
   writeFile("002.DAT", germanLesson(WordTitle, {"z", "z", "z", "z", "z", "z", "z", "z", "z", "Hausaufgabe"}));
   writeFile("003.DAT", germanLesson(WordTitle, {"Haus Boot", "", "Z", "Haus"}));
@@ -120,7 +120,7 @@ TEST(BuildTest, OrderIsByUnsignedBytesAndStable) {
 }
 
 TEST(BuildTest, BlanksAroundAreTrimmedAndThoseInsideStay) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   for (int n = 1; n <= 11; ++n) writeFile(core::zeroPadded(n, 3) + ".DAT", germanLesson("Zahlen", {"eins"}));
   writeFile("012.DAT", germanLesson(WordTitle, {"a", "b", "c", "d", "e", "f", "  Katze ", "  Haus  Boot "}));
   Fixture f;
@@ -130,7 +130,7 @@ TEST(BuildTest, BlanksAroundAreTrimmedAndThoseInsideStay) {
 }
 
 TEST(BuildTest, ScanStopsAtTheFirstMissingLesson) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   for (const char* stem : {"001", "002", "003", "005"}) writeFile(std::string(stem) + ".DAT", germanLesson(WordTitle, {stem}));
   Fixture f;
   buildDictionaryIndex(f.p);
@@ -138,7 +138,7 @@ TEST(BuildTest, ScanStopsAtTheFirstMissingLesson) {
 }
 
 TEST(BuildTest, WithoutLessonOneEveryFileIsOneEmptyLine) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("002.DAT", germanLesson(WordTitle, {"Katze"}));
   writeFile("GB.DIC", "\r\ncat00101\r\n");
   Fixture f;
@@ -152,8 +152,8 @@ TEST(BuildTest, ShortAndDamagedLessonFiles) {
     std::string lesson2;
     std::string expected;
   } cases[] = {
-      {"header only", headerRecord(WordTitle), "\r\nA00101\r\nC00301\r\n"},
-      {"shorter than its header", headerRecord(WordTitle).substr(0, 500), "\r\nA00101\r\nC00301\r\n"},
+      {"header only", header(WordTitle), "\r\nA00101\r\nC00301\r\n"},
+      {"shorter than its header", header(WordTitle).substr(0, 500), "\r\nA00101\r\nC00301\r\n"},
       {"empty", "", "\r\nA00101\r\nC00301\r\n"},
       {"last record incomplete", germanLesson(WordTitle, {"B1", "B2"}).substr(0, 3 * 1088 - 1),
        "\r\nA00101\r\nB100201\r\nC00301\r\n"},
@@ -162,7 +162,7 @@ TEST(BuildTest, ShortAndDamagedLessonFiles) {
        "\r\n00202\r\nA00101\r\nB100201\r\nB300203\r\nC00301\r\n"},
   };
   for (const auto& c : cases) {
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     writeFile("001.DAT", germanLesson(WordTitle, {"A"}));
     writeFile("002.DAT", c.lesson2);
     writeFile("003.DAT", germanLesson(WordTitle, {"C"}));
@@ -173,7 +173,7 @@ TEST(BuildTest, ShortAndDamagedLessonFiles) {
 }
 
 TEST(BuildTest, AllNineFilesHaveTheSameLineCount) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("001.DAT", lessonBytes(WordTitle, {{"a", "", "b", "", "", "c", "", "", ""},
                                             {"", "", "", "", "", "", "", "", ""},
                                             {"a", "a", "a", "a", "a", "a", "a", "a", "a"}}));
@@ -186,7 +186,7 @@ TEST(BuildTest, AllNineFilesHaveTheSameLineCount) {
 }
 
 TEST(BuildTest, ClearsTheRememberedHit) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   Fixture f;
   f.p.LessonStem = "012";
   f.p.FoundEntry = "07";
@@ -196,7 +196,7 @@ TEST(BuildTest, ClearsTheRememberedHit) {
 }
 
 TEST(BuildTest, EntriesBeyondTheLimitsAreLeftOut) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   // 152 lessons of 101 entries: 99 of each are indexed, up to 15,000 in all.
   std::vector<std::string> words(101, "w");
   const std::string lesson = germanLesson(WordTitle, words);
@@ -216,7 +216,7 @@ TEST(BuildTest, EntriesBeyondTheLimitsAreLeftOut) {
 }
 
 TEST(BuildDeathTest, AFailedWriteLeavesNoTruncatedIndex) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("001.DAT", germanLesson(WordTitle, {"Katze"}));
   writeFile("TH.DIC", "\r\nold00101\r\n");
   writeFile("D-PH.DIC", "\r\nold00101\r\n");

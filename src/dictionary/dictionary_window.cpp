@@ -8,13 +8,13 @@
 #include "core/text.h"
 #include "dictionary/dictionary_index.h"
 #include "lessons/lesson_file.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 
 namespace dictionary {
 
 using ui::ControlKind;
 
-DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H) {
+DictionaryLayout dictionaryLayout(const texts::InterfaceTexts& t, int W, int H) {
   const int w = static_cast<int>(W / 1.4);
   const int h = static_cast<int>(H / 4.0 * 3.7);
   const int y1 = h / 20;
@@ -33,13 +33,13 @@ DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H) {
       {NativeOption, ControlKind::Radio, t.txtSearchNative, {25, y1, w / 2, h / 16}},
       {PhoneticOption, ControlKind::Radio, t.txtSearchPhonetic, {25, y1 + h / 16, w / 2, h / 16}},
       {ThaiOption, ControlKind::Radio, t.txtSearchThai, {25, y1 + 2 * (h / 16), w / 2, h / 16}},
-      {805, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}},
+      {NativeGroup, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}},
       {NativeResult, ControlKind::Static, "", {15, y2 + 20, w - 40, h / 25}},
-      {807, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}},
+      {PhoneticGroup, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}},
       {PhoneticResult, ControlKind::Static, "", {15, y3 + 20, w - 40, h / 25}},
-      {809, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}},
+      {ThaiGroup, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}},
       {ThaiResult, ControlKind::Static, "", {15, y4 + 15, w - 40, h / 15}},
-      {811, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}},
+      {RemarkGroup, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}},
       {RemarkResult, ControlKind::Static, "", {15, y5 + 20, w - 40, h / 25}},
       {SpeakButton, ControlKind::Button, t.txtDictSpeak, {5, yb, speakWidth, h / 18}},
       {RebuildButton, ControlKind::Button, t.txtRebuildIndex, {5 + speakWidth, yb, rebuildWidth, h / 18}},
@@ -48,11 +48,13 @@ DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H) {
   return l;
 }
 
-void openDictionaryWindow(core::Program& p) {
+void openDictionaryWindow(program::Program& p) {
   const DictionaryLayout l = dictionaryLayout(p.texts, p.W, p.H);
   p.ui.fillBackdrop();
   p.ui.createWindow(DictionaryWindow, p.texts.txtDictionaryTitle, l.window);
   p.ui.addControls(DictionaryWindow, l.controls);
+  // The search field does not scroll sideways: it takes only what fits its width.
+  p.ui.setFitsWidth(DictionaryWindow, SearchField);
   p.ui.showWindow(DictionaryWindow);
   if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
   p.ui.setChecked(DictionaryWindow, NativeOption, true);
@@ -64,13 +66,13 @@ void openDictionaryWindow(core::Program& p) {
 
 namespace {
 
-void leaveDictionary(core::Program& p) {
-  p.CommandWord = core::CmdStartPanel;
+void leaveDictionary(program::Program& p) {
+  p.CommandWord = program::CmdStartPanel;
   p.ui.closeWindow(DictionaryWindow);
   p.open.startPanel(p);
 }
 
-void chooseSearchMode(core::Program& p, const std::string& indexName, ui::FontId font) {
+void chooseSearchMode(program::Program& p, const std::string& indexName, ui::FontId font) {
   p.SearchIndexName = indexName;
   p.ui.setFont(DictionaryWindow, SearchField, font);
   p.ui.setText(DictionaryWindow, SearchField, "");
@@ -83,9 +85,9 @@ bool allDigits(std::string_view text) {
   return true;
 }
 
-void showRecord(core::Program& p, const lessons::Record& record) {
+void showRecord(program::Program& p, const lessons::Record& record) {
   p.ui.setText(DictionaryWindow, ThaiResult, record[0]);
-  const int group = core::languageGroup(p.UiLanguage);
+  const int group = lessons::languageGroup(p.UiLanguage);
   if (group < 0) return;
   p.ui.setText(DictionaryWindow, NativeResult, record[2 + 4 * group]);
   p.ui.setText(DictionaryWindow, PhoneticResult, record[1 + 4 * group]);
@@ -94,14 +96,17 @@ void showRecord(core::Program& p, const lessons::Record& record) {
 
 }  // namespace
 
-void searchDictionary(core::Program& p) {
+void searchDictionary(program::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
   // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
   if (!core::fileExists(name)) buildDictionaryIndex(p);
+  // The lines are views into the file's text: all of them go before the text does, so no
+  // slot past a shorter file's lines is left pointing into freed memory.
+  p.IndexLines.fill({});
   p.IndexFile.clear();
   if (core::fileExists(name)) {
     auto read = core::readWholeFile(name);
-    if (!read) core::fatalFileError(p, name, "read", errno);
+    if (!read) program::fatalFileError(p, name, "read", errno);
     p.IndexFile = std::move(*read);
   }
   // No index of that name can exist (an interface language without index files): no hit.
@@ -127,7 +132,7 @@ void searchDictionary(core::Program& p) {
   showRecord(p, record);
 }
 
-void handleDictionaryEvent(core::Program& p, const ui::Event& e) {
+void handleDictionaryEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) leaveDictionary(p);
   if (e.kind != ui::EventKind::Command) return;
   switch (e.control) {
@@ -141,8 +146,8 @@ void handleDictionaryEvent(core::Program& p, const ui::Event& e) {
       break;
     case SpeakButton:
       if (p.SearchTerm.empty()) break;
-      sound::loadSoundIndex(p);
-      sound::playClip(p, core::toNumber(p.FoundEntry));
+      lessons::loadSoundIndex(p);
+      lessons::playClip(p, core::toNumber(p.FoundEntry));
       p.ui.setFocus(DictionaryWindow, SearchField);
       break;
     case RebuildButton:

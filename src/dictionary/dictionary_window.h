@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace dictionary {
@@ -18,24 +18,28 @@ enum : int {
   PhoneticOption = 802,
   ThaiOption = 803,
   SearchField = 804,
+  NativeGroup = 805,
   NativeResult = 806,
+  PhoneticGroup = 807,
   PhoneticResult = 808,
+  ThaiGroup = 809,
   ThaiResult = 810,
+  RemarkGroup = 811,
   RemarkResult = 812,
   SpeakButton = 821,
   RebuildButton = 822,
-  LeaveButton = 2,
+  LeaveButton = ui::LeaveButton,
 };
 
 struct DictionaryLayout {
   ui::Rect window;
   std::vector<ui::ControlRow> controls;  // in creation (= tab) order
 };
-DictionaryLayout dictionaryLayout(const core::InterfaceTexts& t, int W, int H);
+DictionaryLayout dictionaryLayout(const texts::InterfaceTexts& t, int W, int H);
 
-void openDictionaryWindow(core::Program& p);
-void handleDictionaryEvent(core::Program& p, const ui::Event& e);
+void openDictionaryWindow(program::Program& p);
+void handleDictionaryEvent(program::Program& p, const ui::Event& e);
 // Looks SearchTerm up in the index named by SearchIndexName and shows the first hit.
-void searchDictionary(core::Program& p);
+void searchDictionary(program::Program& p);
 
 }  // namespace dictionary

@@ -3,31 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
-#include "dictionary/test_lessons.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
+#include "testing/lesson_builder.h"
 #include "ui/headless/headless_services.h"
 
 namespace dictionary {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
-using namespace dictionary::testing;
+using fixture::readFile;
+using fixture::writeFile;
+using namespace fixture;
 
 // Keeps the bytes of every wave file handed to it.
-struct HeardSound : core::SoundOutput {
+struct HeardSound : sound::SoundOutput {
   std::vector<std::string> clips;
   void playFile(const std::string& file) override { clips.push_back(readFile(file)); }
 };
 
-void openEmptyStartPanel(core::Program& p) {
+void openEmptyStartPanel(program::Program& p) {
   p.ui.createWindow(1, "start", {0, 0, 10, 10});
   p.ui.showWindow(1);
 }
 
 struct Fixture {
   explicit Fixture(const std::string& language = "D") : services(640, 480), p(services, sound, 7) {
-    p.trace = &trace;
     services.setTrace(&trace);
     p.W = 640;
     p.H = 480;
@@ -35,12 +35,12 @@ struct Fixture {
     p.texts.txtIndexBuilding = "building";
     p.texts.txtPleaseWait = "wait";
     p.open.startPanel = openEmptyStartPanel;
-    p.CommandWord = core::CmdDictionary;
+    p.CommandWord = program::CmdDictionary;
   }
   // Passes on every event the user's actions queued, as the main loop does while the
   // dictionary is active.
   void handleAll() {
-    while (services.hasEvent() && p.CommandWord == core::CmdDictionary) handleDictionaryEvent(p, services.waitEvent());
+    while (services.hasEvent() && p.CommandWord == program::CmdDictionary) handleDictionaryEvent(p, services.waitEvent());
   }
   void type(const std::string& text) {
     services.type(SearchField, text);
@@ -60,8 +60,8 @@ struct Fixture {
   }
   HeardSound sound;
   ui::HeadlessServices services;
-  core::Program p;
-  core::testing::CollectedTrace trace;
+  program::Program p;
+  fixture::CollectedTrace trace;
   ui::WindowState state;
 };
 
@@ -84,7 +84,7 @@ void writeLessons() {
 }
 
 TEST(DictionaryLayoutTest, At640x480) {
-  core::InterfaceTexts t;
+  texts::InterfaceTexts t;
   const DictionaryLayout l = dictionaryLayout(t, 640, 480);
   EXPECT_EQ(l.window, (ui::Rect{91, 5, 457, 444}));
   const struct {
@@ -108,13 +108,13 @@ TEST(DictionaryLayoutTest, At640x480) {
 }
 
 TEST(DictionaryLayoutTest, WindowAtOtherScreens) {
-  core::InterfaceTexts t;
+  texts::InterfaceTexts t;
   EXPECT_EQ(dictionaryLayout(t, 800, 600).window, (ui::Rect{114, 5, 571, 555}));
   EXPECT_EQ(dictionaryLayout(t, 1024, 768).window, (ui::Rect{146, 5, 731, 710}));
 }
 
 TEST(DictionaryWindowTest, OpensWithNativeModeAndNoSearchTerm) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("D.DIC", "\r\n");
   Fixture f("GB");
   f.p.SearchTerm = "left from before";
@@ -128,7 +128,7 @@ TEST(DictionaryWindowTest, OpensWithNativeModeAndNoSearchTerm) {
   EXPECT_EQ(f.control(NativeResult).font, ui::FontId::System);
   EXPECT_EQ(f.p.SearchIndexName, "GB");
   EXPECT_EQ(f.p.SearchTerm, "");
-  EXPECT_EQ(f.p.TranslationDirection, core::Direction::ThaiToNative);
+  EXPECT_EQ(f.p.TranslationDirection, program::Direction::ThaiToNative);
   EXPECT_EQ(f.trace.lines, (std::vector<std::string>{"open 8 \"\" 91 5 457 444"}));
   // The speak button does nothing before a search.
   f.services.click(SpeakButton);
@@ -137,7 +137,7 @@ TEST(DictionaryWindowTest, OpensWithNativeModeAndNoSearchTerm) {
 }
 
 TEST(DictionaryWindowTest, BuildsTheIndexWhenGermanIndexIsMissing) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeLessons();
   writeFile("001.DAT", germanLesson(WordTitle, {"Apfel"}));
   writeFile("002.DAT", germanLesson("Zahlen", {"eins"}));
@@ -151,12 +151,12 @@ TEST(DictionaryWindowTest, BuildsTheIndexWhenGermanIndexIsMissing) {
 }
 
 TEST(DictionaryWindowTest, SearchesByPrefix) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeLessons();
   writeFile("D.DIC", "\r\n00302\r\nKaffee00305\r\nKatze01207\r\n");
   Fixture f;
   openDictionaryWindow(f.p);
-  const std::string kaffee = padded("Kaffee"), katze = padded("  Katze");
+  const std::string kaffee = field("Kaffee"), katze = field("  Katze");
   // Each step types at the end of what is in the field, or replaces it (paste).
   const struct {
     const char* how;
@@ -168,7 +168,7 @@ TEST(DictionaryWindowTest, SearchesByPrefix) {
       {"type", "t", "012", "07", katze},   {"paste", "katze", "", "", katze},  // case counts: no hit
       {"paste", "  Katze", "012", "07", katze}, {"paste", "Katze1", "", "", katze},
       {"paste", "Kaffee", "003", "05", kaffee}, {"paste", "Katze0", "012", "07", katze},
-      {"paste", "0030", "003", "02", padded("")},  // digits find the entry without a German word
+      {"paste", "0030", "003", "02", field("")},  // digits find the entry without a German word
   };
   for (const auto& s : steps) {
     if (std::string(s.how) == "type")
@@ -179,14 +179,32 @@ TEST(DictionaryWindowTest, SearchesByPrefix) {
     EXPECT_EQ(f.p.FoundEntry, s.entry) << s.text;
     EXPECT_EQ(f.shown(NativeResult), s.native) << s.text;
   }
-  EXPECT_EQ(f.shown(PhoneticResult), padded("thii"));
-  EXPECT_EQ(f.shown(ThaiResult), padded("\xA1\xA1"));
-  EXPECT_EQ(f.shown(RemarkResult), padded("no German word"));
+  EXPECT_EQ(f.shown(PhoneticResult), field("thii"));
+  EXPECT_EQ(f.shown(ThaiResult), field("\xA1\xA1"));
+  EXPECT_EQ(f.shown(RemarkResult), field("no German word"));
   EXPECT_FALSE(core::fileExists("000.DAT"));
 }
 
+TEST(DictionaryWindowTest, TheIndexLinesAreAllOfTheLastFileRead) {
+  fixture::TempDir dir;
+  writeLessons();
+  std::string longIndex = "\r\n";
+  for (int i = 0; i < 200; ++i) longIndex += "Wort" + std::to_string(i) + "00305\r\n";
+  writeFile("D.DIC", longIndex);
+  writeFile("GB.DIC", "\r\ncat01207\r\ncoffee00305\r\n");
+  Fixture f;
+  openDictionaryWindow(f.p);
+  f.type("W");
+  f.p.SearchIndexName = "GB";  // as the English modes name their files
+  f.type("c");
+  // Every slot is read: a slot left from the longer file would point into its freed text.
+  std::string all;
+  for (std::string_view line : f.p.IndexLines) all += std::string(line) + "|";
+  EXPECT_EQ(all, "|cat01207|coffee00305|" + std::string(f.p.IndexLines.size() - 3, '|'));
+}
+
 TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeLessons();
   writeFile("D.DIC", "\r\nKatze01207\r\n");
   Fixture f;
@@ -196,7 +214,7 @@ TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {
   f.retype("   ");
   EXPECT_EQ(f.p.SearchTerm, "");
   EXPECT_EQ(f.p.LessonStem, "012");
-  EXPECT_EQ(f.shown(NativeResult), padded("  Katze"));
+  EXPECT_EQ(f.shown(NativeResult), field("  Katze"));
   EXPECT_FALSE(core::fileExists("D.DIC"));
   f.services.click(SpeakButton);
   f.handleAll();
@@ -204,7 +222,7 @@ TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {
 }
 
 TEST(DictionaryWindowTest, EnglishModesReadTheirFilesAndShowTheEnglishFields) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeLessons();
   writeFile("D.DIC", "\r\n");
   writeFile("GB.DIC", "\r\ncat01207\r\ncoffee00305\r\n");
@@ -212,20 +230,20 @@ TEST(DictionaryWindowTest, EnglishModesReadTheirFilesAndShowTheEnglishFields) {
   Fixture f("GB");
   openDictionaryWindow(f.p);
   f.type("co");
-  EXPECT_EQ(f.shown(NativeResult), padded("coffee"));
-  EXPECT_EQ(f.shown(PhoneticResult), padded("gaafae"));
-  EXPECT_EQ(f.shown(ThaiResult), padded("\xA1\xE1\xBF"));
-  EXPECT_EQ(f.shown(RemarkResult), padded("hot"));
+  EXPECT_EQ(f.shown(NativeResult), field("coffee"));
+  EXPECT_EQ(f.shown(PhoneticResult), field("gaafae"));
+  EXPECT_EQ(f.shown(ThaiResult), field("\xA1\xE1\xBF"));
+  EXPECT_EQ(f.shown(RemarkResult), field("hot"));
   f.services.click(PhoneticOption);
   f.handleAll();
   EXPECT_EQ(f.p.SearchIndexName, "GB-PH");
   f.type("m");
-  EXPECT_EQ(f.shown(NativeResult), padded("cat"));
-  EXPECT_EQ(f.shown(RemarkResult), padded("meows"));
+  EXPECT_EQ(f.shown(NativeResult), field("cat"));
+  EXPECT_EQ(f.shown(RemarkResult), field("meows"));
 }
 
 TEST(DictionaryWindowTest, ChoosingAModeEmptiesTheFieldAndKeepsTheResult) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeLessons();
   writeFile("D.DIC", "\r\nKatze01207\r\n");
   writeFile("TH.DIC", "\r\n\xA1\xE1\xBF" "00305\r\n\xE1\xC1\xC7" "01207\r\n");
@@ -246,14 +264,14 @@ TEST(DictionaryWindowTest, ChoosingAModeEmptiesTheFieldAndKeepsTheResult) {
     EXPECT_TRUE(f.control(SearchField).focused) << m.index;
     EXPECT_EQ(f.shown(SearchField), "") << m.index;
     EXPECT_EQ(f.p.LessonStem, "012") << m.index;
-    EXPECT_EQ(f.shown(NativeResult), padded("  Katze")) << m.index;
+    EXPECT_EQ(f.shown(NativeResult), field("  Katze")) << m.index;
   }
   // Thai mode compares the Thai bytes.
   f.services.click(ThaiOption);
   f.handleAll();
   f.type("\xA1");
   EXPECT_EQ(f.p.LessonStem, "003");
-  EXPECT_EQ(f.shown(NativeResult), padded("Kaffee"));
+  EXPECT_EQ(f.shown(NativeResult), field("Kaffee"));
 }
 
 TEST(DictionaryWindowTest, HitsThatNameNoEntryShowNothing) {
@@ -268,7 +286,7 @@ TEST(DictionaryWindowTest, HitsThatNameNoEntryShowNothing) {
       {"Af12", "", ""},          // too short for one
   };
   for (const auto& c : cases) {
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     writeLessons();
     writeFile("D.DIC", std::string("\r\nAa01207\r\n") + c.line + "\r\n");
     Fixture f;
@@ -277,14 +295,14 @@ TEST(DictionaryWindowTest, HitsThatNameNoEntryShowNothing) {
     f.retype(std::string(c.line).substr(0, 2));
     EXPECT_EQ(f.p.LessonStem, c.stem) << c.line;
     EXPECT_EQ(f.p.FoundEntry, c.entry) << c.line;
-    EXPECT_EQ(f.shown(NativeResult), padded("  Katze")) << c.line;
+    EXPECT_EQ(f.shown(NativeResult), field("  Katze")) << c.line;
     EXPECT_FALSE(core::fileExists("099.DAT")) << c.line;
     EXPECT_EQ(readFile("012.DAT").size(), 8u * 1088) << c.line;
   }
 }
 
 TEST(DictionaryWindowTest, MissingIndexOfTheModeIsBuiltFirst) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("001.DAT", lessonBytes(WordTitle, {{.thai = "\xA1\xA2", .d = "Katze"}}));
   writeFile("D.DIC", "\r\nKatze00101\r\n");
   Fixture f;
@@ -294,12 +312,12 @@ TEST(DictionaryWindowTest, MissingIndexOfTheModeIsBuiltFirst) {
   f.type("\xA1");
   EXPECT_EQ(readFile("TH.DIC"), "\r\n\xA1\xA2" "00101\r\n");
   EXPECT_EQ(f.p.LessonStem, "001");
-  EXPECT_EQ(f.shown(NativeResult), padded("Katze"));
+  EXPECT_EQ(f.shown(NativeResult), field("Katze"));
   EXPECT_EQ(f.trace.lines[1], "progress \"|building||wait\"");
 }
 
 TEST(DictionaryWindowTest, SpeaksTheHitAndIsSilentAfterARebuild) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeLessons();
   writeFile("D.DIC", "\r\nKaffee00305\r\nKatze01207\r\n");
   Fixture f;
@@ -322,7 +340,7 @@ TEST(DictionaryWindowTest, SpeaksTheHitAndIsSilentAfterARebuild) {
   f.services.click(RebuildButton);
   f.handleAll();
   EXPECT_EQ(f.p.LessonStem, "000");
-  EXPECT_EQ(f.shown(NativeResult), padded("  Katze"));
+  EXPECT_EQ(f.shown(NativeResult), field("  Katze"));
   EXPECT_TRUE(f.control(SearchField).focused);
   // The speak button pressed without leaving the search field (a key) plays nothing now.
   handleDictionaryEvent(f.p, ui::Event{ui::EventKind::Command, DictionaryWindow, SpeakButton});
@@ -331,7 +349,7 @@ TEST(DictionaryWindowTest, SpeaksTheHitAndIsSilentAfterARebuild) {
 
 TEST(DictionaryWindowTest, LeaveButtonEscapeAndCloseBoxReturnToTheStartPanel) {
   for (const char* how : {"button", "escape", "close"}) {
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     writeFile("D.DIC", "\r\n");
     Fixture f;
     openDictionaryWindow(f.p);
@@ -339,7 +357,7 @@ TEST(DictionaryWindowTest, LeaveButtonEscapeAndCloseBoxReturnToTheStartPanel) {
     if (std::string(how) == "escape") f.services.key("Escape");
     if (std::string(how) == "close") f.services.close();
     f.handleAll();
-    EXPECT_EQ(f.p.CommandWord, core::CmdStartPanel) << how;
+    EXPECT_EQ(f.p.CommandWord, program::CmdStartPanel) << how;
     EXPECT_FALSE(f.services.isOpen(DictionaryWindow)) << how;
     EXPECT_TRUE(f.services.isOpen(1)) << how;
   }

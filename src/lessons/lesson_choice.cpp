@@ -19,22 +19,22 @@ LessonChoiceLayout lessonChoiceLayout(int W, int H) {
   return l;
 }
 
-void buildLessonTitles(core::Program& p) {
+void buildLessonTitles(program::Program& p) {
   for (int n = 1; n <= LessonCount; ++n) {
     p.LessonStem = core::zeroPadded(n, 3);
     const std::string name = lessonFileName(p.LessonStem);
     // Lessons are numbered without gaps; the first missing one ends the list.
     if (!core::fileExists(name)) return;
     auto file = openLessonFile(p);
-    if (!file) core::fatalFileError(p, name, "open", errno);
+    if (!file) program::fatalFileError(p, name, "open", errno);
     Record header;
-    if (!file->readRecord(0, header)) core::fatalFileError(p, name, "read", errno);
-    const int group = core::languageGroup(p.UiLanguage);
+    if (!file->readRecord(0, header)) program::fatalFileError(p, name, "read", errno);
+    const int group = languageGroup(p.UiLanguage);
     if (group >= 0) p.LessonTitles[n] = p.LessonStem + " : " + core::trim(header[1 + 4 * group]);
   }
 }
 
-void openLessonChoice(core::Program& p) {
+void openLessonChoice(program::Program& p) {
   const LessonChoiceLayout l = lessonChoiceLayout(p.W, p.H);
   p.ui.fillBackdrop();
   p.ui.createWindow(LessonChoiceWindow, p.texts.txtLessonChoiceTitle, l.window);
@@ -48,12 +48,12 @@ void openLessonChoice(core::Program& p) {
 
 namespace {
 
-void backToStartPanel(core::Program& p) {
-  p.CommandWord = core::CmdStartPanel;
+void backToStartPanel(program::Program& p) {
+  p.CommandWord = program::CmdStartPanel;
   p.open.startPanel(p);
 }
 
-void chooseLesson(core::Program& p) {
+void chooseLesson(program::Program& p) {
   p.LessonLine = p.ui.selectedListText(LessonChoiceWindow, LessonList);
   p.LessonStem = p.LessonLine.substr(0, 3);
   p.ui.closeWindow(LessonChoiceWindow);
@@ -61,21 +61,21 @@ void chooseLesson(core::Program& p) {
   p.PageStart = 1;
   // A blank row, or no row at all, names no lesson.
   if (core::toNumber(p.LessonStem) <= 0) return backToStartPanel(p);
-  const bool learn = p.CommandWord == core::CmdChooseForLearn;
-  if (!learn && p.CommandWord != core::CmdChooseForQuiz) return;  // the lesson file was missing
-  const core::Opener mode = learn ? p.open.learnMode : p.open.quizMode;
+  const bool learn = p.CommandWord == program::CmdChooseForLearn;
+  if (!learn && p.CommandWord != program::CmdChooseForQuiz) return;  // the lesson file was missing
+  const program::Opener mode = learn ? p.open.learnMode : p.open.quizMode;
   // Until the trainer windows are part of the program, a choice only loads the lesson.
   if (!mode) return backToStartPanel(p);
-  p.CommandWord = learn ? core::CmdLearn : core::CmdQuiz;
+  p.CommandWord = learn ? program::CmdLearn : program::CmdQuiz;
   mode(p);
 }
 
 }  // namespace
 
-void handleLessonChoiceEvent(core::Program& p, const ui::Event& e) {
+void handleLessonChoiceEvent(program::Program& p, const ui::Event& e) {
   // The close box does what the cancel button does: a window that ignores it looks hung.
   if (e.isCommand(CancelButton) || (e.kind == ui::EventKind::Close && e.window == LessonChoiceWindow)) {
-    p.CommandWord = core::CmdStartPanel;
+    p.CommandWord = program::CmdStartPanel;
     p.ui.closeWindow(LessonChoiceWindow);
     p.open.startPanel(p);
   } else if (e.isCommand(LessonList)) {

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "lessons/lesson_fixture.h"
+#include "testing/lesson_builder.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "ui/script/script_runner.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::writeFile;
-using testing::header;
-using testing::lesson;
+using fixture::writeFile;
+using fixture::header;
+using fixture::lesson;
 
 void writeLessons(std::initializer_list<int> numbers) {
   for (int n : numbers) writeFile(core::zeroPadded(n, 3) + ".DAT", lesson(core::zeroPadded(n, 3), n));
@@ -34,9 +36,9 @@ TEST(LessonChoiceLayout, FollowsTheScreen) {
 }
 
 struct Titles : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
-  core::Program& p = t.p;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  program::Program& p = t.p;
   int filled() const {
     int n = 0;
     for (int k = 1; k <= LessonCount; ++k) n += !p.LessonTitles[k].empty();
@@ -108,8 +110,8 @@ struct Choice : Titles {
     writeLessons({1, 2, 3});
     writeFile("002.INX", "100\n200\n300\n");
     buildLessonTitles(p);
-    p.open.learnMode = [](core::Program& q) { entered.push_back("learn " + q.CommandWord); };
-    p.open.quizMode = [](core::Program& q) { entered.push_back("quiz " + q.CommandWord); };
+    p.open.learnMode = [](program::Program& q) { entered.push_back("learn " + q.CommandWord); };
+    p.open.quizMode = [](program::Program& q) { entered.push_back("quiz " + q.CommandWord); };
   }
   void open(const std::string& command) {
     p.CommandWord = command;
@@ -121,7 +123,7 @@ struct Choice : Titles {
 };
 
 TEST_F(Choice, WindowHoldsAllRows) {
-  open(core::CmdChooseForLearn);
+  open(program::CmdChooseForLearn);
   const ui::WindowState w = t.services.windowState(LessonChoiceWindow);
   EXPECT_EQ(w.title, p.texts.txtLessonChoiceTitle);
   EXPECT_EQ(w.outer, (ui::Rect{78, 40, 484, 400}));
@@ -148,7 +150,7 @@ TEST_F(Choice, AClickOnARowEntersTheModeThatLedHere) {
   const struct {
     const std::string& command;
     const char* entered;
-  } cases[] = {{core::CmdChooseForLearn, "learn lernen"}, {core::CmdChooseForQuiz, "quiz abfragen"}};
+  } cases[] = {{program::CmdChooseForLearn, "learn lernen"}, {program::CmdChooseForQuiz, "quiz abfragen"}};
   for (const auto& c : cases) {
     entered.clear();
     p.PageStart = 8;
@@ -167,7 +169,7 @@ TEST_F(Choice, AClickOnARowEntersTheModeThatLedHere) {
 }
 
 TEST_F(Choice, EnterChoosesTheSelectedRowAndArrowsOnlySelect) {
-  open(core::CmdChooseForQuiz);
+  open(program::CmdChooseForQuiz);
   t.services.click(LessonList);
   t.services.key("Down");
   t.services.key("Down");
@@ -182,7 +184,7 @@ TEST_F(Choice, EnterChoosesTheSelectedRowAndArrowsOnlySelect) {
 
 TEST_F(Choice, WithoutTheTrainerTheLessonLoadsAndTheStartPanelReturns) {
   p.open.learnMode = nullptr;
-  open(core::CmdChooseForLearn);
+  open(program::CmdChooseForLearn);
   t.services.select(LessonList, 3);
   handleAll();
   EXPECT_EQ(p.CommandWord, "");
@@ -200,7 +202,7 @@ TEST_F(Choice, BlankRowsAndMissingFilesLeadBackToTheStartPanel) {
     entered.clear();
     p.entryCount = 0;
     if (c.removeFile) std::remove("001.DAT");
-    open(core::CmdChooseForLearn);
+    open(program::CmdChooseForLearn);
     if (c.row > 0) {
       t.services.select(LessonList, c.row);
     } else {
@@ -218,9 +220,9 @@ TEST_F(Choice, BlankRowsAndMissingFilesLeadBackToTheStartPanel) {
 }
 
 TEST_F(Choice, ABlankTitleRowLoadsItsLesson) {
-  writeFile("004.DAT", header("", "", "", "") + testing::entry(1));
+  writeFile("004.DAT", header("", "", "", "") + fixture::entry(1));
   buildLessonTitles(p);
-  open(core::CmdChooseForLearn);
+  open(program::CmdChooseForLearn);
   t.services.select(LessonList, 4);
   handleAll();
   EXPECT_EQ(p.LessonLine, "004 : ");
@@ -230,7 +232,7 @@ TEST_F(Choice, ABlankTitleRowLoadsItsLesson) {
 
 TEST_F(Choice, EscapeCancelAndCloseBoxGoBack) {
   for (const char* how : {"Escape", "cancel", "close box"}) {
-    open(core::CmdChooseForQuiz);
+    open(program::CmdChooseForQuiz);
     const std::string h = how;
     if (h == "Escape") t.services.key("Escape");
     if (h == "cancel") t.services.click(CancelButton);
@@ -245,10 +247,10 @@ TEST_F(Choice, EscapeCancelAndCloseBoxGoBack) {
 }
 
 TEST_F(Choice, TheEventThatOpenedTheWindowChangesNothing) {
-  open(core::CmdChooseForLearn);
+  open(program::CmdChooseForLearn);
   for (int id : {101, 102, 216, 315}) handleLessonChoiceEvent(p, ui::Event{ui::EventKind::Command, 1, id});
   EXPECT_TRUE(t.services.isOpen(LessonChoiceWindow));
-  EXPECT_EQ(p.CommandWord, core::CmdChooseForLearn);
+  EXPECT_EQ(p.CommandWord, program::CmdChooseForLearn);
 }
 
 }  // namespace

@@ -5,13 +5,15 @@
 
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
-#include "lessons/lesson_fixture.h"
+#include "testing/lesson_builder.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "ui/script/script_runner.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::writeFile;
+using fixture::writeFile;
 
 constexpr int Entries = 4;
 
@@ -22,15 +24,15 @@ std::vector<int> cuts() {
   for (int r = 0; r <= Entries + 1; ++r)
     for (int d : {-1, 0, 1})
       if (r * RecordLength + d >= 0 && r * RecordLength + d <= (Entries + 1) * RecordLength) at.push_back(r * RecordLength + d);
-  for (int f = 0; f < 2 * core::LessonEntry::FieldCount; ++f) at.push_back(f * FieldWidth + FieldWidth / 2);
+  for (int f = 0; f < 2 * LessonEntry::FieldCount; ++f) at.push_back(f * FieldWidth + FieldWidth / 2);
   return at;
 }
 
 struct Truncated : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
-  core::Program& p = t.p;
-  const std::string whole = testing::lesson("001", Entries);
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  program::Program& p = t.p;
+  const std::string whole = fixture::lesson("001", Entries);
 };
 
 TEST_F(Truncated, ALessonLoadsItsWholeRecordsOnly) {
@@ -46,7 +48,7 @@ TEST_F(Truncated, ALessonLoadsItsWholeRecordsOnly) {
     const int complete = std::max(cut / RecordLength - 1, 0);
     EXPECT_EQ(p.entryCount, complete) << "cut at " << cut;
     for (int i = 1; i <= Entries; ++i)
-      for (int f = 0; f < core::LessonEntry::FieldCount; ++f) {
+      for (int f = 0; f < LessonEntry::FieldCount; ++f) {
         const std::string expected = i <= complete ? "w" + std::to_string(i) + "." + std::to_string(f + 1) : "";
         ASSERT_EQ(p.LessonEntries[i].field[f], expected) << "cut at " << cut << ", entry " << i << ", field " << f + 1;
       }
@@ -58,7 +60,7 @@ TEST_F(Truncated, TheTitleListReadsEveryFileThatKeepsItsTitleRecord) {
   for (int cut : cuts()) {
     if (cut < RecordLength) continue;
     writeFile("001.DAT", whole);
-    writeFile("002.DAT", testing::lesson("002", Entries).substr(0, static_cast<std::size_t>(cut)));
+    writeFile("002.DAT", fixture::lesson("002", Entries).substr(0, static_cast<std::size_t>(cut)));
     p.LessonTitles.fill("");
     buildLessonTitles(p);
     EXPECT_EQ(p.LessonTitles[1], "001 : Lektion 001") << "cut at " << cut;

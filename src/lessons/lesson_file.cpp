@@ -5,7 +5,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 
 namespace lessons {
 
@@ -20,7 +20,7 @@ bool LessonFile::readRecord(int r, Record& fields) {
     if (errno == 0) errno = EIO;
     return false;
   }
-  for (int f = 0; f < core::LessonEntry::FieldCount; ++f) fields[f].assign(bytes + f * FieldWidth, FieldWidth);
+  for (int f = 0; f < LessonEntry::FieldCount; ++f) fields[f].assign(bytes + f * FieldWidth, FieldWidth);
   return true;
 }
 
@@ -44,37 +44,37 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
   return LessonFile(f, size);
 }
 
-std::optional<LessonFile> openLessonFile(const core::Program& p) { return openLessonFile(p.LessonStem); }
+std::optional<LessonFile> openLessonFile(const program::Program& p) { return openLessonFile(p.LessonStem); }
 
-void loadLesson(core::Program& p) {
+void loadLesson(program::Program& p) {
   for (int i = 1; i <= p.entryCount && i <= MaxEntries; ++i) p.LessonEntries[i].field.fill(std::string());
   const std::string name = lessonFileName(p.LessonStem);
   if (!core::fileExists(name)) {
-    p.CommandWord = core::CmdStartPanel;
+    p.CommandWord = program::CmdStartPanel;
     p.open.startPanel(p);
     return;
   }
   auto file = openLessonFile(p);
-  if (!file) core::fatalFileError(p, name, "open", errno);
+  if (!file) program::fatalFileError(p, name, "open", errno);
   const int last = std::min(file->recordCount() - 1, MaxEntries);
   int count = std::max(last, 0);
   Record record;
   for (int i = 1; i <= last; ++i) {
-    if (!file->readRecord(i, record)) core::fatalFileError(p, name, "read", errno);
-    core::LessonEntry& entry = p.LessonEntries[i];
+    if (!file->readRecord(i, record)) program::fatalFileError(p, name, "read", errno);
+    LessonEntry& entry = p.LessonEntries[i];
     for (int f = 0; f < 5; ++f) entry.field[f] = core::trim(record[f]);
     // The German word decides where a lesson ends, for every language.
-    if (entry.nativeWord(core::German).empty()) {
+    if (entry.nativeWord(German).empty()) {
       count = i - 1;
       break;
     }
-    for (int f = 5; f < core::LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
+    for (int f = 5; f < LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
   }
   p.entryCount = static_cast<std::int16_t>(count);
   p.RightCount = 0;
   p.WrongCount = 0;
   p.DoneMarks.fill(false);
-  sound::loadSoundIndex(p);
+  loadSoundIndex(p);
 }
 
 }  // namespace lessons

@@ -8,15 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 
 namespace lessons {
 
 constexpr int FieldWidth = 64;
-constexpr int RecordLength = core::LessonEntry::FieldCount * FieldWidth;  // 1088
+constexpr int RecordLength = LessonEntry::FieldCount * FieldWidth;  // 1088
 
 // The 17 fields of one record, untrimmed.
-using Record = std::array<std::string, core::LessonEntry::FieldCount>;
+using Record = std::array<std::string, LessonEntry::FieldCount>;
 
 // An open lesson file. Moves only; closes itself.
 class LessonFile {
@@ -44,7 +44,7 @@ inline std::string lessonFileName(const std::string& stem) { return stem + ".DAT
 
 // Opens LessonStem's lesson file for reading; never creates it. nullopt (errno set) when it
 // cannot be opened.
-std::optional<LessonFile> openLessonFile(const core::Program& p);
+std::optional<LessonFile> openLessonFile(const program::Program& p);
 std::optional<LessonFile> openLessonFile(const std::string& stem);
 
 // The most entries a lesson holds; records after entry 100 are not read.
@@ -55,6 +55,6 @@ constexpr int MaxEntries = 100;
 // blanked first. A missing lesson file empties CommandWord and opens the start panel; a
 // lesson file that exists but cannot be read is a fatal file error. The file is closed
 // again before returning.
-void loadLesson(core::Program& p);
+void loadLesson(program::Program& p);
 
 }  // namespace lessons

@@ -2,21 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "lessons/lesson_fixture.h"
+#include "core/files.h"
+#include "testing/lesson_builder.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 
 namespace lessons {
 namespace {
 
-using core::testing::writeFile;
-using testing::entry;
-using testing::field;
-using testing::lesson;
-using testing::record;
+using fixture::writeFile;
+using fixture::entry;
+using fixture::field;
+using fixture::lesson;
+using fixture::record;
 
 struct LoadLesson : ::testing::Test {
-  core::testing::TempDir dir;
-  testing::TestProgram t;
-  core::Program& p = t.p;
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  program::Program& p = t.p;
   void load(const std::string& stem, const std::string& bytes) {
     writeFile(stem + ".DAT", bytes);
     p.LessonStem = stem;
@@ -54,13 +57,13 @@ TEST_F(LoadLesson, FieldsGoToTheirTablesTrimmedOfBlanksOnly) {
   r.replace(0, FieldWidth, field(" \xA1\xB2 "));
   load("001", lesson("001", 0) + r + entry(2));
   ASSERT_EQ(p.entryCount, 2);
-  const core::LessonEntry& e = p.LessonEntries[1];
-  EXPECT_EQ(e.nativeWord(core::German), "Haus");
-  EXPECT_EQ(e.nativeWord(core::French), "\tmaison");
+  const LessonEntry& e = p.LessonEntries[1];
+  EXPECT_EQ(e.nativeWord(German), "Haus");
+  EXPECT_EQ(e.nativeWord(French), "\tmaison");
   EXPECT_EQ(e.thaiScript(), "\xA1\xB2");
-  for (int f = 1; f <= core::LessonEntry::FieldCount; ++f)
+  for (int f = 1; f <= LessonEntry::FieldCount; ++f)
     EXPECT_EQ(p.LessonEntries[2].field[f - 1], "w2." + std::to_string(f)) << f;
-  EXPECT_EQ(p.LessonEntries[2].remark(core::Dutch), "w2.17");
+  EXPECT_EQ(p.LessonEntries[2].remark(Dutch), "w2.17");
 }
 
 TEST_F(LoadLesson, TheGermanWordEndsTheLessonForEveryLanguage) {
@@ -71,8 +74,8 @@ TEST_F(LoadLesson, TheGermanWordEndsTheLessonForEveryLanguage) {
   EXPECT_EQ(p.entryCount, 1);
   // The record that ends the lesson leaves its first five fields behind, nothing more.
   EXPECT_EQ(p.LessonEntries[2].thaiScript(), "w2.1");
-  EXPECT_EQ(p.LessonEntries[2].remark(core::German), "w2.5");
-  EXPECT_EQ(p.LessonEntries[2].nativeWord(core::French), "");
+  EXPECT_EQ(p.LessonEntries[2].remark(German), "w2.5");
+  EXPECT_EQ(p.LessonEntries[2].nativeWord(French), "");
   EXPECT_EQ(p.LessonEntries[3].thaiScript(), "");
 }
 
@@ -83,7 +86,7 @@ TEST_F(LoadLesson, AShorterLessonBlanksTheSlotsOfTheLongerOne) {
   EXPECT_EQ(p.entryCount, 10);
   EXPECT_EQ(p.LessonEntries[10].thaiScript(), "w10.1");
   for (int i = 11; i <= 30; ++i)
-    for (int f = 0; f < core::LessonEntry::FieldCount; ++f) EXPECT_EQ(p.LessonEntries[i].field[f], "") << i << " " << f;
+    for (int f = 0; f < LessonEntry::FieldCount; ++f) EXPECT_EQ(p.LessonEntries[i].field[f], "") << i << " " << f;
 }
 
 TEST_F(LoadLesson, ResetsTheQuizAndLoadsTheSoundIndex) {
@@ -103,7 +106,7 @@ TEST_F(LoadLesson, ResetsTheQuizAndLoadsTheSoundIndex) {
 
 TEST_F(LoadLesson, AMissingFileLeadsBackToTheStartPanel) {
   load("001", lesson("001", 5));
-  p.CommandWord = core::CmdChooseForLearn;
+  p.CommandWord = program::CmdChooseForLearn;
   p.RightCount = 4;
   p.LessonStem = "002";
   loadLesson(p);
@@ -117,7 +120,7 @@ TEST_F(LoadLesson, AMissingFileLeadsBackToTheStartPanel) {
 }
 
 TEST(LessonFile, OpensForReadingOnly) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   EXPECT_FALSE(openLessonFile(std::string("003")).has_value());
   EXPECT_FALSE(core::fileExists("003.DAT"));
   writeFile("003.DAT", lesson("003", 2) + "tail");

@@ -18,16 +18,16 @@ std::vector<int> clipsOf(std::int32_t n) {
 }
 
 // The window as the start panel's numbers button leaves it: opened, field "0", number 0.
-struct NumbersWindow : testing::TestProgram {
-  using TestProgram::TestProgram;
+struct NumbersWindow : testing::ProgramWith000 {
+  using ProgramWith000::ProgramWith000;
   void open() {
-    p.CommandWord = core::CmdNumbers;
+    p.CommandWord = program::CmdNumbers;
     openNumbersWindow(p);
     p.trainerNumber = 0;
     p.ui.setText(4, 401, "0");
   }
   void handleQueued() {
-    while (services.hasEvent() && p.CommandWord == core::CmdNumbers) handleNumbersEvent(p, services.waitEvent());
+    while (services.hasEvent() && p.CommandWord == program::CmdNumbers) handleNumbersEvent(p, services.waitEvent());
   }
   std::string field() const { return services.text(4, 401); }
 };
@@ -243,7 +243,7 @@ TEST(NumbersWindow, EveryWayOutShowsTheStartPanel) {
     t.open();
     way.act(t.services);
     t.handleQueued();
-    EXPECT_EQ(t.p.CommandWord, core::CmdStartPanel) << way.name;
+    EXPECT_EQ(t.p.CommandWord, program::CmdStartPanel) << way.name;
     EXPECT_FALSE(t.services.isOpen(4)) << way.name;
     EXPECT_TRUE(t.services.isOpen(1)) << way.name;
   }

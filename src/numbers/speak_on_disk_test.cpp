@@ -11,6 +11,7 @@
 #include "numbers/thai_number.h"
 #include "sound/sdl_sound.h"
 #include "sound/sdl_test_support.h"
+#include "testing/temp_dir.h"
 
 namespace numbers {
 namespace {
@@ -39,7 +40,7 @@ std::size_t locate(const std::vector<std::int16_t>& out, const std::vector<std::
 }
 
 TEST(SpeakNumberOnDisk, FiveIsTwelveClipsZeroThenClipFive) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string device = dir.path() + "/device.raw";
   ::setenv("SDL_AUDIODRIVER", "disk", 1);
   ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
@@ -49,12 +50,12 @@ TEST(SpeakNumberOnDisk, FiveIsTwelveClipsZeroThenClipFive) {
   {
     ui::HeadlessServices services(640, 480);
     sound::SdlSound output;
-    core::Program p(services, output, 7);
+    program::Program p(services, output, 7);
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
     speakNumber(p, 5);
   }
-  const std::string raw = core::testing::readFile(device);
+  const std::string raw = fixture::readFile(device);
   std::vector<std::int16_t> out(raw.size() / 2);
   std::memcpy(out.data(), raw.data(), out.size() * 2);
 

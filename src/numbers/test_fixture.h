@@ -5,31 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "core/test_support.h"
-#include "core/text.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
+#include "program/program.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "texts/interface_texts.h"
-#include "ui/headless/headless_services.h"
 
 namespace numbers::testing {
-
-struct CollectingTrace : core::testing::CollectedTrace {
-  // The clip numbers of the "play K ..." lines, in order.
-  std::vector<int> clips() const {
-    std::vector<int> result;
-    for (const std::string& l : lines)
-      if (l.rfind("play ", 0) == 0) result.push_back(core::toNumber(l.substr(5)));
-    return result;
-  }
-  std::vector<std::string> alerts() const {
-    std::vector<std::string> result;
-    for (const std::string& l : lines)
-      if (l.rfind("alert ", 0) == 0) result.push_back(l);
-    return result;
-  }
-  void clear() { lines.clear(); }
-};
 
 // Writes 000.INX and 000.SND holding the given clips, clip k at index k.
 inline void writeArchive000(const std::vector<std::string>& clips) {
@@ -38,8 +20,8 @@ inline void writeArchive000(const std::vector<std::string>& clips) {
     index += std::to_string(clip.size()) + "\r\n";
     archive += clip;
   }
-  core::testing::writeFile("000.INX", index);
-  core::testing::writeFile("000.SND", archive);
+  fixture::writeFile("000.INX", index);
+  fixture::writeFile("000.SND", archive);
 }
 
 // 32 clips, clip k being k + 1 bytes of value k, so every clip has its own size.
@@ -49,29 +31,16 @@ inline std::vector<std::string> sizedClips() {
   return clips;
 }
 
-// Stands in for the start panel the trainers return to.
-inline void openMarkerPanel(core::Program& p) {
-  p.ui.createWindow(1, "start", {0, 0, 10, 10});
-  p.ui.showWindow(1);
-}
-
-struct TestProgram {
-  explicit TestProgram(int w = 640, int h = 480) : services(w, h), p(services, sound, 7) {
+// The test program in a folder of its own that holds those clips as lesson "000", with the
+// start-up language's texts and the sound index of "000" loaded.
+struct ProgramWith000 : fixture::TestProgram {
+  explicit ProgramWith000(int w = 640, int h = 480) : fixture::TestProgram(w, h) {
     writeArchive000(sizedClips());
-    services.setTrace(&trace);
-    p.trace = &trace;
-    p.W = static_cast<std::int16_t>(w);
-    p.H = static_cast<std::int16_t>(h);
-    p.open.startPanel = openMarkerPanel;
-    texts::loadInterfaceTexts(p);
+    texts::loadInterfaceTexts(p.texts, p.UiLanguage);
     p.LessonStem = "000";
-    sound::loadSoundIndex(p);
+    lessons::loadSoundIndex(p);
   }
-  core::testing::TempDir dir;  // first, so the archive is written into it
-  ui::HeadlessServices services;
-  CollectingTrace trace;
-  core::SilentSound sound;
-  core::Program p;
+  fixture::TempDir dir;  // entered before the constructor's body writes the archive
 };
 
 }  // namespace numbers::testing

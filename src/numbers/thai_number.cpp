@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/text.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 
 namespace numbers {
 
@@ -53,11 +53,11 @@ NumberSlots buildNumberSlots(std::int32_t number) {
   return slots;
 }
 
-void speakNumber(core::Program& p, std::int32_t number) {
+void speakNumber(program::Program& p, std::int32_t number) {
   const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(number));
   if (magnitude > MaxSpokenNumber) return;
   p.NumberSlots = buildNumberSlots(static_cast<std::int32_t>(magnitude));
-  for (int slot = 13; slot >= 1; --slot) sound::playClip(p, core::toNumber(p.NumberSlots[slot]));
+  for (int slot = 13; slot >= 1; --slot) lessons::playClip(p, core::toNumber(p.NumberSlots[slot]));
 }
 
 }  // namespace numbers

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 
 namespace numbers {
 
@@ -23,6 +23,6 @@ NumberSlots buildNumberSlots(std::int32_t number);
 // Plays the thirteen slots of a number, clip 0 for each empty one, and returns when the last
 // clip has ended. A negative number is spoken as its absolute value; one beyond
 // MaxSpokenNumber has no wording and nothing is played. Needs the sound index of "000".
-void speakNumber(core::Program& p, std::int32_t number);
+void speakNumber(program::Program& p, std::int32_t number);
 
 }  // namespace numbers

@@ -156,7 +156,7 @@ TEST(ReadThaiNumber, RejectsWordingsNoSpeakerUses) {
 }
 
 TEST(SpeakNumber, PlaysThirteenClipsOfTheSlotsFromTheArchive) {
-  testing::TestProgram t;
+  testing::ProgramWith000 t;
   std::mt19937 engine(99);
   std::uniform_int_distribution<std::int32_t> any(0, MaxSpokenNumber);
   std::vector<std::int32_t> numbers = {0, 5, 10, 21, 1000005, MaxSpokenNumber};
@@ -170,7 +170,7 @@ TEST(SpeakNumber, PlaysThirteenClipsOfTheSlotsFromTheArchive) {
 }
 
 TEST(SpeakNumber, PlayLinesNameTheClipAndItsBytes) {
-  testing::TestProgram t;
+  testing::ProgramWith000 t;
   speakNumber(t.p, 5);
   ASSERT_EQ(t.trace.lines.size(), 13u);
   // The test archive's clip k has k + 1 bytes.
@@ -181,7 +181,7 @@ TEST(SpeakNumber, PlayLinesNameTheClipAndItsBytes) {
 }
 
 TEST(SpeakNumber, NegativeAsItsAbsoluteValueTooLargeNotAtAll) {
-  testing::TestProgram t;
+  testing::ProgramWith000 t;
   const struct {
     std::int32_t number;
     std::int32_t spokenAs;  // -1: nothing is played

@@ -1,79 +1,76 @@
 #include "numbers/time_window.h"
 
 #include "core/text.h"
+#include "lessons/lesson_sound.h"
 #include "numbers/numbers_window.h"
 #include "numbers/thai_number.h"
-#include "sound/sound_archive.h"
 
 namespace numbers {
 
 namespace {
 
-constexpr int Window = 6;
-constexpr int HourField = 601, MinuteField = 603;
-
 // Clips of the time words in lesson "000".
 constexpr int HalfHourClip = 20, MinutesClip = 29, HourCountClip = 31;
 
-void leave(core::Program& p) {
-  p.CommandWord = core::CmdStartPanel;
-  p.ui.closeWindow(Window);
+void leave(program::Program& p) {
+  p.CommandWord = program::CmdStartPanel;
+  p.ui.closeWindow(TimeWindow);
   p.open.startPanel(p);
 }
 
 // Only the lowest 8 bits of the typed number are kept and compared with the limit, so 256
 // reads as 0 and -1 as 255.
-void readTimeField(core::Program& p, int field, std::uint8_t& value, int limit, const char* message) {
-  value = static_cast<std::uint8_t>(core::toNumber(p.ui.text(Window, field)));
+void readTimeField(program::Program& p, int field, std::uint8_t& value, int limit, const char* message) {
+  value = static_cast<std::uint8_t>(core::toNumber(p.ui.text(TimeWindow, field)));
   if (value <= limit) return;
   p.ui.alert(ui::Stop, message);
   value = static_cast<std::uint8_t>(limit);
-  p.ui.setText(Window, field, core::toDecimal(limit));
+  p.ui.setText(TimeWindow, field, core::toDecimal(limit));
 }
 
-void drawRandomTime(core::Program& p) {
+void drawRandomTime(program::Program& p) {
   p.trainerHour = static_cast<std::uint8_t>(p.random(24));
   p.trainerMinute = static_cast<std::uint8_t>(p.random(60));
-  p.ui.setText(Window, HourField, core::toDecimal(p.trainerHour));
-  p.ui.setText(Window, MinuteField, core::toDecimal(p.trainerMinute));
+  p.ui.setText(TimeWindow, HourField, core::toDecimal(p.trainerHour));
+  p.ui.setText(TimeWindow, MinuteField, core::toDecimal(p.trainerMinute));
 }
 
-void speakMinutes(core::Program& p) {
+void speakMinutes(program::Program& p) {
   speakNumber(p, p.trainerMinute);
-  sound::playClip(p, MinutesClip);
+  lessons::playClip(p, MinutesClip);
 }
 
 }  // namespace
 
-void openTimeWindow(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openTimeWindow(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const int w = static_cast<int>(p.W / 1.1);
   const int h = p.H / 4;
   p.ui.fillBackdrop();
-  p.ui.createWindow(Window, t.txtTimeTitle, {(p.W - w) / 2, (p.H - h) / 2, w, h});
+  p.ui.createWindow(TimeWindow, t.txtTimeTitle, {(p.W - w) / 2, (p.H - h) / 2, w, h});
   const int hourX = static_cast<int>(w / 8.0 * 3), minuteX = static_cast<int>(w / 8.0 * 4);
   const int boxW = static_cast<int>(w / 8.0 - 20), boxH = static_cast<int>(h / 2.3);
   const int fieldW = static_cast<int>(w / 8.0 - 40);
   const int randomW = static_cast<int>(w / 6.5), speakW = static_cast<int>(w / 2.8);
   const int traditionalX = 5 + randomW, modernX = traditionalX + speakW;
   const std::vector<ui::ControlRow> rows = {
-      {600, ui::ControlKind::Group, t.txtHourLabel, {hourX, 2, boxW, boxH}},
+      {HourGroup, ui::ControlKind::Group, t.txtHourLabel, {hourX, 2, boxW, boxH}},
       {HourField, ui::ControlKind::Edit, "", {hourX + 10, h / 5, fieldW, h / 6}},
-      {602, ui::ControlKind::Group, t.txtMinuteLabel, {minuteX, 2, boxW, boxH}},
+      {MinuteGroup, ui::ControlKind::Group, t.txtMinuteLabel, {minuteX, 2, boxW, boxH}},
       {MinuteField, ui::ControlKind::Edit, "", {minuteX + 10, h / 5, fieldW, h / 6}},
-      {611, ui::ControlKind::Button, t.txtTimeRandom, {5, h / 2, randomW, h / 4}},
-      {612, ui::ControlKind::Button, t.txtSpeakTraditional, {traditionalX, h / 2, speakW, h / 4}},
-      {613, ui::ControlKind::Button, t.txtSpeakModern, {modernX, h / 2, speakW, h / 4}},
-      {2, ui::ControlKind::Button, t.txtExitButton, {modernX + speakW, h / 2, static_cast<int>(w / 9.5), h / 4}},
+      {RandomTimeButton, ui::ControlKind::Button, t.txtTimeRandom, {5, h / 2, randomW, h / 4}},
+      {SpeakTraditionalButton, ui::ControlKind::Button, t.txtSpeakTraditional, {traditionalX, h / 2, speakW, h / 4}},
+      {SpeakModernButton, ui::ControlKind::Button, t.txtSpeakModern, {modernX, h / 2, speakW, h / 4}},
+      {ui::LeaveButton, ui::ControlKind::Button, t.txtExitButton, {modernX + speakW, h / 2, static_cast<int>(w / 9.5), h / 4}},
   };
-  p.ui.addControls(Window, rows);
-  p.ui.setTextLimit(Window, HourField, FieldLimit);
-  p.ui.setTextLimit(Window, MinuteField, FieldLimit);
-  p.ui.showWindow(Window);
-  for (const ui::ControlRow& r : rows) p.ui.setFont(Window, r.id, ui::FontId::Ui);
+  p.ui.addControls(TimeWindow, rows);
+  p.ui.setTextLimit(TimeWindow, HourField, FieldLimit);
+  p.ui.setTextLimit(TimeWindow, MinuteField, FieldLimit);
+  p.ui.showWindow(TimeWindow);
+  for (const ui::ControlRow& r : rows) p.ui.setFont(TimeWindow, r.id, ui::FontId::Ui);
 }
 
-void handleTimeEvent(core::Program& p, const ui::Event& e) {
+void handleTimeEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
     leave(p);
     return;
@@ -82,10 +79,10 @@ void handleTimeEvent(core::Program& p, const ui::Event& e) {
   switch (e.control) {
     case HourField: readTimeField(p, HourField, p.trainerHour, 24, "max. 24"); break;
     case MinuteField: readTimeField(p, MinuteField, p.trainerMinute, 59, "max. 59"); break;
-    case 611: drawRandomTime(p); break;
-    case 612: speakTimeTraditional(p); break;
-    case 613: speakTimeModern(p); break;
-    case 2: leave(p); break;
+    case RandomTimeButton: drawRandomTime(p); break;
+    case SpeakTraditionalButton: speakTimeTraditional(p); break;
+    case SpeakModernButton: speakTimeModern(p); break;
+    case ui::LeaveButton: leave(p); break;
     default: break;
   }
 }
@@ -107,17 +104,17 @@ std::vector<int> traditionalHourClips(std::uint8_t hour) {
   return {};
 }
 
-void speakTimeTraditional(core::Program& p) {
-  for (int clip : traditionalHourClips(p.trainerHour)) sound::playClip(p, clip);
+void speakTimeTraditional(program::Program& p) {
+  for (int clip : traditionalHourClips(p.trainerHour)) lessons::playClip(p, clip);
   if (p.trainerMinute == 30)
-    sound::playClip(p, HalfHourClip);
+    lessons::playClip(p, HalfHourClip);
   else if (p.trainerMinute != 0)
     speakMinutes(p);
 }
 
-void speakTimeModern(core::Program& p) {
+void speakTimeModern(program::Program& p) {
   speakNumber(p, p.trainerHour);
-  sound::playClip(p, HourCountClip);
+  lessons::playClip(p, HourCountClip);
   if (p.trainerMinute != 0) speakMinutes(p);
 }
 

@@ -22,10 +22,10 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts) {
 }
 
 // The window as the start panel's time button leaves it: opened, both fields "0".
-struct TimeWindow : testing::TestProgram {
-  using TestProgram::TestProgram;
+struct TimeWindow : testing::ProgramWith000 {
+  using ProgramWith000::ProgramWith000;
   void open() {
-    p.CommandWord = core::CmdTime;
+    p.CommandWord = program::CmdTime;
     openTimeWindow(p);
     p.trainerHour = 0;
     p.trainerMinute = 0;
@@ -33,9 +33,9 @@ struct TimeWindow : testing::TestProgram {
     p.ui.setText(6, 603, "0");
   }
   void handleQueued() {
-    while (services.hasEvent() && p.CommandWord == core::CmdTime) handleTimeEvent(p, services.waitEvent());
+    while (services.hasEvent() && p.CommandWord == program::CmdTime) handleTimeEvent(p, services.waitEvent());
   }
-  std::vector<int> heard(int hour, int minute, void (*speak)(core::Program&)) {
+  std::vector<int> heard(int hour, int minute, void (*speak)(program::Program&)) {
     p.trainerHour = static_cast<std::uint8_t>(hour);
     p.trainerMinute = static_cast<std::uint8_t>(minute);
     trace.clear();
@@ -90,7 +90,7 @@ TEST(TraditionalHourClips, EveryHourOfTheDay) {
 TEST(SpeakTime, WorkedCases) {
   const struct {
     int hour, minute;
-    void (*speak)(core::Program&);
+    void (*speak)(program::Program&);
     std::vector<int> clips;
   } cases[] = {
       {0, 0, speakTimeTraditional, {30}},
@@ -206,7 +206,7 @@ TEST(TimeWindow, EveryWayOutShowsTheStartPanel) {
     t.open();
     way.act(t.services);
     t.handleQueued();
-    EXPECT_EQ(t.p.CommandWord, core::CmdStartPanel) << way.name;
+    EXPECT_EQ(t.p.CommandWord, program::CmdStartPanel) << way.name;
     EXPECT_FALSE(t.services.isOpen(6)) << way.name;
     EXPECT_TRUE(t.services.isOpen(1)) << way.name;
   }

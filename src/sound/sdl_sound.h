@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "sound/sound_output.h"
 
 namespace sound {
 
-class SdlSound : public core::SoundOutput {
+class SdlSound : public SoundOutput {
  public:
   // What the device is asked for; clips are converted to whatever it gives. A small buffer
   // keeps the clips of a spoken number close together.

@@ -9,14 +9,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "sound/sdl_test_support.h"
 
 namespace sound {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 std::string le(std::uint32_t value, int bytes) {
   std::string s;
@@ -65,7 +65,7 @@ bool silentOutside(const std::vector<std::int16_t>& out, std::size_t begin, std:
 }
 
 struct DiskSound : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   std::string output = dir.path() + "/device.raw";
   void SetUp() override {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "core/codepage.h"
-#include "ui/window_services.h"
+#include "lessons/format/lesson_entry.h"
 
 namespace texts {
 namespace {
 
 using Key = TextKey;
-using core::InterfaceTexts;
 
 struct CommonText {
   Key key;
@@ -99,27 +98,15 @@ std::vector<TextKey> languageDependentKeys() {
   return keys;
 }
 
-void loadInterfaceTexts(core::Program& p) {
-  core::InterfaceTexts& t = p.texts;
+void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage) {
   for (const CommonText& c : commonTexts) t.*c.key = core::fromUtf8(c.utf8, core::CodePage::Western);
-
-  // An unknown language code leaves every language-dependent text as it was.
-  const int group = core::languageGroup(p.UiLanguage);
+  const int group = lessons::languageGroup(uiLanguage);
   if (group >= 0) {
     for (const LanguageText& l : languageTexts)
       t.*l.key = l.sameAs ? t.*l.sameAs : core::fromUtf8(l.utf8[group], core::CodePage::Western);
   }
-
   t.txtDirNativeThai = t.txtLanguageName + "/Thai";
   t.txtDirThaiNative = "Thai/" + t.txtLanguageName;
-  p.TranslationDirection = core::Direction::ThaiToNative;
-
-  // Only the start panel can be open during a language switch; its other captions are the
-  // same in every language.
-  const std::pair<int, const std::string*> captions[] = {
-      {100, &t.txtFunctionsLabel}, {101, &t.txtLearnButton}, {102, &t.txtQuizButton},     {103, &t.txtNumbersButton},
-      {104, &t.txtTimeButton},     {105, &t.txtDictionaryButton}, {2, &t.txtExitButton}};
-  for (const auto& [id, text] : captions) p.ui.setText(1, id, *text);
 }
 
 }  // namespace texts

@@ -1,20 +1,41 @@
-// The interface texts in German, French, English and Dutch, and the switch between them.
+// The interface texts in German, French, English and Dutch. The program state holds one
+// set; the start panel switches between them.
 #pragma once
-
-#include "core/program.h"
 
 #include <string>
 #include <vector>
 
 namespace texts {
 
-using TextKey = std::string core::InterfaceTexts::*;
+// Every caption and message, in the current interface language.
+struct InterfaceTexts {
+  // The same in every language.
+  std::string txtLangChoiceD, txtLangChoiceF, txtLangChoiceGB, txtLangChoiceNL, txtLanguageLabel,
+      txtThaiLabel, txtVersionLine;
+  // Per language.
+  std::string txtLanguageName = "DEUTSCH";
+  std::string txtLessonComplete, txtFunctionsLabel, txtLearnButton, txtQuizButton, txtExitButton,
+      txtLearnTitle, txtThaiScript, txtThaiPhonetic, txtOrdered, txtUnordered, txtLoadLesson,
+      txtNativeLabel, txtLiteralLabel, txtRemarkLabel, txtLessonLabel, txtQuizTitle, txtSolution,
+      txtQuestionLabel, txtAnswerLabel, txtCorrectLabel, txtWrongLabel, txtQuizLoadLesson,
+      txtQuizLessonLabel, txtNumbersButton, txtTimeButton, txtNumbersTitle, txtNumbersLabel,
+      txtRandom, txtSpeak, txtLessonChoiceTitle, txtCancel, txtTimeTitle, txtHourLabel,
+      txtMinuteLabel, txtTimeRandom, txtSpeakTraditional, txtSpeakModern, txtDictionaryButton,
+      txtDictionaryTitle, txtSearchLabel, txtSearchNative, txtSearchPhonetic, txtSearchThai,
+      txtResultNative, txtResultPhonetic, txtResultThai, txtResultRemark, txtDictSpeak,
+      txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
+  // Derived from txtLanguageName.
+  std::string txtDirNativeThai, txtDirThaiNative;
+};
+
+using TextKey = std::string InterfaceTexts::*;
 
 // Every key whose text depends on the language, the derived captions excepted.
 std::vector<TextKey> languageDependentKeys();
 
-// Sets every text for UiLanguage, the two direction captions made from the language name,
-// resets the translation direction and re-captions the start panel when it is open.
-void loadInterfaceTexts(core::Program& p);
+// Sets every text for the interface language code ("D", "F", "GB", "NL") and the two
+// direction captions made from the language name. An unknown code leaves every
+// language-dependent text as it was.
+void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage);
 
 }  // namespace texts

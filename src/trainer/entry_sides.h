@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace trainer {
@@ -15,26 +15,26 @@ enum class Side { Thai, Native };
 
 // The side the list or the question shows, and the side revealed below it or offered as
 // answers.
-Side upperSide(const core::Program& p);
-Side lowerSide(const core::Program& p);
+Side upperSide(const program::Program& p);
+Side lowerSide(const program::Program& p);
 
-bool showsThaiScript(const core::Program& p);
-ui::FontId sideFont(const core::Program& p, Side side);
+bool showsThaiScript(const program::Program& p);
+ui::FontId sideFont(const program::Program& p, Side side);
 
 // Writes the given side of entry e into a control. An entry number of 0 or above entryCount
 // is an empty entry. A text that needs the interface language is not written when
 // UiLanguage names none of the four, so the control keeps what it had.
-void writeSide(core::Program& p, int window, int id, Side side, int e);
+void writeSide(program::Program& p, int window, int id, Side side, int e);
 // The same for the literal translation and the remark.
-void writeLiteral(core::Program& p, int window, int id, int e);
-void writeRemark(core::Program& p, int window, int id, int e);
+void writeLiteral(program::Program& p, int window, int id, int e);
+void writeRemark(program::Program& p, int window, int id, int e);
 
 // The captions of the display and direction buttons: each names the state it switches to.
-const std::string& displayToggleCaption(const core::Program& p);
-const std::string& directionCaption(const core::Program& p);
+const std::string& displayToggleCaption(const program::Program& p);
+const std::string& directionCaption(const program::Program& p);
 
 // Flips ThaiDisplayMode or TranslationDirection; the settings hold in both windows.
-void switchDisplayMode(core::Program& p);
-void switchDirection(core::Program& p);
+void switchDisplayMode(program::Program& p);
+void switchDirection(program::Program& p);
 
 }  // namespace trainer

@@ -3,20 +3,16 @@
 #include <algorithm>
 
 #include "core/text.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 #include "trainer/entry_sides.h"
 
 namespace trainer {
 
 using ui::ControlKind;
 
-namespace {
+using namespace learn;
 
-constexpr int WordGroup = 200, FirstWord = 201, LastWord = 207;
-constexpr int PreviousPage = 211, NextPage = 212, DisplayToggle = 213, DirectionToggle = 214, OrderToggle = 215,
-              LoadLesson = 216, Leave = 2;
-constexpr int DetailGroup = 218, TranslationField = 219, LiteralGroup = 220, LiteralField = 221, RemarkGroup = 222,
-              RemarkField = 223, LessonGroup = 224, LessonField = 225;
+namespace {
 
 struct Size {
   int w, h;
@@ -24,24 +20,24 @@ struct Size {
 
 Size learnWindowSize(int W, int H) { return {static_cast<int>(W / 4.0 * 3.9), static_cast<int>(H / 1.09)}; }
 
-bool randomOrder(const core::Program& p) { return p.EntryOrder == "ungeordnet"; }
+bool randomOrder(const program::Program& p) { return p.EntryOrder == "ungeordnet"; }
 
-const std::string& orderToggleCaption(const core::Program& p) {
+const std::string& orderToggleCaption(const program::Program& p) {
   return p.EntryOrder == "geordnet" ? p.texts.txtUnordered : p.texts.txtOrdered;
 }
 
 // The word group box names the upper side, the detail group box the lower one.
-const std::string& sideLabel(const core::Program& p, Side side) {
+const std::string& sideLabel(const program::Program& p, Side side) {
   return side == Side::Thai ? p.texts.txtThaiLabel : p.texts.txtNativeLabel;
 }
 
-void writeWords(core::Program& p) {
+void writeWords(program::Program& p) {
   for (int k = 1; k <= 7; ++k) writeSide(p, LearnWindow, WordGroup + k, upperSide(p), p.PageSlots[k]);
 }
 
 // A random page: entries drawn uniformly from those not yet placed on it. A lesson of fewer
 // than seven entries fills as many positions as it has entries and leaves the rest empty.
-void drawRandomPage(core::Program& p) {
+void drawRandomPage(program::Program& p) {
   p.PlacedMarks.fill(false);
   const int filled = std::min<int>(7, p.entryCount);
   for (int k = 1; k <= 7; ++k) {
@@ -55,11 +51,11 @@ void drawRandomPage(core::Program& p) {
   }
 }
 
-void emptyDetails(core::Program& p) {
+void emptyDetails(program::Program& p) {
   for (int id : {TranslationField, LiteralField, RemarkField}) p.ui.setText(LearnWindow, id, "");
 }
 
-void leaveFor(core::Program& p, const std::string& command, core::Opener next) {
+void leaveFor(program::Program& p, const std::string& command, program::Opener next) {
   p.CommandWord = command;
   p.ui.closeWindow(LearnWindow);
   // loadLesson has closed the lesson file already; there is nothing left to close here.
@@ -73,8 +69,8 @@ ui::Rect learnWindowRect(int W, int H) {
 
 }  // namespace
 
-void openLearnWindow(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openLearnWindow(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const auto [w, h] = learnWindowSize(p.W, p.H);
   const int wide = static_cast<int>(w / 1.6 + 10), word = static_cast<int>(w / 1.6 - 10);
   const int by = static_cast<int>(h / 1.15), bh = h / 16;
@@ -113,12 +109,12 @@ void openLearnWindow(core::Program& p) {
     if ((r.id < FirstWord || r.id > LastWord) && r.id != TranslationField) p.ui.setFont(LearnWindow, r.id, ui::FontId::Ui);
 }
 
-void applyLearnFonts(core::Program& p) {
+void applyLearnFonts(program::Program& p) {
   for (int id = FirstWord; id <= LastWord; ++id) p.ui.setFont(LearnWindow, id, sideFont(p, upperSide(p)));
   p.ui.setFont(LearnWindow, TranslationField, sideFont(p, lowerSide(p)));
 }
 
-void composePage(core::Program& p) {
+void composePage(program::Program& p) {
   if (randomOrder(p)) {
     drawRandomPage(p);
   } else {
@@ -128,20 +124,20 @@ void composePage(core::Program& p) {
   p.ui.setText(LearnWindow, LessonField, core::trim(p.LessonLine));
 }
 
-void refreshPage(core::Program& p) {
+void refreshPage(program::Program& p) {
   writeWords(p);
   p.ui.setText(LearnWindow, LessonField, p.LessonLine);
 }
 
-void showEntryDetails(core::Program& p, int e) {
+void showEntryDetails(program::Program& p, int e) {
   writeSide(p, LearnWindow, TranslationField, lowerSide(p), e);
   writeLiteral(p, LearnWindow, LiteralField, e);
   writeRemark(p, LearnWindow, RemarkField, e);
 }
 
-void handleLearnEvent(core::Program& p, const ui::Event& e) {
+void handleLearnEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
-    leaveFor(p, core::CmdStartPanel, p.open.startPanel);
+    leaveFor(p, program::CmdStartPanel, p.open.startPanel);
     return;
   }
   if (e.kind != ui::EventKind::Command) return;
@@ -150,11 +146,11 @@ void handleLearnEvent(core::Program& p, const ui::Event& e) {
     const int entry = p.PageSlots[id - WordGroup];
     showEntryDetails(p, entry);
     // A position a short random page left empty holds no entry, and so no clip.
-    if (entry != 0) sound::playClip(p, entry);
+    if (entry != 0) lessons::playClip(p, entry);
     return;
   }
   switch (id) {
-    case Leave: leaveFor(p, core::CmdStartPanel, p.open.startPanel); break;
+    case Leave: leaveFor(p, program::CmdStartPanel, p.open.startPanel); break;
     case PreviousPage:
       if (p.PageStart > 7) p.PageStart -= 7;
       composePage(p);
@@ -186,12 +182,12 @@ void handleLearnEvent(core::Program& p, const ui::Event& e) {
       emptyDetails(p);
       refreshPage(p);
       break;
-    case LoadLesson: leaveFor(p, core::CmdChooseForLearn, p.open.lessonChoice); break;
+    case LoadLesson: leaveFor(p, program::CmdChooseForLearn, p.open.lessonChoice); break;
     default: break;
   }
 }
 
-void enterLearnMode(core::Program& p) {
+void enterLearnMode(program::Program& p) {
   openLearnWindow(p);
   applyLearnFonts(p);
   composePage(p);

@@ -16,7 +16,7 @@ using ui::FontId;
 constexpr int German = 0;
 
 void enter(Trainer& t) {
-  t.p.CommandWord = core::CmdLearn;
+  t.p.CommandWord = program::CmdLearn;
   enterLearnMode(t.p);
 }
 
@@ -225,7 +225,7 @@ TEST(LearnWindow, DisplayAndDirectionToggles) {
   for (const auto& c : cases) {
     Trainer t;
     t.p.UiLanguage = c.language;
-    texts::loadInterfaceTexts(t.p);
+    texts::loadInterfaceTexts(t.p.texts, t.p.UiLanguage);
     t.p.EntryOrder = "geordnet";
     enter(t);
     for (int press : c.presses) {
@@ -246,12 +246,12 @@ TEST(LearnWindow, DisplayAndDirectionToggles) {
     t.click(handleLearnEvent, 201);
     EXPECT_EQ(t.services.text(LearnWindow, 219), c.detailText) << what;
     EXPECT_EQ(t.control(LearnWindow, 219).font, c.detailFont) << what;
-    const int g = core::languageGroup(c.language);
+    const int g = lessons::languageGroup(c.language);
     EXPECT_EQ(t.services.text(LearnWindow, 221), entryText("lit", g, 1)) << what;
     EXPECT_EQ(t.services.text(LearnWindow, 223), entryText("rem", g, 1)) << what;
 
     // A window built afresh starts from the settings as they were left.
-    t.p.CommandWord = core::CmdLearn;
+    t.p.CommandWord = program::CmdLearn;
     enterLearnMode(t.p);
     EXPECT_EQ(word(t, 1), c.wordText) << what << ", rebuilt";
     EXPECT_EQ(t.control(LearnWindow, 201).font, c.wordFont) << what << ", rebuilt";
@@ -364,7 +364,7 @@ TEST(LearnWindow, OtherIdsAndEventsAreIgnored) {
   ASSERT_EQ(after.controls.size(), before.controls.size());
   for (std::size_t i = 0; i < after.controls.size(); ++i) EXPECT_EQ(after.controls[i].text, before.controls[i].text);
   EXPECT_TRUE(t.trace.take().empty());
-  EXPECT_EQ(t.p.CommandWord, core::CmdLearn);
+  EXPECT_EQ(t.p.CommandWord, program::CmdLearn);
 }
 
 }  // namespace

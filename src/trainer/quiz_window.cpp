@@ -3,18 +3,16 @@
 #include <algorithm>
 
 #include "core/files.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 #include "trainer/entry_sides.h"
 
 namespace trainer {
 
 using ui::ControlKind;
 
-namespace {
+using namespace quiz;
 
-constexpr int QuestionGroup = 300, AnswerGroup = 302, SkipButton = 311, DisplayToggle = 312, DirectionToggle = 313,
-              SolutionButton = 314, LoadLesson = 315, Leave = 2;
-constexpr int RightGroup = 317, WrongGroup = 319, LessonGroup = 321, LessonField = 322;
+namespace {
 
 struct Size {
   int w, h;
@@ -22,13 +20,13 @@ struct Size {
 
 Size quizWindowSize(int W, int H) { return {static_cast<int>(W / 4.0 * 3.9), static_cast<int>(H / 4.0 * 3.5)}; }
 
-void writeAnswers(core::Program& p) {
+void writeAnswers(program::Program& p) {
   for (int k = 1; k <= 8; ++k) writeSide(p, QuizWindow, FirstAnswer - 1 + k, lowerSide(p), p.AnswerSlots[k]);
 }
 
-void showCount(core::Program& p, int field, int count) { p.ui.setText(QuizWindow, field, std::to_string(count)); }
+void showCount(program::Program& p, int field, int count) { p.ui.setText(QuizWindow, field, std::to_string(count)); }
 
-void leaveFor(core::Program& p, const std::string& command, core::Opener next) {
+void leaveFor(program::Program& p, const std::string& command, program::Opener next) {
   p.CommandWord = command;
   p.ui.closeWindow(QuizWindow);
   // loadLesson has closed the lesson file already; there is nothing left to close here.
@@ -47,8 +45,8 @@ std::string loadPicture(const std::string& file) {
   return bytes && bytes->starts_with("BM") ? file : std::string();
 }
 
-void openQuizWindow(core::Program& p) {
-  const core::InterfaceTexts& t = p.texts;
+void openQuizWindow(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
   const auto [w, h] = quizWindowSize(p.W, p.H);
   const int wide = static_cast<int>(w / 1.6 + 10), answer = static_cast<int>(w / 1.6 - 10), bh = h / 14;
   const int by = static_cast<int>(h / 1.15);
@@ -101,7 +99,7 @@ void openQuizWindow(core::Program& p) {
   }
 }
 
-void applyQuizFonts(core::Program& p) {
+void applyQuizFonts(program::Program& p) {
   p.ui.setFont(QuizWindow, QuestionButton, sideFont(p, upperSide(p)));
   for (int id = FirstAnswer; id <= LastAnswer; ++id) p.ui.setFont(QuizWindow, id, sideFont(p, lowerSide(p)));
 }
@@ -111,7 +109,7 @@ void applyQuizFonts(core::Program& p) {
 // fewer than nine entries offers what it has: with n entries the question and its n - 1
 // others fill the first n buttons and the rest stay empty and disabled; with none, nothing
 // can be asked and the question is disabled too.
-void nextQuestion(core::Program& p) {
+void nextQuestion(program::Program& p) {
   const int n = p.entryCount;
   int q = 0;
   if (n > 0) {
@@ -146,14 +144,14 @@ void nextQuestion(core::Program& p) {
   p.ui.setText(QuizWindow, LessonField, p.LessonLine);
 }
 
-void refreshQuestion(core::Program& p) {
+void refreshQuestion(program::Program& p) {
   writeSide(p, QuizWindow, QuestionButton, upperSide(p), p.QuestionEntry);
   writeAnswers(p);
   if (p.CorrectButton != 0) writeSide(p, QuizWindow, p.CorrectButton, lowerSide(p), p.QuestionEntry);
   p.ui.setText(QuizWindow, LessonField, p.LessonLine);
 }
 
-void judgeAnswer(core::Program& p, int button) {
+void judgeAnswer(program::Program& p, int button) {
   if (button != p.CorrectButton) {
     // The question stays open and goes back into the pool of the round.
     p.ui.beep();
@@ -185,9 +183,9 @@ void judgeAnswer(core::Program& p, int button) {
   nextQuestion(p);
 }
 
-void handleQuizEvent(core::Program& p, const ui::Event& e) {
+void handleQuizEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
-    leaveFor(p, core::CmdStartPanel, p.open.startPanel);
+    leaveFor(p, program::CmdStartPanel, p.open.startPanel);
     return;
   }
   if (e.kind != ui::EventKind::Command) return;
@@ -198,8 +196,8 @@ void handleQuizEvent(core::Program& p, const ui::Event& e) {
     return;
   }
   switch (id) {
-    case Leave: leaveFor(p, core::CmdStartPanel, p.open.startPanel); break;
-    case QuestionButton: sound::playClip(p, p.QuestionEntry); break;
+    case Leave: leaveFor(p, program::CmdStartPanel, p.open.startPanel); break;
+    case QuestionButton: lessons::playClip(p, p.QuestionEntry); break;
     case SkipButton:
       // A skipped question stays in the pool.
       p.DoneMarks[p.QuestionEntry] = false;
@@ -227,12 +225,12 @@ void handleQuizEvent(core::Program& p, const ui::Event& e) {
       p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
       p.ui.setFocus(QuizWindow, p.CorrectButton);
       break;
-    case LoadLesson: leaveFor(p, core::CmdChooseForQuiz, p.open.lessonChoice); break;
+    case LoadLesson: leaveFor(p, program::CmdChooseForQuiz, p.open.lessonChoice); break;
     default: break;
   }
 }
 
-void enterQuizMode(core::Program& p) {
+void enterQuizMode(program::Program& p) {
   openQuizWindow(p);
   applyQuizFonts(p);
   nextQuestion(p);

@@ -4,14 +4,20 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/window_services.h"
 
 namespace trainer {
 
 constexpr int QuizWindow = 3;
-constexpr int QuestionButton = 301, FirstAnswer = 303, LastAnswer = 310, PictureField = 323;
-constexpr int RightCountField = 318, WrongCountField = 320;
+// The quiz window's control ids.
+namespace quiz {
+constexpr int QuestionGroup = 300, QuestionButton = 301, AnswerGroup = 302, FirstAnswer = 303, LastAnswer = 310;
+constexpr int SkipButton = 311, DisplayToggle = 312, DirectionToggle = 313, SolutionButton = 314, LoadLesson = 315,
+              Leave = ui::LeaveButton;
+constexpr int RightGroup = 317, RightCountField = 318, WrongGroup = 319, WrongCountField = 320, LessonGroup = 321,
+              LessonField = 322, PictureField = 323;
+}  // namespace quiz
 
 // How long the right-answer picture stays before the next question.
 constexpr int RightAnswerPauseMs = 660;
@@ -20,16 +26,16 @@ constexpr int RightAnswerPauseMs = 660;
 // (it begins with "BM"), else "", which shows nothing.
 std::string loadPicture(const std::string& file);
 
-void openQuizWindow(core::Program& p);
-void applyQuizFonts(core::Program& p);
+void openQuizWindow(program::Program& p);
+void applyQuizFonts(program::Program& p);
 // Draws a new question with its answers and shows them.
-void nextQuestion(core::Program& p);
+void nextQuestion(program::Program& p);
 // Shows the question already drawn with the current settings.
-void refreshQuestion(core::Program& p);
-void judgeAnswer(core::Program& p, int button);
-void handleQuizEvent(core::Program& p, const ui::Event& e);
+void refreshQuestion(program::Program& p);
+void judgeAnswer(program::Program& p, int button);
+void handleQuizEvent(program::Program& p, const ui::Event& e);
 
 // Entering quiz mode once a lesson has been loaded: the window and its first question.
-void enterQuizMode(core::Program& p);
+void enterQuizMode(program::Program& p);
 
 }  // namespace trainer

@@ -8,10 +8,14 @@
 
 #include "trainer/quiz_window.h"
 #include "trainer/trainer_test_support.h"
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
+#include "testing/temp_dir.h"
 
 namespace trainer {
 namespace {
+
+using namespace quiz;
 
 // A 24-bit Windows bitmap of 4 x 4 pixels of one colour.
 std::string bitmap(int red, int green, int blue) {
@@ -27,7 +31,7 @@ std::string bitmap(int red, int green, int blue) {
 }
 
 // Grabs the picture field, as a person sees it, when the pause begins.
-struct GrabbingTrace : testing::CollectedTrace {
+struct GrabbingTrace : fixture::CollectedTrace {
   ui::QtServices* services = nullptr;
   QImage duringPause;
   void line(const std::string& text) override {
@@ -53,25 +57,25 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   char name[] = "trainer_test";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const QColor green(0, 160, 0), red(200, 0, 0), grey(192, 192, 192);
-  core::testing::writeFile("RICHTIG.BMP", bitmap(green.red(), green.green(), green.blue()));
-  core::testing::writeFile("FALSCH.BMP", bitmap(red.red(), red.green(), red.blue()));
-  core::testing::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
+  fixture::writeFile("RICHTIG.BMP", bitmap(green.red(), green.green(), green.blue()));
+  fixture::writeFile("FALSCH.BMP", bitmap(red.red(), red.green(), red.blue()));
+  fixture::writeFile("LEER.BMP", bitmap(grey.red(), grey.green(), grey.blue()));
 
   ui::QtServices services;
-  core::SilentSound sound;
-  core::Program p(services, sound, 7);
+  ui::QtScriptInput input(services);
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
   GrabbingTrace trace;
   trace.services = &services;
-  p.trace = &trace;
   services.setTrace(&trace);
   p.W = 640;
   p.H = 480;
   services.createFont(ui::FontId::Ui, {16, 0, 500, "arial", 0, true, true});
   services.createFont(ui::FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
   testing::prepare(p, 10);
-  p.CommandWord = core::CmdQuiz;
+  p.CommandWord = program::CmdQuiz;
   enterQuizMode(p);
   QWidget* field = services.controlWidget(QuizWindow, PictureField);
   ASSERT_NE(field, nullptr);
@@ -80,12 +84,12 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
 
   int wrong = FirstAnswer;
   if (wrong == p.CorrectButton) ++wrong;
-  services.click(wrong);
+  input.click(wrong);
   handleQuizEvent(p, services.waitEvent());
   EXPECT_TRUE(showsAtTopLeft(field->grab().toImage(), red));
 
   const int question = p.QuestionEntry;
-  services.click(p.CorrectButton);
+  input.click(p.CorrectButton);
   handleQuizEvent(p, services.waitEvent());
   EXPECT_TRUE(showsAtTopLeft(trace.duringPause, green));
   EXPECT_TRUE(showsAtTopLeft(field->grab().toImage(), grey));

@@ -5,9 +5,12 @@
 #include <set>
 
 #include "trainer/trainer_test_support.h"
+#include "testing/temp_dir.h"
 
 namespace trainer {
 namespace {
+
+using namespace quiz;
 
 using testing::Trainer;
 using testing::entryText;
@@ -17,12 +20,12 @@ constexpr int German = 0;
 
 // A few bytes that make a Windows bitmap as far as the quiz looks at one.
 void writePictures(const std::vector<std::string>& names) {
-  for (const std::string& n : names) core::testing::writeFile(n, "BM" + std::string(60, '\0'));
+  for (const std::string& n : names) fixture::writeFile(n, "BM" + std::string(60, '\0'));
 }
 
 void enter(Trainer& t, bool pictures = true) {
   if (pictures) writePictures({"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"});
-  t.p.CommandWord = core::CmdQuiz;
+  t.p.CommandWord = program::CmdQuiz;
   enterQuizMode(t.p);
 }
 
@@ -90,14 +93,14 @@ TEST(QuizWindow, LayoutAt640x480) {
 }
 
 TEST(QuizWindow, PicturesAreShownOnlyFromBitmapFiles) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const struct {
     const char* bytes;  // nullptr: no file
     bool shown;
   } cases[] = {{nullptr, false}, {"", false}, {"B", false}, {"MB....", false}, {"BM", true}, {"BM\x36\x00\x00", true}};
   for (const auto& c : cases) {
     std::remove("P.BMP");
-    if (c.bytes) core::testing::writeFile("P.BMP", c.bytes);
+    if (c.bytes) fixture::writeFile("P.BMP", c.bytes);
     EXPECT_EQ(loadPicture("P.BMP"), c.shown ? "P.BMP" : "") << (c.bytes ? c.bytes : "(missing)");
   }
 }

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "core/test_support.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
+#include "program/program.h"
+#include "testing/temp_dir.h"
+#include "testing/test_program.h"
 #include "texts/interface_texts.h"
-#include "ui/headless/headless_services.h"
 
 namespace trainer::testing {
 
-using core::testing::CollectedTrace;
 
 // The texts of entry i: the Thai script "thai<i>", and per language group g (D F G N) the
 // transcription "ph<g><i>", the word "w<g><i>", "lit<g><i>" and "rem<g><i>".
@@ -26,7 +25,7 @@ inline std::string entryText(const char* what, int group, int i) {
 inline int clipBytes(int k) { return 20 + k; }
 
 // A lesson of n entries in memory and an archive of 120 clips for it on disk.
-inline void setLesson(core::Program& p, int n) {
+inline void setLesson(program::Program& p, int n) {
   for (int i = 0; i <= 100; ++i) p.LessonEntries[i] = {};
   for (int i = 1; i <= n; ++i) {
     auto& f = p.LessonEntries[i].field;
@@ -46,49 +45,39 @@ inline void setLesson(core::Program& p, int n) {
     index += std::to_string(clipBytes(k)) + "\r\n";
     archive += std::string(clipBytes(k), static_cast<char>(k));
   }
-  core::testing::writeFile("001.INX", index);
-  core::testing::writeFile("001.SND", archive);
-  sound::loadSoundIndex(p);
+  fixture::writeFile("001.INX", index);
+  fixture::writeFile("001.SND", archive);
+  lessons::loadSoundIndex(p);
 }
 
 // The texts of the start-up language, the two openers that lead out of the trainer windows
 // (they only say in the trace that they were called), and a lesson of n entries.
-inline void prepare(core::Program& p, int n) {
-  texts::loadInterfaceTexts(p);
-  p.open.startPanel = [](core::Program& q) { core::traceLine(q, "opened start panel"); };
-  p.open.lessonChoice = [](core::Program& q) { core::traceLine(q, "opened lesson choice"); };
+inline void prepare(program::Program& p, int n) {
+  texts::loadInterfaceTexts(p.texts, p.UiLanguage);
+  p.open.startPanel = [](program::Program& q) { program::traceLine(q, "opened start panel"); };
+  p.open.lessonChoice = [](program::Program& q) { program::traceLine(q, "opened lesson choice"); };
   setLesson(p, n);
 }
 
-struct Trainer {
+// The test program in a folder of its own, with the lesson of `prepare`.
+struct Trainer : fixture::TestProgram {
   explicit Trainer(int entries = 10, std::uint64_t seed = 7, int w = 640, int h = 480)
-      : services(w, h), p(services, sound, seed) {
-    p.W = static_cast<std::int16_t>(w);
-    p.H = static_cast<std::int16_t>(h);
-    p.trace = &trace;
-    services.setTrace(&trace);
+      : fixture::TestProgram(w, h, seed) {
     prepare(p, entries);
   }
-
   // Clicks a control of the active window and hands the event to the handler.
   template <typename Handler>
   void click(Handler handler, int id) {
     services.click(id);
     handler(p, services.waitEvent());
   }
-
   // What a dump shows of one control; a control that is not there has id 0.
   ui::ControlState control(int window, int id) const {
     for (const ui::ControlState& c : services.windowState(window).controls)
       if (c.id == id) return c;
     return {};
   }
-
-  core::testing::TempDir dir;  // first, so that the files live in it
-  ui::HeadlessServices services;
-  core::SilentSound sound;
-  CollectedTrace trace;
-  core::Program p;
+  fixture::TempDir dir;  // entered before the constructor's body writes the lesson's clips
 };
 
 }  // namespace trainer::testing

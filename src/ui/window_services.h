@@ -70,6 +70,9 @@ inline bool isTabStop(ControlKind kind) {
   return kind == ControlKind::Button || kind == ControlKind::Radio || kind == ControlKind::Edit;
 }
 
+// Every numbered window's leave button, which the Escape key also presses.
+constexpr int LeaveButton = 2;
+
 enum class EventKind { Other, Close, Command };
 enum class Notify { Click, Change, SetFocus, KillFocus };
 
@@ -105,7 +108,12 @@ class WindowServices {
  public:
   virtual ~WindowServices() = default;
 
+  // The one trace of a scripted run: every line a person would see or hear goes here,
+  // including the lines the program writes itself (clips played, files written, the exit).
   void setTrace(core::Trace* trace) { trace_ = trace; }
+  void traceLine(const std::string& line) const {
+    if (trace_) trace_->line(line);
+  }
 
   // The screen size in pixels.
   virtual int screenWidth() const = 0;
@@ -150,6 +158,9 @@ class WindowServices {
   virtual void setEnabled(int window, int id, bool enabled) = 0;
   // The most characters the user can type into an edit field.
   virtual void setTextLimit(int window, int id, int characters) = 0;
+  // An edit field that does not scroll sideways: it takes only the characters that fit its
+  // width in its font.
+  virtual void setFitsWidth(int window, int id) = 0;
   virtual void appendRow(int window, int id, const std::string& text) = 0;
   virtual std::string selectedListText(int window, int id) const = 0;
   virtual void setFocus(int window, int id) = 0;
@@ -206,10 +217,6 @@ class WindowServices {
   virtual void doPause(int ms) = 0;
   virtual void doShowProgress(const std::vector<std::string>& lines) = 0;
   virtual void doCloseProgress() = 0;
-
-  void traceLine(const std::string& line) const {
-    if (trace_) trace_->line(line);
-  }
 
  private:
   core::Trace* trace_ = nullptr;

@@ -34,7 +34,7 @@ bool digits(const std::string& s, std::size_t n) {
 
 // A hit must name an index line (not the first) that begins with the term and ends in the
 // lesson and entry remembered.
-void checkHit(const core::Program& p, const std::string& index) {
+void checkHit(const program::Program& p, const std::string& index) {
   if (p.FoundEntry.empty()) return;
   if (!digits(p.LessonStem, 3) || !digits(p.FoundEntry, 2)) std::abort();
   const std::vector<std::string> all = lines(index);
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string trimmed = core::trim(term);
   if (trimmed.empty()) return 0;  // an empty term starts no search
   auto program = std::make_unique<fuzz::FuzzProgram>();
-  core::Program& p = program->p;
-  p.CommandWord = core::CmdDictionary;
+  program::Program& p = program->p;
+  p.CommandWord = program::CmdDictionary;
   p.SearchIndexName = "D";
   p.SearchTerm.assign(trimmed.begin(), trimmed.end());
   dictionary::searchDictionary(p);

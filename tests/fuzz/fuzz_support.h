@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "ui/headless/headless_services.h"
 
 namespace fuzz {
@@ -32,8 +32,8 @@ inline void writeInput(const char* name, const std::uint8_t* data, std::size_t s
 
 struct FuzzProgram {
   ui::HeadlessServices services{640, 480};
-  core::SilentSound sound;
-  core::Program p{services, sound, 1};
+  sound::SilentSound sound;
+  program::Program p{services, sound, 1};
 };
 
 }  // namespace fuzz

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string full = fullLesson();
   fuzz::writeInput("001.DAT", reinterpret_cast<const std::uint8_t*>(full.data()), full.size());
   auto program = std::make_unique<fuzz::FuzzProgram>();
-  core::Program& p = program->p;
+  program::Program& p = program->p;
   p.LessonStem = "001";
   lessons::loadLesson(p);
   if (p.entryCount != lessons::MaxEntries) std::abort();
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (p.entryCount < 0 || p.entryCount > std::max(0, std::min(records - 1, lessons::MaxEntries))) std::abort();
   if (p.RightCount != 0) std::abort();
   for (int i = 1; i <= lessons::MaxEntries; ++i) {
-    const core::LessonEntry& e = p.LessonEntries[i];
+    const lessons::LessonEntry& e = p.LessonEntries[i];
     for (const std::string& f : e.field)
       if (!trimmed(f) || f.size() > static_cast<std::size_t>(lessons::FieldWidth)) std::abort();
-    if (i <= p.entryCount && e.nativeWord(core::German).empty()) std::abort();
+    if (i <= p.entryCount && e.nativeWord(lessons::German).empty()) std::abort();
     // Past the record that ended the lesson nothing of the earlier lesson may remain.
     if (i > p.entryCount + 1)
       for (const std::string& f : e.field)
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.LessonTitles.fill("");
     if (records == 0) continue;  // a file without its title record cannot be listed
     lessons::buildLessonTitles(p);
-    const bool known = core::languageGroup(language) >= 0;
+    const bool known = lessons::languageGroup(language) >= 0;
     if (known != (p.LessonTitles[1].rfind("001 : ", 0) == 0)) std::abort();
     if (!p.LessonTitles[2].empty()) std::abort();
   }

@@ -5,8 +5,8 @@
 
 #include "core/files.h"
 #include "fuzz_support.h"
+#include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
-#include "sound/sound_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::enterScratchFolder();
@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string index = std::to_string(size) + "\r\n";
   fuzz::writeInput("000.INX", reinterpret_cast<const std::uint8_t*>(index.data()), index.size());
   ui::HeadlessServices services(640, 480);
-  auto p = std::make_unique<core::Program>(services, sdl, 1);
+  auto p = std::make_unique<program::Program>(services, sdl, 1);
   p->LessonStem = "000";
-  sound::loadSoundIndex(*p);
-  sound::playClip(*p, 0);
-  if (core::fileExists(sound::tempClipName(p->TempClipCounter))) std::abort();
+  lessons::loadSoundIndex(*p);
+  lessons::playClip(*p, 0);
+  if (core::fileExists(lessons::tempClipName(p->TempClipCounter))) std::abort();
   return 0;
 }

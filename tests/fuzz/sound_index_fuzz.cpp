@@ -4,12 +4,12 @@
 
 #include "core/files.h"
 #include "fuzz_support.h"
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 
 namespace {
 
 // Remembers the bytes of every file it is asked to play.
-struct Recorder : core::SoundOutput {
+struct Recorder : sound::SoundOutput {
   std::vector<std::string> played;
   void playFile(const std::string& file) override { played.push_back(core::readWholeFile(file).value_or("?")); }
 };
@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::writeInput("001.INX", data, size);
   ui::HeadlessServices services(640, 480);
   Recorder sound;
-  auto p = std::make_unique<core::Program>(services, sound, 1);
+  auto p = std::make_unique<program::Program>(services, sound, 1);
   p->LessonStem = "001";
-  sound::loadSoundIndex(*p);
-  for (int k : {-1, 257, 32767, -32768}) sound::playClip(*p, k);
+  lessons::loadSoundIndex(*p);
+  for (int k : {-1, 257, 32767, -32768}) lessons::playClip(*p, k);
   if (!sound.played.empty()) std::abort();
   for (int k = 0; k <= 256; ++k) {
     const std::size_t before = sound.played.size();
-    sound::playClip(*p, k);
-    if (core::fileExists(sound::tempClipName(p->TempClipCounter)))
+    lessons::playClip(*p, k);
+    if (core::fileExists(lessons::tempClipName(p->TempClipCounter)))
       std::abort();  // the temporary file never outlives the play
     if (sound.played.size() == before) continue;
     const std::int64_t offset = p->ClipOffsetTable[k], length = p->ClipLengthTable[k];

@@ -229,9 +229,9 @@ bool parseSource(std::string_view text, const std::string& name, LessonSource& s
   for (const char* key : {"title_de", "title_fr", "title_gb", "title_nl"})
     if (titleLine[titleFields[key]] == 0) problems.push_back(name + ": no " + key + " line before the header row");
   if (!headerSeen) problems.push_back(name + ": no header row naming the columns");
-  if (source.entries.size() > static_cast<std::size_t>(MaxEntries))
-    problems.push_back(where(name, source.entries[MaxEntries].line) + " (entry " + std::to_string(MaxEntries + 1) +
-                       "): more than " + std::to_string(MaxEntries) + " entries");
+  if (source.entries.size() > static_cast<std::size_t>(MaxReferencedEntries))
+    problems.push_back(where(name, source.entries[MaxReferencedEntries].line) + " (entry " + std::to_string(MaxReferencedEntries + 1) +
+                       "): more than " + std::to_string(MaxReferencedEntries) + " entries");
   return problems.size() == before;
 }
 

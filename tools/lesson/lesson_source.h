@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "lessons/format/lesson_entry.h"
 
 namespace lessontool {
 
-constexpr int FieldCount = core::LessonEntry::FieldCount;
-// The dictionary's references give an entry two digits.
-constexpr int MaxEntries = 99;
+constexpr int FieldCount = lessons::LessonEntry::FieldCount;
+// The dictionary's references give an entry two digits, so a lesson the tool makes holds at
+// most 99 entries (the program itself reads up to lessons::MaxEntries).
+constexpr int MaxReferencedEntries = 99;
 
 // The table's column names in the order of the record's fields.
 extern const std::array<std::string_view, FieldCount> ColumnNames;

@@ -362,8 +362,8 @@ int checkLessonFile(const std::string& dir, const std::string& stem, Findings& f
     return 0;
   }
   const int entries = file->recordCount() - 1;
-  if (entries > MaxEntries)
-    findings.error(name + ": " + std::to_string(entries) + " entries, at most " + std::to_string(MaxEntries) + " fit");
+  if (entries > MaxReferencedEntries)
+    findings.error(name + ": " + std::to_string(entries) + " entries, at most " + std::to_string(MaxReferencedEntries) + " fit");
   if (entries == 0) findings.error(name + ": no entries after the title record");
   bool ended = false;
   std::array<std::vector<int>, FieldCount> emptyIn;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "core/text.h"
 #include "lesson_source.h"
 #include "wave.h"
@@ -17,8 +17,8 @@ namespace lessontool {
 namespace {
 
 namespace fs = std::filesystem;
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 // An 8-bit mono wave of n samples, a plain square wave.
 std::string pcmWave(std::uint32_t n) {
@@ -58,7 +58,7 @@ std::string field(const std::string& dat, int record, int f) {
 std::string pad(const std::string& bytes) { return bytes + std::string(64 - bytes.size(), ' '); }
 
 TEST(LessonBuild, WritesRecordsIndexAndArchive) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   fs::create_directory("clips");
   const std::string one = pcmWave(300), two = pcmWave(41);
   writeFile("clips/one.wav", one);
@@ -100,7 +100,7 @@ TEST(LessonBuild, WritesRecordsIndexAndArchive) {
 }
 
 TEST(LessonBuild, TitleSoundAndNoSound) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string title = pcmWave(10);
   writeFile("t.wav", title);
   writeFile("a.tsv", Titles + "title_sound\tt.wav\nthai\tde_word\nก\tHuhn\n");
@@ -159,7 +159,7 @@ TEST(LessonBuild, RefusesWhatDoesNotFitAndWritesNothing) {
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     writeFile("not.wav", "RIFF....WAVEjunk");
     const std::string big = pcmWave(32768 - 44);
     ASSERT_EQ(big.size(), 32768u);
@@ -181,7 +181,7 @@ TEST(LessonBuild, RefusesWhatDoesNotFitAndWritesNothing) {
 }
 
 TEST(LessonBuild, ListsEveryProblemOfATable) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("bad.tsv", Titles + "thai\tde_word\tgb_word\nก\t\tdog\nข\tEi\t€uro ≠\n");
   const Result r = run({"build", "bad.tsv", "--out", ".", "--number", "3"});
   EXPECT_EQ(r.status, 1);
@@ -210,7 +210,7 @@ void expectRoundTrip(const std::string& dat, const std::string& inx, const std::
 }
 
 TEST(LessonUnpack, RoundTripsBytes) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const std::string wave = pcmWave(120);
   writeFile("w.wav", wave);
   writeFile("t.wav", pcmWave(7));
@@ -232,7 +232,7 @@ TEST(LessonUnpack, RoundTripsBytes) {
 }
 
 TEST(LessonUnpack, RoundTripsALessonWithoutSound) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("a.tsv", Titles + "thai\tde_word\nก\tHuhn\n");
   ASSERT_EQ(run({"build", "a.tsv", "--out", "built", "--number", "5", "--no-sound"}).status, 0);
   expectRoundTrip(readFile("built/005.DAT"), "", "");
@@ -254,7 +254,7 @@ TEST(LessonUnpack, RefusesWhatATableCannotHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     writeFile("005.DAT", c.dat);
     if (!c.inx.empty()) {
       writeFile("005.INX", c.inx);
@@ -296,7 +296,7 @@ void makeGoodFolder() {
 }
 
 TEST(LessonCheck, PassesAGoodFolder) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   makeGoodFolder();
   const Result r = run({"check", "lessons"});
   EXPECT_EQ(r.status, 0) << r.out;
@@ -367,7 +367,7 @@ TEST(LessonCheck, ReportsEachProblemWithFileAndPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     makeGoodFolder();
     c.damage();
     const Result r = run({"check", "lessons"});
@@ -411,7 +411,7 @@ TEST_F(SampleLessons, SixWordLessonsWithEveryFieldFilled) {
 TEST_F(SampleLessons, TablesBuildTheCommittedFiles) {
   for (const std::string& stem : stems) {
     SCOPED_TRACE(stem);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     const Result b = run({"build", sample + "/src/" + stem + ".tsv", "--out", "built", "--number", stem});
     ASSERT_EQ(b.status, 0) << b.err;
     for (const char* ext : {".DAT", ".INX", ".SND"})
@@ -422,7 +422,7 @@ TEST_F(SampleLessons, TablesBuildTheCommittedFiles) {
 TEST_F(SampleLessons, UnpackAndBuildRoundTrip) {
   for (const std::string& stem : stems) {
     SCOPED_TRACE(stem);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     const Result u = run({"unpack", sample + "/" + stem + ".DAT", "--out", "table"});
     ASSERT_EQ(u.status, 0) << u.err;
     EXPECT_EQ(u.out.find("note:"), std::string::npos) << u.out;

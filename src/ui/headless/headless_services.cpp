@@ -1,7 +1,6 @@
 #include "ui/headless/headless_services.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ui {
 
@@ -57,7 +56,24 @@ void HeadlessServices::addControl(int n, int id, ControlKind kind, const std::st
   w->controls.push_back(std::move(c));
 }
 
-bool HeadlessServices::takesFocus(const Control& c) const { return c.tabStop && !c.state.disabled; }
+std::vector<keyboard::ControlView> HeadlessServices::views(const Window& w) const {
+  std::vector<keyboard::ControlView> v;
+  for (const Control& c : w.controls)
+    v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow >= 0});
+  return v;
+}
+
+int HeadlessServices::capacity(const Control& c) const {
+  const auto font = fonts_.find(c.state.font);
+  const FontDesc desc = c.state.font == FontId::System || font == fonts_.end() ? keyboard::systemFont() : font->second;
+  return keyboard::capacity(c.rule, c.state.rect.w, desc);
+}
+
+void HeadlessServices::keepCapacity(Control& c) const {
+  if (c.state.kind != ControlKind::Edit) return;
+  const auto most = static_cast<std::size_t>(capacity(c));
+  if (c.state.text.size() > most) c.state.text.resize(most);
+}
 
 void HeadlessServices::doShowWindow(int n) {
   Window* w = window(n);
@@ -66,12 +82,7 @@ void HeadlessServices::doShowWindow(int n) {
   shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
   shownOrder_.push_back(n);
   // The program's own focus move: nothing is reported.
-  w->focus = -1;
-  for (std::size_t i = 0; i < w->controls.size(); ++i)
-    if (takesFocus(w->controls[i])) {
-      w->focus = static_cast<int>(i);
-      break;
-    }
+  w->focus = keyboard::firstTabStop(views(*w));
 }
 
 void HeadlessServices::doCloseWindow(int n) {
@@ -85,8 +96,7 @@ void HeadlessServices::doCloseWindow(int n) {
 void HeadlessServices::setText(int n, int id, const std::string& text) {
   if (Control* c = control(n, id)) {
     c->state.text = text;
-    if (c->limit >= 0 && c->state.kind == ControlKind::Edit && static_cast<int>(text.size()) > c->limit)
-      c->state.text.resize(c->limit);
+    keepCapacity(*c);
   }
 }
 
@@ -96,7 +106,10 @@ std::string HeadlessServices::text(int n, int id) const {
 }
 
 void HeadlessServices::setFont(int n, int id, FontId font) {
-  if (Control* c = control(n, id)) c->state.font = font;
+  if (Control* c = control(n, id)) {
+    c->state.font = font;
+    keepCapacity(*c);
+  }
 }
 
 void HeadlessServices::setChecked(int n, int id, bool checked) {
@@ -112,7 +125,17 @@ void HeadlessServices::setEnabled(int n, int id, bool enabled) {
 }
 
 void HeadlessServices::setTextLimit(int n, int id, int characters) {
-  if (Control* c = control(n, id)) c->limit = characters;
+  if (Control* c = control(n, id)) {
+    c->rule.limit = keyboard::limitFor(characters);
+    keepCapacity(*c);
+  }
+}
+
+void HeadlessServices::setFitsWidth(int n, int id) {
+  if (Control* c = control(n, id)) {
+    c->rule.fitsWidth = true;
+    keepCapacity(*c);
+  }
 }
 
 void HeadlessServices::appendRow(int n, int id, const std::string& text) {
@@ -214,6 +237,16 @@ bool HeadlessServices::click(int id) {
   }
 }
 
+void HeadlessServices::typeInto(Window& w, int index, const std::string& bytes) {
+  for (char ch : bytes) {
+    Control& c = w.controls[index];
+    // A full field takes no more; nothing changed, nothing is reported.
+    if (static_cast<int>(c.state.text.size()) >= capacity(c)) continue;
+    c.state.text += ch;
+    command(w, c, Notify::Change);
+  }
+}
+
 bool HeadlessServices::type(int id, const std::string& bytes) {
   Window* w = active();
   if (!w) return false;
@@ -221,12 +254,7 @@ bool HeadlessServices::type(int id, const std::string& bytes) {
   if (i < 0 || w->controls[i].state.kind != ControlKind::Edit) return false;
   if (w->controls[i].state.disabled) return true;
   moveFocus(*w, i);
-  for (char ch : bytes) {
-    Control& c = w->controls[i];
-    if (c.limit >= 0 && static_cast<int>(c.state.text.size()) >= c.limit) continue;
-    c.state.text += ch;
-    command(*w, c, Notify::Change);
-  }
+  typeInto(*w, i, bytes);
   return true;
 }
 
@@ -238,7 +266,7 @@ bool HeadlessServices::paste(int id, const std::string& bytes) {
   Control& c = w->controls[i];
   if (c.state.disabled) return true;
   moveFocus(*w, i);
-  c.state.text = c.limit >= 0 ? bytes.substr(0, c.limit) : bytes;
+  c.state.text = bytes.substr(0, static_cast<std::size_t>(capacity(c)));
   command(*w, c, Notify::Change);
   return true;
 }
@@ -248,7 +276,7 @@ bool HeadlessServices::focus(int id) {
   if (!w) return false;
   const int i = indexOf(*w, id);
   if (i < 0) return false;
-  if (!w->controls[i].state.disabled) moveFocus(*w, i);
+  if (keyboard::takesFocus(views(*w)[i])) moveFocus(*w, i);
   return true;
 }
 
@@ -274,76 +302,40 @@ bool HeadlessServices::close() {
 
 bool HeadlessServices::key(const std::string& name) {
   Window* w = active();
-  if (!w) return false;
-  const int n = static_cast<int>(w->controls.size());
-  Control* focused = w->focus >= 0 ? &w->controls[w->focus] : nullptr;
-  if (name == "Escape") {
-    queue_.push_back(Event{EventKind::Command, w->state.number, 2, Notify::Click});
-    return true;
-  }
-  if (name == "Tab" || name == "Backtab") {
-    const int step = name == "Tab" ? 1 : n - 1;
-    for (int k = 1; k <= n; ++k) {
-      const int i = ((w->focus < 0 ? (step == 1 ? -1 : 0) : w->focus) + k * step + n) % n;
-      if (takesFocus(w->controls[i])) {
-        moveFocus(*w, i);
-        break;
-      }
+  const auto key = keyboard::keyNamed(name);
+  if (!w || !key) return false;
+  const keyboard::Action a = keyboard::actionFor(views(*w), w->focus, *key);
+  switch (a.act) {
+    case keyboard::Act::Nothing:
+      break;
+    case keyboard::Act::Leave:
+      queue_.push_back(Event{EventKind::Command, w->state.number, LeaveButton, Notify::Click});
+      break;
+    case keyboard::Act::Focus:
+      moveFocus(*w, a.index);
+      break;
+    case keyboard::Act::Press:
+      moveFocus(*w, a.index);
+      if (w->controls[a.index].state.kind == ControlKind::Radio)
+        pressRadio(*w, a.index);
+      else
+        command(*w, w->controls[a.index], Notify::Click);
+      break;
+    case keyboard::Act::ListCommand:
+      command(*w, w->controls[a.index], Notify::Click);
+      break;
+    case keyboard::Act::MoveRow: {
+      Control& list = w->controls[a.index];
+      const int rows = static_cast<int>(list.state.rows.size());
+      if (rows > 0) list.selectedRow = std::clamp(list.selectedRow + a.step, 0, rows - 1);
+      break;
     }
-    return true;
+    case keyboard::Act::ToControl:
+      // A blank is typed into the field; the arrows only move its caret.
+      if (key->key == keyboard::Key::Space) typeInto(*w, a.index, " ");
+      break;
   }
-  if (name == "Enter" || name == "Space") {
-    if (!focused) return true;
-    if (focused->state.kind == ControlKind::Button || focused->state.kind == ControlKind::Picture)
-      command(*w, *focused, Notify::Click);
-    else if (focused->state.kind == ControlKind::Radio && name == "Space")
-      pressRadio(*w, w->focus);
-    else if (focused->state.kind == ControlKind::List && name == "Enter" && focused->selectedRow >= 0)
-      command(*w, *focused, Notify::Click);
-    return true;
-  }
-  if (name == "Up" || name == "Down") {
-    if (!focused) return true;
-    const int step = name == "Down" ? 1 : -1;
-    if (focused->state.kind == ControlKind::List) {
-      const int rows = static_cast<int>(focused->state.rows.size());
-      if (rows > 0) focused->selectedRow = std::clamp(focused->selectedRow + step, 0, rows - 1);
-      return true;
-    }
-    if (focused->state.kind == ControlKind::Radio) {
-      // Arrow keys walk the window's option buttons, wrapping, and choose the one reached.
-      for (int k = 1; k < n; ++k) {
-        const int i = (w->focus + k * step + n) % n;
-        const Control& c = w->controls[i];
-        if (c.state.kind == ControlKind::Radio && !c.state.disabled) {
-          moveFocus(*w, i);
-          pressRadio(*w, i);
-          break;
-        }
-      }
-    }
-    return true;
-  }
-  if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0) {
-    const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(name[4])));
-    for (int i = 0; i < n; ++i) {
-      const Control& c = w->controls[i];
-      const std::string& t = c.state.text;
-      const auto amp = t.find('&');
-      if (amp == std::string::npos || amp + 1 >= t.size() || c.state.disabled) continue;
-      if (std::tolower(static_cast<unsigned char>(t[amp + 1])) != wanted) continue;
-      if (c.state.kind == ControlKind::Button) {
-        moveFocus(*w, i);
-        command(*w, c, Notify::Click);
-      } else if (c.state.kind == ControlKind::Radio) {
-        moveFocus(*w, i);
-        pressRadio(*w, i);
-      }
-      return true;
-    }
-    return true;
-  }
-  return false;
+  return true;
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "ui/keyboard/keyboard.h"
 #include "ui/user_input.h"
 #include "ui/window_services.h"
 
@@ -33,6 +34,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   void setChecked(int window, int id, bool checked) override;
   void setEnabled(int window, int id, bool enabled) override;
   void setTextLimit(int window, int id, int characters) override;
+  void setFitsWidth(int window, int id) override;
   void appendRow(int window, int id, const std::string& text) override;
   std::string selectedListText(int window, int id) const override;
   void setFocus(int window, int id) override;
@@ -71,7 +73,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   struct Control {
     ControlState state;
     bool tabStop = false;
-    int limit = -1;
+    keyboard::FieldRule rule;
     int selectedRow = -1;  // list boxes, from 0
     std::string picture;
   };
@@ -88,11 +90,16 @@ class HeadlessServices : public WindowServices, public UserInput {
   const Control* control(int window, int id) const;
   Window* active();
   int indexOf(const Window& w, int id) const;
-  bool takesFocus(const Control& c) const;
+  std::vector<keyboard::ControlView> views(const Window& w) const;
+  // The most characters edit field c keeps in its font now, and the text cut to it.
+  int capacity(const Control& c) const;
+  void keepCapacity(Control& c) const;
   // Moves the focus as the user does, reporting the edit fields that lose and gain it.
   void moveFocus(Window& w, int index);
   void command(const Window& w, const Control& c, Notify notify);
   void pressRadio(Window& w, int index);
+  // Characters typed at the end of edit field `index`, each one reported.
+  void typeInto(Window& w, int index, const std::string& bytes);
 
   int width_, height_;
   std::map<FontId, FontDesc> fonts_;

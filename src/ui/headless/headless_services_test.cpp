@@ -72,6 +72,26 @@ TEST_F(Headless, TextLimitStopsTyping) {
   EXPECT_EQ(s.text(4, 401), "987");
 }
 
+TEST_F(Headless, AFieldThatFitsItsWidthKeepsWhatFits) {
+  s.createWindow(8, "", {0, 0, 460, 450});
+  s.addControl(8, 804, ControlKind::Edit, "", {15, 111, 417, 29}, true);
+  s.setFitsWidth(8, 804);
+  s.showWindow(8);
+  s.type(804, std::string(66, 'k'));
+  EXPECT_EQ(s.text(8, 804), std::string(58, 'k'));
+  EXPECT_EQ(drain().size(), 58u) << "a change per character taken, none for the rest";
+  s.paste(804, std::string(100000, 'p'));
+  EXPECT_EQ(s.text(8, 804), std::string(58, 'p'));
+  // The Thai font's characters are wider: the text is cut to what fits in it.
+  s.createFont(FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
+  s.setFont(8, 804, FontId::Thai);
+  EXPECT_EQ(s.text(8, 804), std::string(41, 'p'));
+  // Without the rule a field keeps what the widget takes.
+  s.addControl(8, 805, ControlKind::Edit, "", {15, 150, 417, 29}, true);
+  s.paste(805, std::string(40000, 'q'));
+  EXPECT_EQ(s.text(8, 805).size(), 32767u);
+}
+
 TEST_F(Headless, EscapeIsControl2AndCloseIsARequest) {
   build();
   s.key("Escape");

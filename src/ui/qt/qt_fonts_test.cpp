@@ -19,9 +19,9 @@ namespace {
 
 struct QtFonts : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
-  QtServices s;
-  core::SilentSound sound;
-  std::unique_ptr<core::Program> p = std::make_unique<core::Program>(s, sound, 7);
+  testing::ScriptedQt s;
+  sound::SilentSound sound;
+  std::unique_ptr<program::Program> p = std::make_unique<program::Program>(s, sound, 7);
 };
 
 // The four rows of the font table, each taken at its own screen width.

@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,26 +15,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/codepage.h"
 #include "ui/qt/qt_fonts.h"
+#include "ui/qt/qt_keyboard.h"
 
 namespace ui {
 namespace {
 
 core::CodePage pageOf(FontId font) { return font == FontId::Thai ? core::CodePage::Thai : core::CodePage::Western; }
-
-QString shown(const std::string& bytes, FontId font) {
-  return QString::fromStdString(core::toUtf8(bytes, pageOf(font)));
-}
 
 std::string bytesOf(const QString& text, FontId font) { return core::fromUtf8(text.toStdString(), pageOf(font)); }
 
@@ -92,33 +86,17 @@ class PictureButton : public QAbstractButton {
   QImage image_;
 };
 
-QPoint center(const QWidget* w) { return w->rect().center(); }
-
-// A mouse click as the platform delivers it: at a point of the window, so the widget on
-// top at that point receives it.
-void clickAt(QWidget* widget, QPoint local) {
-  QWidget* top = widget->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, local));
-}
-
-// The key code a keyboard sends with a character: Qt's key codes are the upper-case code
-// points for Latin letters and the code point for others.
-Qt::Key keyFor(QChar ch) {
-  if (ch == u' ') return Qt::Key_Space;
-  return static_cast<Qt::Key>(ch.toUpper().unicode());
-}
-
-bool isModifierKey(int key) {
-  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-         key == Qt::Key_AltGr;
-}
-
 }  // namespace
+
+QString shownText(const std::string& bytes, FontId font) {
+  return QString::fromStdString(core::toUtf8(bytes, pageOf(font)));
+}
 
 QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fonts_[FontId::System] = QApplication::font();
   fonts_[FontId::Ui] = QApplication::font();
   fonts_[FontId::Thai] = QApplication::font();
+  fontDescs_[FontId::System] = fontDescs_[FontId::Ui] = fontDescs_[FontId::Thai] = keyboard::systemFont();
   qApp->installEventFilter(this);
 }
 
@@ -139,7 +117,7 @@ void QtServices::createBackdrop(const std::string& title) {
   // Frameless over the whole usable screen, never focused and never taking input; the
   // numbered windows are its children, so that window managers keep them above it.
   backdrop_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-  backdrop_->setWindowTitle(shown(title, FontId::System));
+  backdrop_->setWindowTitle(shownText(title, FontId::System));
   QPalette palette = backdrop_->palette();
   palette.setColor(QPalette::Window, QColor(0, 128, 128));
   palette.setColor(QPalette::Disabled, QPalette::Window, QColor(0, 128, 128));
@@ -157,7 +135,10 @@ void QtServices::fillBackdrop() {
 int QtServices::backdropClientWidth() const { return backdrop_ ? backdrop_->width() : screenWidth(); }
 int QtServices::backdropClientHeight() const { return backdrop_ ? backdrop_->height() : screenHeight(); }
 
-void QtServices::createFont(FontId which, const FontDesc& desc) { fonts_[which] = fontFor(desc); }
+void QtServices::createFont(FontId which, const FontDesc& desc) {
+  fonts_[which] = fontFor(desc);
+  fontDescs_[which] = desc;
+}
 
 QtServices::Window* QtServices::window(int n) {
   auto it = windows_.find(n);
@@ -221,45 +202,35 @@ void QtServices::createWindow(int n, const std::string& title, Rect outer) {
   w.widget = std::make_unique<NumberedWindow>(backdrop_.get(), [this, n] {
     if (const Window* self = window(n)) queue(*self, 0, EventKind::Close, Notify::Click);
   });
-  w.widget->setWindowTitle(shown(title, FontId::System));
+  w.widget->setWindowTitle(shownText(title, FontId::System));
   w.widget->setGeometry(outer.x, outer.y, outer.w, outer.h);
   windows_[n] = std::move(w);
 }
 
-void QtServices::addControl(int n, int id, ControlKind kind, const std::string& caption, Rect rect, bool tabStop) {
-  Window* w = window(n);
-  if (!w) return;
-  Quiet quiet(*this);
-  QWidget* parent = w->widget.get();
-  Control c;
-  c.id = id;
-  c.kind = kind;
-  c.tabStop = tabStop;
-  c.bytes = caption;
+QWidget* QtServices::createWidget(int n, int id, ControlKind kind, QWidget* parent) {
+  // What the user does to a control reaches the queue through the widget's own signals.
+  auto reportClick = [this, n, id] {
+    if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
+  };
   switch (kind) {
     case ControlKind::Static: {
       auto* label = new QLabel(parent);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       label->setWordWrap(true);
-      c.widget = label;
-      break;
+      return label;
     }
     case ControlKind::Group:
-      c.widget = new QGroupBox(parent);
-      break;
+      return new QGroupBox(parent);
     case ControlKind::Button: {
       auto* button = new QPushButton(parent);
       button->setAutoDefault(false);
-      QObject::connect(button, &QPushButton::clicked, this, [this, n, id] {
-        if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
-      });
-      c.widget = button;
-      break;
+      QObject::connect(button, &QPushButton::clicked, this, reportClick);
+      return button;
     }
     case ControlKind::Radio: {
       auto* option = new OptionButton(parent);
-      QObject::connect(option, &QRadioButton::clicked, this, [this, n, id] {
+      QObject::connect(option, &QRadioButton::clicked, this, [this, n, id, reportClick] {
         Window* self = window(n);
         if (!self) return;
         // The chosen option carries the only check mark of its window.
@@ -270,18 +241,14 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
           r->setChecked(other.id == id);
           r->setAutoExclusive(true);
         }
-        queue(*self, id, EventKind::Command, Notify::Click);
+        reportClick();
       });
-      c.widget = option;
-      break;
+      return option;
     }
     case ControlKind::Picture: {
       auto* picture = new PictureButton(parent);
-      QObject::connect(picture, &QAbstractButton::clicked, this, [this, n, id] {
-        if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
-      });
-      c.widget = picture;
-      break;
+      QObject::connect(picture, &QAbstractButton::clicked, this, reportClick);
+      return picture;
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(parent);
@@ -292,21 +259,30 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
         self->bytes = bytesOf(edit->text(), self->font);
         queue(*window(n), id, EventKind::Command, Notify::Change);
       });
-      c.widget = edit;
-      break;
+      return edit;
     }
     case ControlKind::List: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      QObject::connect(list, &QListWidget::clicked, this, [this, n, id] {
-        if (const Window* self = window(n)) queue(*self, id, EventKind::Command, Notify::Click);
-      });
-      c.widget = list;
-      break;
+      QObject::connect(list, &QListWidget::clicked, this, reportClick);
+      return list;
     }
   }
+  return nullptr;
+}
+
+void QtServices::addControl(int n, int id, ControlKind kind, const std::string& caption, Rect rect, bool tabStop) {
+  Window* w = window(n);
+  if (!w) return;
+  Quiet quiet(*this);
+  Control c;
+  c.id = id;
+  c.kind = kind;
+  c.tabStop = tabStop;
+  c.bytes = caption;
+  c.widget = createWidget(n, id, kind, w->widget.get());
   const bool clickable = kind != ControlKind::Static && kind != ControlKind::Group;
   c.widget->setFocusPolicy(!clickable ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   c.widget->setFont(fonts_[FontId::System]);
@@ -320,7 +296,7 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
 }
 
 void QtServices::render(Control& c) {
-  const QString text = shown(c.bytes, c.font);
+  const QString text = shownText(c.bytes, c.font);
   switch (c.kind) {
     case ControlKind::Static:
       static_cast<QLabel*>(c.widget)->setText(text);
@@ -338,7 +314,7 @@ void QtServices::render(Control& c) {
     case ControlKind::List: {
       auto* list = static_cast<QListWidget*>(c.widget);
       for (std::size_t i = 0; i < c.rows.size() && static_cast<int>(i) < list->count(); ++i)
-        list->item(static_cast<int>(i))->setText(shown(c.rows[i], c.font));
+        list->item(static_cast<int>(i))->setText(shownText(c.rows[i], c.font));
       break;
     }
     case ControlKind::Picture:
@@ -346,7 +322,12 @@ void QtServices::render(Control& c) {
   }
 }
 
-bool QtServices::takesFocus(const Control& c) const { return c.tabStop && c.widget->isEnabled(); }
+void QtServices::keepCapacity(Control& c) {
+  if (c.kind != ControlKind::Edit) return;
+  auto* edit = static_cast<QLineEdit*>(c.widget);
+  edit->setMaxLength(keyboard::capacity(c.rule, edit->width(), fontDescs_[c.font]));
+  if (static_cast<int>(c.bytes.size()) > edit->maxLength()) c.bytes.resize(edit->maxLength());
+}
 
 void QtServices::activate(Window& w) {
   // The offscreen platform stacks nothing and says so on every raise.
@@ -377,11 +358,8 @@ void QtServices::doShowWindow(int n) {
       widget->setGeometry(outer.marginsRemoved(m));
     }
     for (Control& c : w->controls) c.widget->clearFocus();
-    for (Control& c : w->controls)
-      if (takesFocus(c)) {
-        c.widget->setFocus(Qt::OtherFocusReason);
-        break;
-      }
+    if (const int first = keyboard::firstTabStop(views(*w)); first >= 0)
+      w->controls[first].widget->setFocus(Qt::OtherFocusReason);
     widget->show();
     shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
     shownOrder_.push_back(n);
@@ -412,9 +390,9 @@ void QtServices::setText(int n, int id, const std::string& text) {
   c->bytes = text;
   if (c->kind == ControlKind::Edit) {
     auto* edit = static_cast<QLineEdit*>(c->widget);
-    edit->setText(shown(text, c->font));
+    edit->setText(shownText(text, c->font));
     // The field keeps what fits its limit.
-    if (static_cast<int>(text.size()) > edit->maxLength()) c->bytes.resize(edit->maxLength());
+    keepCapacity(*c);
     return;
   }
   render(*c);
@@ -433,6 +411,7 @@ void QtServices::setFont(int n, int id, FontId font) {
   c->widget->setFont(fonts_[font]);
   // The same bytes stand for other characters in the other code page.
   render(*c);
+  keepCapacity(*c);
 }
 
 void QtServices::setChecked(int n, int id, bool checked) {
@@ -461,10 +440,16 @@ void QtServices::setTextLimit(int n, int id, int characters) {
   Control* c = control(n, id);
   if (!c || c->kind != ControlKind::Edit) return;
   Quiet quiet(*this);
-  auto* edit = static_cast<QLineEdit*>(c->widget);
-  // No limit asked for: Qt's largest.
-  edit->setMaxLength(characters > 0 ? characters : 32767);
-  if (static_cast<int>(c->bytes.size()) > edit->maxLength()) c->bytes.resize(edit->maxLength());
+  c->rule.limit = keyboard::limitFor(characters);
+  keepCapacity(*c);
+}
+
+void QtServices::setFitsWidth(int n, int id) {
+  Control* c = control(n, id);
+  if (!c || c->kind != ControlKind::Edit) return;
+  Quiet quiet(*this);
+  c->rule.fitsWidth = true;
+  keepCapacity(*c);
 }
 
 void QtServices::appendRow(int n, int id, const std::string& text) {
@@ -472,7 +457,7 @@ void QtServices::appendRow(int n, int id, const std::string& text) {
   if (!c || c->kind != ControlKind::List) return;
   Quiet quiet(*this);
   c->rows.push_back(text);
-  static_cast<QListWidget*>(c->widget)->addItem(shown(text, c->font));
+  static_cast<QListWidget*>(c->widget)->addItem(shownText(text, c->font));
 }
 
 std::string QtServices::selectedListText(int n, int id) const {
@@ -517,13 +502,13 @@ void QtServices::doAlert(int kind, const std::string& text) {
     const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Question, QMessageBox::Critical,
                                        QMessageBox::Information};
     const QMessageBox::Icon icon = kind >= 1 && kind <= 4 ? icons[kind - 1] : QMessageBox::NoIcon;
-    QMessageBox box(icon, "Vocarro", shown(text.substr(0, 1000), FontId::System), QMessageBox::NoButton,
+    QMessageBox box(icon, "Vocarro", shownText(text.substr(0, 1000), FontId::System), QMessageBox::NoButton,
                     owner ? owner->widget.get() : nullptr);
     QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     // A scripted run has nobody to answer: the runner presses OK once the box is up.
-    if (idle_) QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    if (answerAlert_) QTimer::singleShot(0, ok, [this, ok] { answerAlert_(ok); });
     box.exec();
   }
   if (owner) activate(*owner);
@@ -539,7 +524,7 @@ void QtServices::doPause(int ms) {
 void QtServices::doShowProgress(const std::vector<std::string>& lines) {
   Quiet quiet(*this);
   QStringList text;
-  for (const std::string& line : lines) text << shown(line, FontId::System);
+  for (const std::string& line : lines) text << shownText(line, FontId::System);
   // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop.
   progress_ =
       std::make_unique<QLabel>(backdrop_.get(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
@@ -604,7 +589,7 @@ WindowState QtServices::windowState(int n) const {
   return s;
 }
 
-// --- the desktop's keyboard rules ---
+// --- the keyboard rules on the widgets ---
 
 int QtServices::focusIndex(const Window& w) const {
   QWidget* focused = w.widget->focusWidget();
@@ -614,95 +599,53 @@ int QtServices::focusIndex(const Window& w) const {
   return -1;
 }
 
-void QtServices::moveTab(Window& w, bool forward) {
-  const int n = static_cast<int>(w.controls.size());
-  const int from = focusIndex(w);
-  const int step = forward ? 1 : n - 1;
-  for (int k = 1; k <= n; ++k) {
-    const int i = ((from < 0 ? (forward ? -1 : 0) : from) + k * step + n) % n;
-    if (takesFocus(w.controls[i])) {
-      w.controls[i].widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return;
-    }
+std::vector<keyboard::ControlView> QtServices::views(const Window& w) const {
+  std::vector<keyboard::ControlView> v;
+  for (const Control& c : w.controls) {
+    const bool rowSelected =
+        c.kind == ControlKind::List && !static_cast<QListWidget*>(c.widget)->selectedItems().isEmpty();
+    v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, rowSelected});
   }
-}
-
-void QtServices::walkOptions(Window& w, int from, int step) {
-  // Arrow keys walk the window's option buttons, wrapping, and choose the one reached.
-  const int n = static_cast<int>(w.controls.size());
-  for (int k = 1; k < n; ++k) {
-    Control& c = w.controls[(from + k * step + n) % n];
-    if (c.kind == ControlKind::Radio && c.widget->isEnabled()) {
-      c.widget->setFocus(Qt::TabFocusReason);
-      static_cast<QAbstractButton*>(c.widget)->click();
-      return;
-    }
-  }
-}
-
-void QtServices::mnemonic(Window& w, char wanted) {
-  for (Control& c : w.controls) {
-    const auto amp = c.bytes.find('&');
-    if (amp == std::string::npos || amp + 1 >= c.bytes.size() || !c.widget->isEnabled()) continue;
-    if (std::tolower(static_cast<unsigned char>(c.bytes[amp + 1])) != wanted) continue;
-    if (c.kind == ControlKind::Button || c.kind == ControlKind::Radio) {
-      c.widget->setFocus(Qt::ShortcutFocusReason);
-      static_cast<QAbstractButton*>(c.widget)->click();
-    }
-    return;
-  }
+  return v;
 }
 
 bool QtServices::handleKey(Window& w, QKeyEvent* k) {
-  const int key = k->key();
-  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-  const int at = focusIndex(w);
-  Control* focused = at >= 0 ? &w.controls[at] : nullptr;
-  const ControlKind kind = focused ? focused->kind : ControlKind::Static;
-  const bool inEdit = focused && kind == ControlKind::Edit;
-  if (key == Qt::Key_Escape) {
-    queue(w, 2, EventKind::Command, Notify::Click);
-    return true;
-  }
-  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-    moveTab(w, key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
-    return true;
-  }
-  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && key > 32 && key < 127) {
-    mnemonic(w, static_cast<char>(std::tolower(key)));
-    return true;
-  }
-  if (isModifierKey(key)) return true;
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (kind == ControlKind::Button || kind == ControlKind::Picture)
-      static_cast<QAbstractButton*>(focused->widget)->click();
-    else if (kind == ControlKind::List && !static_cast<QListWidget*>(focused->widget)->selectedItems().isEmpty())
-      queue(w, focused->id, EventKind::Command, Notify::Click);
-    return true;
-  }
-  if (key == Qt::Key_Space && !mods) {
-    if (inEdit) return false;  // a blank typed into the field
-    if (kind == ControlKind::Button || kind == ControlKind::Picture || kind == ControlKind::Radio)
-      static_cast<QAbstractButton*>(focused->widget)->click();
-    return true;
-  }
-  const bool up = key == Qt::Key_Up || key == Qt::Key_Left;
-  const bool down = key == Qt::Key_Down || key == Qt::Key_Right;
-  if (up || down) {
-    if (inEdit) return false;  // the caret moves
-    if (kind == ControlKind::Radio) walkOptions(w, at, down ? 1 : -1);
-    if (kind == ControlKind::List && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-      auto* list = static_cast<QListWidget*>(focused->widget);
+  if (isModifierKey(k->key())) return true;
+  const std::optional<keyboard::KeyPress> key = rulesKey(k->key(), k->modifiers());
+  if (!key) return false;
+  const keyboard::Action a = keyboard::actionFor(views(w), focusIndex(w), *key);
+  Control* c = a.index >= 0 ? &w.controls[a.index] : nullptr;
+  switch (a.act) {
+    case keyboard::Act::Nothing:
+      return true;
+    case keyboard::Act::Leave:
+      queue(w, LeaveButton, EventKind::Command, Notify::Click);
+      return true;
+    case keyboard::Act::Focus:
+      c->widget->setFocus(key->key == keyboard::Key::Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      return true;
+    case keyboard::Act::Press:
+      // The widget's own click reports it, and an option button moves the check mark.
+      c->widget->setFocus(key->key == keyboard::Key::Mnemonic ? Qt::ShortcutFocusReason : Qt::TabFocusReason);
+      static_cast<QAbstractButton*>(c->widget)->click();
+      return true;
+    case keyboard::Act::ListCommand:
+      queue(w, c->id, EventKind::Command, Notify::Click);
+      return true;
+    case keyboard::Act::MoveRow: {
+      auto* list = static_cast<QListWidget*>(c->widget);
       const int rows = list->count();
       if (rows > 0) {
         const QList<QListWidgetItem*> selected = list->selectedItems();
         const int row = selected.isEmpty() ? -1 : list->row(selected.first());
-        list->setCurrentRow(std::clamp(row + (down ? 1 : -1), 0, rows - 1));
+        list->setCurrentRow(std::clamp(row + a.step, 0, rows - 1));
       }
+      return true;
     }
-    return true;
+    case keyboard::Act::ToControl:
+      return false;  // a blank typed into the field, the caret moved
   }
-  return false;
+  return true;
 }
 
 bool QtServices::eventFilter(QObject* watched, QEvent* event) {
@@ -741,109 +684,6 @@ bool QtServices::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return false;
-}
-
-// --- what the user does ---
-
-void QtServices::settle() { QCoreApplication::processEvents(); }
-
-QtServices::Control* QtServices::activeControl(int id) {
-  settle();
-  Window* w = active();
-  return w ? control(w->number, id) : nullptr;
-}
-
-bool QtServices::click(int id) {
-  Control* c = activeControl(id);
-  if (!c) return false;
-  if (!c->widget->isEnabled() || c->kind == ControlKind::Static || c->kind == ControlKind::Group) return true;
-  // A list box clicked on its border takes the focus without choosing a row.
-  clickAt(c->widget, c->kind == ControlKind::List ? QPoint(0, 0) : center(c->widget));
-  return true;
-}
-
-bool QtServices::type(int id, const std::string& bytes) {
-  Control* c = activeControl(id);
-  if (!c || c->kind != ControlKind::Edit) return false;
-  if (!c->widget->isEnabled()) return true;
-  QWidget* edit = c->widget;
-  const FontId font = c->font;
-  clickAt(edit, center(edit));
-  QTest::keyClick(edit, Qt::Key_End);
-  // One key per character, as the keyboard layout of the field's script gives it.
-  for (QChar ch : shown(bytes, font)) QTest::sendKeyEvent(QTest::Click, edit, keyFor(ch), QString(ch), Qt::NoModifier);
-  return true;
-}
-
-bool QtServices::paste(int id, const std::string& bytes) {
-  Control* c = activeControl(id);
-  if (!c || c->kind != ControlKind::Edit) return false;
-  if (!c->widget->isEnabled()) return true;
-  QWidget* edit = c->widget;
-  clickAt(edit, center(edit));
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  if (bytes.empty()) {
-    QTest::keyClick(edit, Qt::Key_Delete);
-  } else {
-    // The whole text arrives at once, as an input method commits it.
-    QInputMethodEvent commit;
-    commit.setCommitString(shown(bytes, c->font));
-    QApplication::sendEvent(edit, &commit);
-  }
-  return true;
-}
-
-bool QtServices::focus(int id) {
-  Control* c = activeControl(id);
-  if (!c) return false;
-  if (c->widget->isEnabled() && c->kind != ControlKind::Static && c->kind != ControlKind::Group)
-    c->widget->setFocus(Qt::OtherFocusReason);
-  return true;
-}
-
-bool QtServices::key(const std::string& name) {
-  settle();
-  Window* w = active();
-  if (!w) return false;
-  const int at = focusIndex(*w);
-  QWidget* target = at >= 0 ? w->controls[at].widget : w->widget.get();
-  static const std::map<std::string, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-      {"Escape", {Qt::Key_Escape, Qt::NoModifier}},      {"Enter", {Qt::Key_Return, Qt::NoModifier}},
-      {"Space", {Qt::Key_Space, Qt::NoModifier}},        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
-      {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}}, {"Up", {Qt::Key_Up, Qt::NoModifier}},
-      {"Down", {Qt::Key_Down, Qt::NoModifier}}};
-  if (auto it = keys.find(name); it != keys.end()) {
-    QTest::keyClick(target, it->second.first, it->second.second);
-    return true;
-  }
-  if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0) {
-    QTest::keyClick(target, static_cast<char>(std::tolower(static_cast<unsigned char>(name[4]))), Qt::AltModifier);
-    return true;
-  }
-  return false;
-}
-
-bool QtServices::select(int id, int row) {
-  Control* c = activeControl(id);
-  if (!c || c->kind != ControlKind::List) return false;
-  auto* list = static_cast<QListWidget*>(c->widget);
-  if (row < 1 || row > list->count()) return false;
-  QListWidgetItem* item = list->item(row - 1);
-  {
-    Quiet quiet(*this);
-    list->scrollToItem(item);  // the user scrolls the row into view first
-  }
-  clickAt(list->viewport(), list->visualItemRect(item).center());
-  return true;
-}
-
-bool QtServices::close() {
-  settle();
-  Window* w = active();
-  if (!w) return false;
-  // The window system's close request, as the close box sends it.
-  w->widget->windowHandle()->close();
-  return true;
 }
 
 std::string offscreenScreenConfig(int width, int height) {

@@ -1,29 +1,33 @@
 // The window services on Qt Widgets: the real desktop. Numbered windows are top-level
 // widgets above a frameless backdrop; controls are Qt's own widgets placed at the program's
-// pixel rectangles. The desktop's keyboard rules (Tab order, arrows among option buttons,
-// Escape, Enter, Space, Alt mnemonics) are kept here rather than left to Qt, so that both
-// backends behave alike. As UserInput it drives the same widgets with QTest: clicks at the
-// widget's place in its window, key presses, typed characters, so events come from the
-// widgets' own signals.
+// pixel rectangles. The desktop's keyboard rules (ui/keyboard) decide what a key does rather
+// than Qt, so that both backends behave alike; qt_keyboard translates Qt's key events for
+// them. Scripted runs drive the widgets through QtScriptInput (qt_script_input.h).
 #pragma once
 
 #include <QFont>
 #include <QObject>
+#include <QString>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "ui/user_input.h"
+#include "ui/keyboard/keyboard.h"
 #include "ui/window_services.h"
 
+class QAbstractButton;
 class QWidget;
 class QLabel;
 class QKeyEvent;
 
 namespace ui {
 
-class QtServices : public QObject, public WindowServices, public UserInput {
+// A program text as the widgets show it: its bytes read in the code page of the font.
+QString shownText(const std::string& bytes, FontId font);
+
+class QtServices : public QObject, public WindowServices {
  public:
   // Needs the QApplication to exist. Without the backdrop the numbered windows stand on
   // the desktop as it is (--windowed).
@@ -47,22 +51,24 @@ class QtServices : public QObject, public WindowServices, public UserInput {
   void setChecked(int window, int id, bool checked) override;
   void setEnabled(int window, int id, bool enabled) override;
   void setTextLimit(int window, int id, int characters) override;
+  void setFitsWidth(int window, int id) override;
   void appendRow(int window, int id, const std::string& text) override;
   std::string selectedListText(int window, int id) const override;
   void setFocus(int window, int id) override;
   Event waitEvent() override;
   WindowState windowState(int n) const override;
 
-  // UserInput.
-  int activeWindow() const override { return shownOrder_.empty() ? 0 : shownOrder_.back(); }
-  bool click(int id) override;
-  bool type(int id, const std::string& bytes) override;
-  bool paste(int id, const std::string& bytes) override;
-  bool focus(int id) override;
-  bool key(const std::string& name) override;
-  bool select(int id, int row) override;
-  bool close() override;
-  void setIdleHandler(std::function<bool()> idle) override { idle_ = std::move(idle); }
+  // The window the user acts on: the one most recently shown.
+  int activeWindow() const { return shownOrder_.empty() ? 0 : shownOrder_.back(); }
+  // Called by waitEvent whenever no event is queued; false when there is nothing to play.
+  void setIdleHandler(std::function<bool()> idle) { idle_ = std::move(idle); }
+  // Called once a message box is up, with its OK button, when nobody is there to answer.
+  void setAlertAnswer(std::function<void(QAbstractButton*)> answer) { answerAlert_ = std::move(answer); }
+  // Runs f as the program's own doing: what it causes is not reported as input.
+  void quietly(const std::function<void()>& f) {
+    Quiet quiet(*this);
+    f();
+  }
 
   // Before the program blocks (a pause, a clip playing): paints what it has shown, and
   // leaves the user's input queued for afterwards.
@@ -93,6 +99,7 @@ class QtServices : public QObject, public WindowServices, public UserInput {
     int id = 0;
     ControlKind kind = ControlKind::Static;
     bool tabStop = false;
+    keyboard::FieldRule rule;
     FontId font = FontId::System;
     bool checked = false;  // kinds other than option buttons only remember it
     std::string bytes;     // the caption or the field's text
@@ -120,28 +127,27 @@ class QtServices : public QObject, public WindowServices, public UserInput {
   // The window and control index a widget belongs to (index -1: the window itself).
   Window* owner(QObject* object, int* index);
 
+  QWidget* createWidget(int window, int id, ControlKind kind, QWidget* parent);
   void render(Control& c);
+  // Gives an edit field the most characters its rule and font allow, cutting its text.
+  void keepCapacity(Control& c);
   void queue(const Window& w, int control, EventKind kind, Notify notify);
   int focusIndex(const Window& w) const;
-  bool takesFocus(const Control& c) const;
+  std::vector<keyboard::ControlView> views(const Window& w) const;
+  // A key press in window w, as the keyboard rules see it; false leaves it to the widget.
   bool handleKey(Window& w, QKeyEvent* key);
-  void moveTab(Window& w, bool forward);
-  void walkOptions(Window& w, int from, int step);
-  void mnemonic(Window& w, char wanted);
   void activate(Window& w);
-  // Settles what is pending, so input acts on the windows as they now are.
-  void settle();
-  // What the user acts on: control id of the active window, once pending events are handled.
-  Control* activeControl(int id);
 
   bool withBackdrop_;
   std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children
   std::unique_ptr<QLabel> progress_;
   std::map<FontId, QFont> fonts_;
+  std::map<FontId, FontDesc> fontDescs_;  // as the field rules measure them
   std::map<int, Window> windows_;
   std::vector<int> shownOrder_;
   std::deque<Event> queue_;
   std::function<bool()> idle_;
+  std::function<void(QAbstractButton*)> answerAlert_;
   int quiet_ = 0;
 };
 

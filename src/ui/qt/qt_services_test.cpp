@@ -16,7 +16,8 @@
 #include <QWindow>
 #include <functional>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_test_application.h"
 #include "ui/script/script_runner.h"
@@ -169,6 +170,34 @@ const ParityCase parityCases[] = {
        in.key("Space");
        in.key("Tab");
      }},
+    {"group boxes never take the focus; lists and pictures do", [](WindowServices& s) { s.setFocus(4, 411); },
+     [](WindowServices&, UserInput& in) {
+       in.focus(400);
+       in.key("Enter");
+       in.focus(501);
+       in.key("Tab");
+     }},
+    {"Space in a field is a typed blank, past the limit nothing", [](WindowServices& s) { s.setTextLimit(4, 401, 2); },
+     [](WindowServices&, UserInput& in) {
+       in.type(401, "1");
+       in.key("Space");
+       in.key("Space");
+       in.key("Up");
+     }},
+    {"a field that fits its width keeps what fits, and less in a wider font",
+     [](WindowServices& s) {
+       s.setFitsWidth(4, 401);
+       s.setText(4, 401, std::string(40, 'a'));
+     },
+     [](WindowServices& s, UserInput& in) {
+       in.type(401, "bcd");
+       in.paste(401, std::string(100000, 'x'));
+       s.createFont(FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
+       s.setFont(4, 401, FontId::Thai);
+       in.type(401, "y");
+     }},
+    {"a field the program does not limit keeps what the widget takes", [](WindowServices&) {},
+     [](WindowServices&, UserInput& in) { in.paste(401, std::string(40000, '7')); }},
     {"closing a window drops its pending input", [](WindowServices&) {},
      [](WindowServices& s, UserInput& in) {
        in.click(411);
@@ -184,7 +213,7 @@ class QtParity : public ::testing::TestWithParam<ParityCase> {
 
 TEST_P(QtParity, SameEventsAndStateAsHeadless) {
   HeadlessServices headless(640, 480);
-  QtServices qt;
+  testing::ScriptedQt qt;
   const Outcome expected = play(headless, GetParam());
   const Outcome actual = play(qt, GetParam());
   EXPECT_EQ(actual.events, expected.events);
@@ -203,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QtParity, ::testing::ValuesIn(parityCases),
 
 struct QtWidgets : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
-  QtServices s;
+  testing::ScriptedQt s;
 };
 
 TEST_F(QtWidgets, WidgetsStandAtTheProgramsRectangles) {
@@ -271,10 +300,10 @@ std::string bitmapFile(int width, int height, const std::function<QColor(int, in
 }
 
 TEST_F(QtWidgets, PictureButtonShowsTheBitmapOnePixelToOneAtItsTopLeftClipped) {
-  core::testing::TempDir dir;
-  core::testing::writeFile("SMALL.BMP", bitmapFile(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 200); }));
-  core::testing::writeFile("LARGE.BMP", bitmapFile(90, 70, [](int, int) { return QColor(255, 0, 0); }));
-  core::testing::CollectedTrace trace;
+  fixture::TempDir dir;
+  fixture::writeFile("SMALL.BMP", bitmapFile(4, 3, [](int x, int y) { return QColor(60 * x, 80 * y, 200); }));
+  fixture::writeFile("LARGE.BMP", bitmapFile(90, 70, [](int, int) { return QColor(255, 0, 0); }));
+  fixture::CollectedTrace trace;
   s.setTrace(&trace);
   s.createWindow(3, "Quiz", {0, 0, 300, 200});
   s.addControl(3, 330, ControlKind::Picture, "", {20, 20, 50, 40}, false);
@@ -360,7 +389,7 @@ TEST_F(QtWidgets, ProgressNoticeStandsMidScreenAndGivesTheKeyboardBack) {
 
 TEST_F(QtWidgets, PauseWaitsAndLeavesNothingQueued) {
   build(s);
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   s.setTrace(&trace);
   QElapsedTimer clock;
   clock.start();
@@ -382,7 +411,7 @@ TEST(OffscreenScreen, TheFileDescribesOneFramelessScreen) {
   }
   const std::string file = writeOffscreenScreenFile(800, 600);
   ASSERT_FALSE(file.empty());
-  EXPECT_EQ(core::testing::readFile(file), offscreenScreenConfig(800, 600));
+  EXPECT_EQ(fixture::readFile(file), offscreenScreenConfig(800, 600));
   std::remove(file.c_str());
 }
 

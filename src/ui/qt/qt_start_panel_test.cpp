@@ -9,7 +9,7 @@
 
 #include "app/shell.h"
 #include "app/start_panel.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/qt_test_application.h"
@@ -21,7 +21,7 @@ namespace {
 template <class Services>
 struct ProgramRun {
   template <class... A>
-  explicit ProgramRun(A... a) : services(a...), program(std::make_unique<core::Program>(services, sound, 7)) {
+  explicit ProgramRun(A... a) : services(a...), program(std::make_unique<program::Program>(services, sound, 7)) {
     services.setIdleHandler([] { return false; });
     app::startUp(*program);
   }
@@ -31,8 +31,8 @@ struct ProgramRun {
     return out;
   }
   Services services;
-  core::SilentSound sound;
-  std::unique_ptr<core::Program> program;
+  sound::SilentSound sound;
+  std::unique_ptr<program::Program> program;
 };
 
 std::string describe(const Event& e) {
@@ -42,7 +42,7 @@ std::string describe(const Event& e) {
 
 struct QtStartPanel : ::testing::Test {
   static void SetUpTestSuite() { testing::testApplication(); }
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   const testing::TestScreen screen = testing::testScreen();
 };
 
@@ -53,7 +53,7 @@ TEST_F(QtStartPanel, StandsWhereTheLayoutSaysWithEveryControlInPlace) {
   };
   const Expected sizes[] = {
       {640, 480, {120, 15, 400, 420}}, {800, 600, {150, 18, 500, 525}}, {1024, 768, {192, 24, 640, 672}}};
-  ProgramRun<QtServices> qt;
+  ProgramRun<testing::ScriptedQt> qt;
   ProgramRun<HeadlessServices> headless(screen.width, screen.height);
   bool known = false;
   for (const Expected& e : sizes)
@@ -74,7 +74,7 @@ TEST_F(QtStartPanel, StandsWhereTheLayoutSaysWithEveryControlInPlace) {
 
 TEST_F(QtStartPanel, TheWorkedExampleOfTheSmallScreen) {
   if (screen.width != 640 || screen.height != 480) GTEST_SKIP() << "for 640 x 480";
-  ProgramRun<QtServices> qt;
+  ProgramRun<testing::ScriptedQt> qt;
   const std::pair<int, QRect> rects[] = {{100, {5, 5, 380, 123}},   {101, {15, 31, 180, 30}}, {102, {195, 31, 180, 30}},
                                          {104, {195, 61, 180, 30}}, {2, {195, 91, 180, 30}},  {110, {5, 140, 380, 120}},
                                          {111, {15, 161, 365, 23}}, {114, {15, 230, 365, 23}}};
@@ -132,7 +132,7 @@ const PanelCase panelCases[] = {
 class QtStartPanelInput : public ::testing::TestWithParam<PanelCase> {
  protected:
   static void SetUpTestSuite() { testing::testApplication(); }
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
 };
 
 template <class R>
@@ -152,7 +152,7 @@ std::vector<std::string> playPanel(R& run, const PanelCase& c) {
 TEST_P(QtStartPanelInput, BehavesAsOnTheHeadlessBackend) {
   const testing::TestScreen screen = testing::testScreen();
   ProgramRun<HeadlessServices> headless(screen.width, screen.height);
-  ProgramRun<QtServices> qt;
+  ProgramRun<testing::ScriptedQt> qt;
   const std::vector<std::string> expected = playPanel(headless, GetParam());
   ASSERT_GT(expected.size(), 1u);
   EXPECT_EQ(playPanel(qt, GetParam()), expected);

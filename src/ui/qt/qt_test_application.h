@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 
 namespace ui::testing {
@@ -21,6 +22,14 @@ inline TestScreen testScreen() {
   if (const char* size = std::getenv("VOCARRO_TEST_SCREEN")) std::sscanf(size, "%dx%d", &s.width, &s.height);
   return s;
 }
+
+// The Qt window services with the scripted-input driver on them, as a scripted run has both.
+struct ScriptedQt : QtServices, QtScriptInput {
+  explicit ScriptedQt(bool withBackdrop = true)
+      : QtServices(withBackdrop), QtScriptInput(static_cast<QtServices&>(*this)) {}
+  using QtScriptInput::activeWindow;
+  using QtScriptInput::setIdleHandler;
+};
 
 inline QApplication& testApplication() {
   static QApplication* application = [] {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 
 #include "ui/headless/headless_services.h"
 
@@ -53,7 +54,7 @@ TEST(ScriptRunner, TypedTextFollowsTheFieldsFont) {
   s.setFont(8, 804, FontId::Thai);
   std::vector<ScriptAction> actions;
   ASSERT_TRUE(parseScript("type 804 สวัสดี\ntype 805 Käse\\x\ntype 805 \"\\xFF\"\n", actions, nullptr));
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   ScriptRunner runner(actions, s, s, trace);
   while (runner.step()) {
   }
@@ -70,7 +71,7 @@ TEST(ScriptRunner, TypingGivesOneKeystrokePerStep) {
   s.showWindow(4);
   std::vector<ScriptAction> actions;
   ASSERT_TRUE(parseScript("type 401 123\nclick 2\n", actions, nullptr));
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   ScriptRunner runner(actions, s, s, trace);
   std::vector<std::string> seen;  // the field's text at each event, as a handler would read it
   while (runner.step())
@@ -108,7 +109,7 @@ TEST(ScriptRunner, ImpossibleActionsAreReported) {
   s.showWindow(1);
   std::vector<ScriptAction> actions;
   ASSERT_TRUE(parseScript("click 999\n", actions, nullptr));
-  core::testing::CollectedTrace trace;
+  fixture::CollectedTrace trace;
   ScriptRunner runner(actions, s, s, trace);
   EXPECT_TRUE(runner.step());
   EXPECT_FALSE(runner.step());

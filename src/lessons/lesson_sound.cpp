@@ -1,4 +1,4 @@
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 
 #include <unistd.h>
 
@@ -9,14 +9,14 @@
 #include "core/files.h"
 #include "core/text.h"
 
-namespace sound {
+namespace lessons {
 
 namespace {
 
 // The dictionary speaks only after a search found an entry; before that LessonStem names no
 // lesson and nothing may be read or played.
-bool dictionaryWithoutLesson(const core::Program& p) {
-  return p.CommandWord == core::CmdDictionary && core::toNumber(p.LessonStem) == 0;
+bool dictionaryWithoutLesson(const program::Program& p) {
+  return p.CommandWord == program::CmdDictionary && core::toNumber(p.LessonStem) == 0;
 }
 
 // Copies length bytes at offset of the archive into the open temporary file, a chunk at a
@@ -37,7 +37,7 @@ bool copyClip(std::FILE* archive, std::FILE* temp, std::int64_t offset, std::int
 
 std::string tempClipName(std::uint8_t counter) { return "TEMP" + core::toDecimal(counter) + ".WAV"; }
 
-void loadSoundIndex(core::Program& p) {
+void loadSoundIndex(program::Program& p) {
   if (dictionaryWithoutLesson(p)) return;
   // Both tables start from empty, so a clip the new index lacks plays nothing rather than
   // bytes at an earlier lesson's offsets.
@@ -55,7 +55,7 @@ void loadSoundIndex(core::Program& p) {
   }
 }
 
-void playClip(core::Program& p, int k) {
+void playClip(program::Program& p, int k) {
   p.TempClipCounter = static_cast<std::uint8_t>(p.TempClipCounter + 1 == 20 ? 1 : p.TempClipCounter + 1);
   const std::string temp = tempClipName(p.TempClipCounter);
   if (k < 0 || k >= static_cast<int>(p.ClipLengthTable.size())) return;
@@ -80,11 +80,11 @@ void playClip(core::Program& p, int k) {
   if (std::fclose(out) != 0) ok = false;
   // A clip that could not be copied whole is skipped: half a word helps nobody.
   if (ok) {
-    core::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(temp) + " " +
+    program::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(temp) + " " +
                      std::to_string(core::fileSize(temp).value_or(0)));
     p.sound.playFile(temp);
   }
   ::unlink(temp.c_str());
 }
 
-}  // namespace sound
+}  // namespace lessons

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 
-namespace sound {
+namespace lessons {
 
 // Clips are copied from the archive in chunks of at most this many bytes.
 constexpr int ClipChunk = 32767;
@@ -17,11 +17,11 @@ std::string tempClipName(std::uint8_t counter);
 // Reads LessonStem's sound index into the clip length and offset tables, rebuilt from empty.
 // A missing index leaves the lesson silent. Does nothing while the dictionary is active
 // without a lesson.
-void loadSoundIndex(core::Program& p);
+void loadSoundIndex(program::Program& p);
 
 // Plays clip k of LessonStem's archive through a temporary wave file and returns when it has
 // been played. Clip numbers outside the tables, a missing archive, or a temporary file that
 // cannot be written play nothing, silently; the temporary file never outlives the call.
-void playClip(core::Program& p, int k);
+void playClip(program::Program& p, int k);
 
-}  // namespace sound
+}  // namespace lessons

@@ -11,63 +11,14 @@
 #include <string_view>
 
 #include "core/random.h"
-#include "core/trace.h"
+#include "lessons/format/lesson_entry.h"
+#include "sound/sound_output.h"
+#include "texts/interface_texts.h"
 #include "ui/window_services.h"
 
-namespace core {
-
-// Plays a wave file given by name and returns when it has ended. Silent when there is no
-// sound device.
-class SoundOutput {
- public:
-  virtual ~SoundOutput() = default;
-  virtual void playFile(const std::string& file) = 0;
-};
-
-// What plays where no sound is wanted (scripted runs on the headless backend, tests).
-class SilentSound : public SoundOutput {
- public:
-  void playFile(const std::string&) override {}
-};
-
-// The interface language groups of a lesson record, in field order.
-enum Language { German = 0, French = 1, English = 2, Dutch = 3 };
-
-// One lesson record: field 1 the Thai script, then per language group the phonetic
-// transcription, the word, the literal translation and the remark.
-struct LessonEntry {
-  static constexpr int FieldCount = 17;
-  std::array<std::string, FieldCount> field;  // field[0] is field 1
-
-  const std::string& thaiScript() const { return field[0]; }
-  const std::string& phonetic(int group) const { return field[1 + 4 * group]; }
-  const std::string& nativeWord(int group) const { return field[2 + 4 * group]; }
-  const std::string& literal(int group) const { return field[3 + 4 * group]; }
-  const std::string& remark(int group) const { return field[4 + 4 * group]; }
-};
+namespace program {
 
 enum class Direction { ThaiToNative, NativeToThai };
-
-// Every caption and message, in the current interface language.
-struct InterfaceTexts {
-  // The same in every language.
-  std::string txtLangChoiceD, txtLangChoiceF, txtLangChoiceGB, txtLangChoiceNL, txtLanguageLabel,
-      txtThaiLabel, txtVersionLine;
-  // Per language.
-  std::string txtLanguageName = "DEUTSCH";
-  std::string txtLessonComplete, txtFunctionsLabel, txtLearnButton, txtQuizButton, txtExitButton,
-      txtLearnTitle, txtThaiScript, txtThaiPhonetic, txtOrdered, txtUnordered, txtLoadLesson,
-      txtNativeLabel, txtLiteralLabel, txtRemarkLabel, txtLessonLabel, txtQuizTitle, txtSolution,
-      txtQuestionLabel, txtAnswerLabel, txtCorrectLabel, txtWrongLabel, txtQuizLoadLesson,
-      txtQuizLessonLabel, txtNumbersButton, txtTimeButton, txtNumbersTitle, txtNumbersLabel,
-      txtRandom, txtSpeak, txtLessonChoiceTitle, txtCancel, txtTimeTitle, txtHourLabel,
-      txtMinuteLabel, txtTimeRandom, txtSpeakTraditional, txtSpeakModern, txtDictionaryButton,
-      txtDictionaryTitle, txtSearchLabel, txtSearchNative, txtSearchPhonetic, txtSearchThai,
-      txtResultNative, txtResultPhonetic, txtResultThai, txtResultRemark, txtDictSpeak,
-      txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
-  // Derived from txtLanguageName.
-  std::string txtDirNativeThai, txtDirThaiNative;
-};
 
 // The values of CommandWord, naming the active window. Program texts are Windows-1252 bytes.
 inline const std::string CmdStartPanel = "";
@@ -92,14 +43,13 @@ struct Openers {
 };
 
 struct Program {
-  Program(ui::WindowServices& services, SoundOutput& sound, std::uint64_t seed)
+  Program(ui::WindowServices& services, sound::SoundOutput& sound, std::uint64_t seed)
       : ui(services), sound(sound), random(seed) {}
 
   // Services.
   ui::WindowServices& ui;
-  SoundOutput& sound;
-  Random random;
-  Trace* trace = nullptr;  // the scenario runner's trace, when scripted
+  sound::SoundOutput& sound;
+  core::Random random;
   Openers open;
 
   // Application shell.
@@ -112,12 +62,12 @@ struct Program {
 
   // Interface languages.
   std::string UiLanguage = "D";
-  InterfaceTexts texts;
+  texts::InterfaceTexts texts;
 
   // Lessons.
   std::string LessonStem;
   std::string LessonLine;
-  std::array<LessonEntry, 101> LessonEntries;
+  std::array<lessons::LessonEntry, 101> LessonEntries;
   std::int16_t entryCount = 0;
   std::array<std::string, 257> LessonTitles;
 
@@ -159,13 +109,8 @@ struct Program {
   std::array<std::string_view, 15001> IndexLines;
 };
 
-// Writes one trace line when the run is scripted.
-inline void traceLine(Program& p, const std::string& text) {
-  if (p.trace) p.trace->line(text);
-}
-
-// The language group of UiLanguage, or -1 when it is none of the four codes.
-int languageGroup(const std::string& uiLanguage);
+// Writes one trace line when the run is scripted, on the window services' one trace.
+inline void traceLine(Program& p, const std::string& text) { p.ui.traceLine(text); }
 
 // A file that a window opens without testing it first could not be opened, created, read,
 // written or deleted: shows a stop message naming the file, what failed and the system's
@@ -175,4 +120,4 @@ int languageGroup(const std::string& uiLanguage);
 // Ends the program with the given status, writing the trace line of a scripted run.
 [[noreturn]] void endProgram(Program& p, int status);
 
-}  // namespace core
+}  // namespace program

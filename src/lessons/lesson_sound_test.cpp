@@ -1,4 +1,4 @@
-#include "sound/sound_archive.h"
+#include "lessons/lesson_sound.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,17 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
 
-namespace sound {
+namespace lessons {
 namespace {
 
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 // Keeps what each played file held when it was handed over, and which temp files existed.
-struct RecordingSound : core::SoundOutput {
+struct RecordingSound : sound::SoundOutput {
   std::vector<std::string> names, bytes;
   void playFile(const std::string& file) override {
     names.push_back(file);
@@ -26,10 +27,10 @@ struct RecordingSound : core::SoundOutput {
 };
 
 struct Sound : ::testing::Test {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::HeadlessServices services{640, 480};
   RecordingSound sound;
-  core::Program p{services, sound, 7};
+  program::Program p{services, sound, 7};
   void lessonFiles(const std::string& stem, const std::string& index, const std::string& archive) {
     p.LessonStem = stem;
     writeFile(stem + ".INX", index);
@@ -92,8 +93,8 @@ TEST_F(Sound, ANewIndexStartsFromEmptyTables) {
 
 TEST_F(Sound, ClipsAreCopiedToTheTempFileAndRemovedAfterwards) {
   lessonFiles("005", "3\n4\n0\n2\n", "abcDEFGhi");
-  core::testing::CollectedTrace trace;
-  p.trace = &trace;
+  fixture::CollectedTrace trace;
+  services.setTrace(&trace);
   for (int k : {1, 0, 2, 3}) playClip(p, k);
   EXPECT_EQ(sound.bytes, (std::vector<std::string>{"DEFG", "abc", "", "hi"}));
   EXPECT_EQ(trace.lines, (std::vector<std::string>{"play 1 \"TEMP1.WAV\" 4", "play 0 \"TEMP2.WAV\" 3",
@@ -159,7 +160,7 @@ TEST_F(Sound, NothingPlaysWithoutALessonOrOutsideTheTables) {
 TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
   for (const char* stem : {"000", ""}) {
     lessonFiles("000", "1\n2\n", "xyz");
-    p.CommandWord = core::CmdDictionary;
+    p.CommandWord = program::CmdDictionary;
     p.LessonStem = stem;
     writeFile(std::string(stem) + ".INX", "9\n9\n");
     loadSoundIndex(p);
@@ -170,7 +171,7 @@ TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
     p.CommandWord = "";
   }
   // With a lesson found, the dictionary speaks.
-  p.CommandWord = core::CmdDictionary;
+  p.CommandWord = program::CmdDictionary;
   lessonFiles("004", "1\n2\n", "xyz");
   playClip(p, 1);
   EXPECT_EQ(sound.bytes, std::vector<std::string>{"yz"});
@@ -197,4 +198,4 @@ TEST_F(Sound, ATempFileThatCannotBeCreatedSkipsTheClip) {
 }
 
 }  // namespace
-}  // namespace sound
+}  // namespace lessons

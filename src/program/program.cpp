@@ -1,17 +1,9 @@
-#include "core/program.h"
+#include "program/program.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace core {
-
-int languageGroup(const std::string& uiLanguage) {
-  if (uiLanguage == "D") return German;
-  if (uiLanguage == "F") return French;
-  if (uiLanguage == "GB") return English;
-  if (uiLanguage == "NL") return Dutch;
-  return -1;
-}
+namespace program {
 
 void fatalFileError(Program& p, const std::string& file, const std::string& what, int error) {
   p.ui.alert(ui::Stop, "Vocarro cannot " + what + " the file \"" + file + "\": " + std::strerror(error) +
@@ -25,4 +17,4 @@ void endProgram(Program& p, int status) {
   std::_Exit(status);
 }
 
-}  // namespace core
+}  // namespace program

@@ -1,4 +1,4 @@
-// Helpers for tests: a fresh working folder per test, and small file utilities.
+// A fresh working folder per test, and whole-file reads and writes for building fixtures.
 #pragma once
 
 #include <unistd.h>
@@ -7,25 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "core/trace.h"
-
-namespace core::testing {
-
-// Keeps every trace line, for tests that look at what a person would have seen and heard.
-struct CollectedTrace : core::Trace {
-  std::vector<std::string> lines;
-  void line(const std::string& text) override { lines.push_back(text); }
-  // The lines that begin with the given word (all lines for ""), and forgets everything.
-  std::vector<std::string> take(const std::string& word = "") {
-    std::vector<std::string> kept;
-    for (const std::string& l : lines)
-      if (word.empty() || l.rfind(word + " ", 0) == 0) kept.push_back(l);
-    lines.clear();
-    return kept;
-  }
-};
+namespace fixture {
 
 // Makes a new empty folder the working directory for the lifetime of the object, since
 // every data file is used by relative name.
@@ -67,4 +50,4 @@ inline std::string readFile(const std::string& name) {
   return bytes;
 }
 
-}  // namespace core::testing
+}  // namespace fixture

@@ -1,0 +1,22 @@
+// Where the program's clips are heard: the desktop's device, or nothing.
+#pragma once
+
+#include <string>
+
+namespace sound {
+
+// Plays a wave file given by name and returns when it has ended. Silent when there is no
+// sound device.
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  virtual void playFile(const std::string& file) = 0;
+};
+
+// What plays where no sound is wanted (scripted runs on the headless backend, tests).
+class SilentSound : public SoundOutput {
+ public:
+  void playFile(const std::string&) override {}
+};
+
+}  // namespace sound

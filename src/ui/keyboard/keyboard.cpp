@@ -1,0 +1,128 @@
+#include "ui/keyboard/keyboard.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ui::keyboard {
+
+bool takesFocus(const ControlView& c) {
+  return c.enabled && c.kind != ControlKind::Static && c.kind != ControlKind::Group;
+}
+
+bool isTabStop(const ControlView& c) { return c.tabStop && takesFocus(c); }
+
+int firstTabStop(const std::vector<ControlView>& controls) {
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (isTabStop(controls[i])) return static_cast<int>(i);
+  return -1;
+}
+
+std::optional<KeyPress> keyNamed(const std::string& name) {
+  static const std::pair<const char*, Key> keys[] = {{"Escape", Key::Escape}, {"Enter", Key::Enter},
+                                                     {"Space", Key::Space},   {"Tab", Key::Tab},
+                                                     {"Backtab", Key::Backtab}, {"Up", Key::Up},
+                                                     {"Down", Key::Down}};
+  for (const auto& [keyName, key] : keys)
+    if (name == keyName) return KeyPress{key};
+  if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0 && name[4] > ' ' && name[4] < 127)
+    return KeyPress{Key::Mnemonic, static_cast<char>(std::tolower(static_cast<unsigned char>(name[4])))};
+  return std::nullopt;
+}
+
+namespace {
+
+// The next tab stop from `from` (-1: none focused) going forward or back, wrapping; the
+// focused control itself when it is the only one; -1 when there is none.
+int nextTabStop(const std::vector<ControlView>& controls, int from, bool forward) {
+  const int n = static_cast<int>(controls.size());
+  const int step = forward ? 1 : n - 1;
+  const int start = from >= 0 ? from : forward ? -1 : 0;
+  for (int k = 1; k <= n; ++k) {
+    const int i = (start + k * step + n) % n;
+    if (isTabStop(controls[i])) return i;
+  }
+  return -1;
+}
+
+// The window's next enabled option button from `from`, wrapping, or -1.
+int nextOption(const std::vector<ControlView>& controls, int from, int step) {
+  const int n = static_cast<int>(controls.size());
+  for (int k = 1; k < n; ++k) {
+    const int i = (from + k * step + n) % n;
+    if (controls[i].kind == ControlKind::Radio && controls[i].enabled) return i;
+  }
+  return -1;
+}
+
+// The first enabled control whose caption marks the letter with '&', or -1.
+int mnemonicOf(const std::vector<ControlView>& controls, char letter) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const ControlView& c = controls[i];
+    const auto amp = c.caption.find('&');
+    if (amp == std::string::npos || amp + 1 >= c.caption.size() || !c.enabled) continue;
+    if (std::tolower(static_cast<unsigned char>(c.caption[amp + 1])) == letter) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::Picture; }
+
+}  // namespace
+
+Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress key) {
+  if (key.key == Key::Escape) return {Act::Leave};
+  if (key.key == Key::Tab || key.key == Key::Backtab) {
+    const int to = nextTabStop(controls, focus, key.key == Key::Tab);
+    return to >= 0 ? Action{Act::Focus, to} : Action{};
+  }
+  if (key.key == Key::Mnemonic) {
+    // A mnemonic on a text or a field marks it but presses nothing.
+    const int to = mnemonicOf(controls, key.letter);
+    if (to >= 0 && (controls[to].kind == ControlKind::Button || controls[to].kind == ControlKind::Radio))
+      return {Act::Press, to};
+    return {};
+  }
+  if (focus < 0 || focus >= static_cast<int>(controls.size())) return {};
+  const ControlView& c = controls[focus];
+  switch (key.key) {
+    case Key::Enter:
+      if (isButton(c.kind)) return {Act::Press, focus};
+      if (c.kind == ControlKind::List && c.rowSelected) return {Act::ListCommand, focus};
+      return {};
+    case Key::Space:
+      if (isButton(c.kind) || c.kind == ControlKind::Radio) return {Act::Press, focus};
+      if (c.kind == ControlKind::Edit) return {Act::ToControl, focus};
+      return {};
+    case Key::Up:
+    case Key::Down: {
+      const int step = key.key == Key::Down ? 1 : -1;
+      if (c.kind == ControlKind::Edit) return {Act::ToControl, focus};
+      if (c.kind == ControlKind::List) return {Act::MoveRow, focus, step};
+      if (c.kind == ControlKind::Radio) {
+        const int to = nextOption(controls, focus, step);
+        return to >= 0 ? Action{Act::Press, to} : Action{};
+      }
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+int limitFor(int characters) { return characters > 0 ? std::min(characters, WidgetLimit) : WidgetLimit; }
+
+FontDesc systemFont() { return FontDesc{16, 7, 700, "System"}; }
+
+int characterWidth(const FontDesc& font) {
+  // A face's average character is close to seven sixteenths of its cell height.
+  return std::max(1, font.width > 0 ? font.width : (font.height * 7 + 8) / 16);
+}
+
+int capacity(const FieldRule& rule, int fieldWidth, const FontDesc& font) {
+  if (!rule.fitsWidth) return rule.limit;
+  // The field's border and inner margin take three pixels on each side.
+  const int inside = std::max(0, fieldWidth - 6);
+  return std::min(rule.limit, inside / characterWidth(font));
+}
+
+}  // namespace ui::keyboard

@@ -1,0 +1,83 @@
+// The desktop's keyboard and focus rules, written once for both window backends: which
+// control the user can put the focus on, where Tab and Backtab go, how the arrow keys walk
+// the option buttons, which control a mnemonic presses, what Escape, Enter and Space do, and
+// how many characters an edit field keeps. Pure: a backend describes its controls, asks what
+// a key does, and carries the answer out with its own widgets, so that both backends keep
+// the same focus and the same text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/window_services.h"
+
+namespace ui::keyboard {
+
+// What the rules see of one control of the active window, in creation order.
+struct ControlView {
+  ControlKind kind = ControlKind::Static;
+  bool tabStop = false;
+  bool enabled = true;
+  std::string caption;       // a mnemonic is the character after its '&'
+  bool rowSelected = false;  // list boxes: a row is selected
+};
+
+// Put the focus on by a click or by the script's focus action: every enabled control but
+// static texts and group boxes, which never hold the focus.
+bool takesFocus(const ControlView& c);
+// Reached by Tab and Backtab: enabled tab stops.
+bool isTabStop(const ControlView& c);
+// Where the focus goes when a window is shown: its first tab stop, or -1.
+int firstTabStop(const std::vector<ControlView>& controls);
+
+enum class Key { Escape, Enter, Space, Tab, Backtab, Up, Down, Mnemonic };
+struct KeyPress {
+  Key key = Key::Escape;
+  char letter = 0;  // Mnemonic: the letter pressed with Alt, small
+  bool operator==(const KeyPress&) const = default;
+};
+// The key of a script's key action: Escape, Enter, Space, Tab, Backtab, Up, Down or Alt+C.
+std::optional<KeyPress> keyNamed(const std::string& name);
+
+// What a key press does in the active window.
+enum class Act {
+  Nothing,
+  Leave,        // a command from LeaveButton, whether or not the window has one
+  Focus,        // the focus moves to control `index`
+  Press,        // the focus moves to control `index` and the control is pressed: a push or
+                // picture button reports its click; an option button takes its window's
+                // check mark and reports its click
+  ListCommand,  // the list box `index` reports its command for the selected row
+  MoveRow,      // the list box `index` selects the row `step` away, nothing reported
+  ToControl,    // the focused control handles the key itself: a blank typed into a field,
+                // the caret moved by an arrow
+};
+struct Action {
+  Act act = Act::Nothing;
+  int index = -1;
+  int step = 0;
+  bool operator==(const Action&) const = default;
+};
+// focus is the index of the focused control, or -1.
+Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress key);
+
+// What an edit field keeps. The program may limit its characters (setTextLimit); without a
+// limit the field takes what the widget takes. A field that does not scroll sideways takes
+// only what fits its width.
+constexpr int WidgetLimit = 32767;
+struct FieldRule {
+  int limit = WidgetLimit;
+  bool fitsWidth = false;
+};
+// The limit the program asks for; 0 or less leaves the widget's own.
+int limitFor(int characters);
+// The font a control starts with, as the rules measure it: the desktop's system font.
+FontDesc systemFont();
+// The width the rules give every character of a font. Both backends measure a field by it,
+// so both keep the same text; the headless one has no glyphs to measure.
+int characterWidth(const FontDesc& font);
+// The most characters a field of the given width keeps in the given font.
+int capacity(const FieldRule& rule, int fieldWidth, const FontDesc& font);
+
+}  // namespace ui::keyboard

@@ -1,0 +1,140 @@
+#include "ui/keyboard/keyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace ui::keyboard {
+namespace {
+
+using K = ControlKind;
+
+FontDesc font(int height, int width) {
+  FontDesc f;
+  f.height = height;
+  f.width = width;
+  return f;
+}
+
+ControlView v(K kind, bool tabStop = false, bool enabled = true, std::string caption = "", bool rowSelected = false) {
+  return {kind, tabStop, enabled, std::move(caption), rowSelected};
+}
+
+// One window with a control of every kind, a disabled option and button, a text with a
+// mnemonic and a picture button that is no tab stop.
+const std::vector<ControlView> window = {
+    v(K::Group, false, true, "&Group"),   // 0
+    v(K::Button, true, true, "&Learn"),   // 1
+    v(K::Radio, true, true, "&Apple"),    // 2
+    v(K::Radio, true, false, "&Berry"),   // 3 disabled
+    v(K::Radio, true, true, "Cherry"),    // 4
+    v(K::Edit, true, true, "&Date"),      // 5 (its text)
+    v(K::List, false, true, "", false),   // 6 no row selected
+    v(K::Picture, false, true, ""),       // 7
+    v(K::Static, false, true, "&Static"), // 8
+    v(K::Button, true, false, "&Xylo"),   // 9 disabled
+    v(K::Button, true, true, "E&xit"),    // 10
+};
+
+TEST(Keyboard, WhoTakesTheFocus) {
+  const bool takes[] = {false, true, true, false, true, true, true, true, false, false, true};
+  const bool stops[] = {false, true, true, false, true, true, false, false, false, false, true};
+  for (std::size_t i = 0; i < window.size(); ++i) {
+    EXPECT_EQ(takesFocus(window[i]), takes[i]) << i;
+    EXPECT_EQ(isTabStop(window[i]), stops[i]) << i;
+  }
+  EXPECT_EQ(firstTabStop(window), 1);
+  EXPECT_EQ(firstTabStop({v(K::Static), v(K::Button, true, false), v(K::Edit, true, true)}), 2);
+  EXPECT_EQ(firstTabStop({v(K::Static), v(K::Group)}), -1);
+}
+
+TEST(Keyboard, WhatEachKeyDoes) {
+  const KeyPress esc{Key::Escape}, enter{Key::Enter}, space{Key::Space}, tab{Key::Tab}, back{Key::Backtab},
+      up{Key::Up}, down{Key::Down};
+  auto alt = [](char c) { return KeyPress{Key::Mnemonic, c}; };
+  const struct {
+    const char* what;
+    int focus;
+    KeyPress key;
+    Action action;
+  } cases[] = {
+      {"Escape leaves from anywhere", 5, esc, {Act::Leave}},
+      {"Escape leaves with nothing focused", -1, esc, {Act::Leave}},
+      {"Tab from nothing: first stop", -1, tab, {Act::Focus, 1}},
+      {"Backtab from nothing: last stop", -1, back, {Act::Focus, 10}},
+      {"Tab walks every option button", 2, tab, {Act::Focus, 4}},
+      {"Tab walks to the first option", 1, tab, {Act::Focus, 2}},
+      {"Tab skips list, picture, texts, disabled button", 5, tab, {Act::Focus, 10}},
+      {"Tab wraps", 10, tab, {Act::Focus, 1}},
+      {"Backtab wraps", 1, back, {Act::Focus, 10}},
+      {"Backtab from the field", 5, back, {Act::Focus, 4}},
+      {"Tab from a control off the tab order", 7, tab, {Act::Focus, 10}},
+      {"Enter presses a push button", 1, enter, {Act::Press, 1}},
+      {"Enter presses a picture button", 7, enter, {Act::Press, 7}},
+      {"Enter on an option does nothing", 2, enter, {}},
+      {"Enter in a field does nothing", 5, enter, {}},
+      {"Enter on a list without a selected row does nothing", 6, enter, {}},
+      {"Enter with nothing focused does nothing", -1, enter, {}},
+      {"Space presses a push button", 10, space, {Act::Press, 10}},
+      {"Space chooses the focused option", 4, space, {Act::Press, 4}},
+      {"Space in a field is a typed blank", 5, space, {Act::ToControl, 5}},
+      {"Space on a list does nothing", 6, space, {}},
+      {"Down walks to the next enabled option", 2, down, {Act::Press, 4}},
+      {"Up walks back, wrapping past the other controls", 2, up, {Act::Press, 4}},
+      {"Down wraps to the first option", 4, down, {Act::Press, 2}},
+      {"Arrows in a field move the caret", 5, up, {Act::ToControl, 5}},
+      {"Arrows on a list move the selection", 6, down, {Act::MoveRow, 6, 1}},
+      {"Up on a list", 6, up, {Act::MoveRow, 6, -1}},
+      {"Arrows on a push button do nothing", 1, down, {}},
+      {"Mnemonic presses a push button", 5, alt('l'), {Act::Press, 1}},
+      {"Mnemonic chooses an option", -1, alt('a'), {Act::Press, 2}},
+      {"Mnemonic of a disabled option does nothing", 1, alt('b'), {}},
+      {"Mnemonic of a group box presses nothing", 1, alt('g'), {}},
+      {"Mnemonic of a static text presses nothing", 1, alt('s'), {}},
+      {"Mnemonic of a field's text presses nothing", 1, alt('d'), {}},
+      {"Mnemonic skips a disabled button for the next one", 1, alt('x'), {Act::Press, 10}},
+      {"Mnemonic of a letter nobody has", 1, alt('q'), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(actionFor(window, c.focus, c.key), c.action) << c.what;
+
+  std::vector<ControlView> list = {v(K::List, false, true, "", true), v(K::Button, true, true, "OK")};
+  EXPECT_EQ(actionFor(list, 0, enter), (Action{Act::ListCommand, 0})) << "Enter on the selected row";
+  const std::vector<ControlView> single = {v(K::Static), v(K::Edit, true, true)};
+  EXPECT_EQ(actionFor(single, 1, tab), (Action{Act::Focus, 1})) << "the only stop keeps the focus";
+  EXPECT_EQ(actionFor({v(K::Static)}, -1, tab), Action{}) << "no stop at all";
+}
+
+TEST(Keyboard, KeyNames) {
+  EXPECT_EQ(keyNamed("Escape"), (KeyPress{Key::Escape}));
+  EXPECT_EQ(keyNamed("Backtab"), (KeyPress{Key::Backtab}));
+  EXPECT_EQ(keyNamed("Alt+C"), (KeyPress{Key::Mnemonic, 'c'}));
+  EXPECT_EQ(keyNamed("Alt+7"), (KeyPress{Key::Mnemonic, '7'}));
+  for (const char* bad : {"", "escape", "Alt+", "Alt+CC", "Alt+ ", "Left"}) EXPECT_FALSE(keyNamed(bad)) << bad;
+}
+
+TEST(Keyboard, WhatAFieldKeeps) {
+  const FontDesc ui640{16, 0, 500, "arial", 0, true, true}, thai640{26, 10, 400, "VOCA212", 2, true, false};
+  const struct {
+    const char* what;
+    FieldRule rule;
+    int width;
+    FontDesc font;
+    int kept;
+  } cases[] = {
+      {"no limit: the widget's own", {}, 417, ui640, WidgetLimit},
+      {"the program's limit", {limitFor(10)}, 120, ui640, 10},
+      {"a limit of 0 leaves the widget's own", {limitFor(0)}, 120, ui640, WidgetLimit},
+      {"a limit past the widget's is the widget's", {limitFor(100000)}, 120, ui640, WidgetLimit},
+      {"the search field in the system font", {WidgetLimit, true}, 417, systemFont(), 58},
+      {"the search field in the interface font", {WidgetLimit, true}, 417, ui640, 58},
+      {"the search field in the Thai font", {WidgetLimit, true}, 417, thai640, 41},
+      {"a limit below what fits", {limitFor(5), true}, 417, ui640, 5},
+      {"a field too narrow for one character", {WidgetLimit, true}, 8, ui640, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(capacity(c.rule, c.width, c.font), c.kept) << c.what;
+  EXPECT_EQ(characterWidth(font(16, 0)), 7);
+  EXPECT_EQ(characterWidth(font(33, 0)), 14);
+  EXPECT_EQ(characterWidth(font(26, 10)), 10);
+  EXPECT_EQ(characterWidth(font(0, 0)), 1);
+}
+
+}  // namespace
+}  // namespace ui::keyboard

@@ -1,0 +1,44 @@
+#include "ui/qt/qt_keyboard.h"
+
+#include <cctype>
+
+namespace ui {
+
+using keyboard::Key;
+using keyboard::KeyPress;
+
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
+std::optional<KeyPress> rulesKey(int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+  const bool control = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+  if (key == Qt::Key_Escape) return KeyPress{Key::Escape};
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !control && !alt)
+    return KeyPress{key == Qt::Key_Tab && !(mods & Qt::ShiftModifier) ? Key::Tab : Key::Backtab};
+  if (alt && !control && key > 32 && key < 127)
+    return KeyPress{Key::Mnemonic, static_cast<char>(std::tolower(key))};
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return KeyPress{Key::Enter};
+  if (key == Qt::Key_Space && !mods) return KeyPress{Key::Space};
+  if (key == Qt::Key_Up || key == Qt::Key_Left) return KeyPress{Key::Up};
+  if (key == Qt::Key_Down || key == Qt::Key_Right) return KeyPress{Key::Down};
+  return std::nullopt;
+}
+
+QtKeyPress qtKeyFor(const KeyPress& key) {
+  switch (key.key) {
+    case Key::Escape: return {Qt::Key_Escape};
+    case Key::Enter: return {Qt::Key_Return};
+    case Key::Space: return {Qt::Key_Space};
+    case Key::Tab: return {Qt::Key_Tab};
+    case Key::Backtab: return {Qt::Key_Backtab, Qt::ShiftModifier};
+    case Key::Up: return {Qt::Key_Up};
+    case Key::Down: return {Qt::Key_Down};
+    case Key::Mnemonic: return {std::toupper(static_cast<unsigned char>(key.letter)), Qt::AltModifier};
+  }
+  return {};
+}
+
+}  // namespace ui
