@@ -38,6 +38,31 @@ std::optional<std::vector<ui::ScriptAction>> loadScript(const std::string& file)
   return actions;
 }
 
+// While Qt starts its platform: what it says is kept back, because when no display can be
+// reached it says so in several lines and aborts. Vocarro then says it in one line and ends
+// with status 2, as for any other unusable command line.
+std::string platformMessages;
+std::string startingPlatform;
+
+void whileStartingPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  platformMessages += qFormatLogMessage(type, context, message).toStdString() + "\n";
+  if (type != QtFatalMsg) return;
+  const char* display = std::getenv("DISPLAY");
+  const bool x11 = startingPlatform.empty() || startingPlatform.rfind("xcb", 0) == 0;
+  const bool unreachable = platformMessages.find("could not connect to display") != std::string::npos;
+  if (x11 && (!display || !*display)) {
+    std::fputs("vocarro: no display found (DISPLAY is not set); run it on a desktop, or use --headless for scripts\n",
+               stderr);
+  } else if (x11 && unreachable) {
+    std::fprintf(stderr, "vocarro: no display found (cannot connect to DISPLAY=%s); run it on a desktop, or use --headless for scripts\n", display);
+  } else {
+    std::fputs(platformMessages.c_str(), stderr);
+    std::fprintf(stderr, "vocarro: the window system (%s) cannot be started\n",
+                 startingPlatform.empty() ? "Qt's default platform" : startingPlatform.c_str());
+  }
+  std::_Exit(2);
+}
+
 // Paints what the windows show before a clip blocks the loop, so that a word's details are
 // on screen while it is spoken.
 class PaintingSound : public sound::SoundOutput {
@@ -90,8 +115,8 @@ void onInterrupt(int) {
   program->DataFolderWritable = folder.writable;
   runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
+  if (script || o.trace) services.setTrace(&trace);
   if (script) {
-    services.setTrace(&trace);
     runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, input, trace);
     runner->attach();
   }
@@ -145,7 +170,17 @@ int runDesktop(const app::Options& o, char* argv0) {
   for (std::string& a : arguments) qtArgv.push_back(a.data());
   qtArgv.push_back(nullptr);
   int qtArgc = static_cast<int>(arguments.size());
+  // While a clip plays or the program pauses, only window system work is done and the user's
+  // input waits in Qt's queue. On X11, Qt's GLib event loop hands that input over only when
+  // the next X event arrives, so three quick clicks while a number is spoken played once and
+  // twice more at the next mouse move; Qt's own Unix event loop hands it over on its next
+  // pass, right after the blocking step.
+  ::setenv("QT_NO_GLIB", "1", 1);
+  startingPlatform = platform;
+  const QtMessageHandler usual = qInstallMessageHandler(whileStartingPlatform);
   QApplication application(qtArgc, qtArgv.data());
+  qInstallMessageHandler(usual);
+  std::fputs(platformMessages.c_str(), stderr);
   // The platform has read its screen file.
   if (!screenFile.empty()) std::remove(screenFile.c_str());
   const app::DataFolderChoice folder = enterDataFolder(o, argv0);

@@ -8,7 +8,8 @@ namespace app {
 const char* const UsageText =
     "Usage: vocarro [OPTION]...\n"
     "Thai vocabulary, numbers and times of day for speakers of German, French, English and Dutch.\n"
-    "Works on the lesson files in the current folder.\n"
+    "Works on the lessons in the per-user data folder ~/.local/share/vocarro (or\n"
+    "$XDG_DATA_HOME/vocarro), filled with the sample lessons on the first start.\n"
     "\n"
     "  --headless          run without a screen, on the in-memory window services\n"
     "  --platform NAME     the Qt platform to use (offscreen, xcb, wayland)\n"
@@ -18,6 +19,7 @@ const char* const UsageText =
     "  --windowed          leave out the screen-filling backdrop\n"
     "  --seed N            fix the random generator, so that runs repeat\n"
     "  --script FILE       play a scenario script and print its trace (see docs/scenarios.md)\n"
+    "  --trace             print the trace of what you do, as --script prints it\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -70,6 +72,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       o.script = v;
     } else if (arg == "--windowed") {
       o.windowed = true;
+    } else if (arg == "--trace") {
+      o.trace = true;
     } else if (arg == "--data") {
       const char* v = value();
       if (!v || *v == '\0') return fail("--data needs a folder");

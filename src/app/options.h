@@ -15,6 +15,7 @@ struct Options {
   std::string platform;
   std::string dataFolder;  // --data DIR
   bool windowed = false;   // no screen-filling backdrop
+  bool trace = false;      // print the trace of an unscripted run
   bool help = false, version = false;
 };
 

@@ -24,8 +24,9 @@ TEST(Options, ScriptedRun) {
 }
 
 TEST(Options, DesktopOptions) {
-  const auto o = parse({"--data", "/tmp/lessons", "--windowed", "--platform", "xcb"});
+  const auto o = parse({"--data", "/tmp/lessons", "--windowed", "--platform", "xcb", "--trace"});
   ASSERT_TRUE(o);
+  EXPECT_TRUE(o->trace);
   EXPECT_EQ(o->dataFolder, "/tmp/lessons");
   EXPECT_TRUE(o->windowed);
   EXPECT_EQ(o->platform, "xcb");

@@ -1,5 +1,7 @@
 #include "app/shell.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
 #include "app/start_panel.h"
 #include "dictionary/dictionary_window.h"
@@ -12,10 +14,11 @@
 
 namespace app {
 
-FontSizes fontSizesFor(int W) {
-  if (W >= 1280) return {63, 20, 400, 35, 0, 400};
-  if (W >= 1024) return {44, 16, 400, 26, 0, 400};
-  if (W >= 800) return {33, 13, 400, 18, 0, 600};
+FontSizes fontSizesFor(int W, int H) {
+  const int size = std::min(W, 4 * H / 3);
+  if (size >= 1280) return {63, 20, 400, 35, 0, 400};
+  if (size >= 1024) return {44, 16, 400, 26, 0, 400};
+  if (size >= 800) return {33, 13, 400, 18, 0, 600};
   return {26, 10, 400, 16, 0, 500};
 }
 
@@ -25,7 +28,7 @@ void createMainWindow(program::Program& p) {
 }
 
 void createFonts(program::Program& p) {
-  const FontSizes s = fontSizesFor(p.W);
+  const FontSizes s = fontSizesFor(p.W, p.H);
   p.ThaiFont = {s.thaiHeight, s.thaiWidth, s.thaiWeight, "VOCA212", 2, true, false};
   p.UiFont = {s.uiHeight, s.uiWidth, s.uiWeight, "arial", 0, true, true};
   p.ui.createFont(ui::FontId::Thai, p.ThaiFont);

@@ -10,9 +10,11 @@ struct FontSizes {
   int thaiHeight, thaiWidth, thaiWeight;
   int uiHeight, uiWidth, uiWeight;
 };
-// The font sizes for a screen width: widths between the rows use the row of the nearest
-// smaller listed width, widths below 640 the first row.
-FontSizes fontSizesFor(int W);
+// The font sizes for a W x H screen. The row is chosen by the smaller of W and 4H/3: control
+// heights follow the screen height, so a wide screen (1366 x 768) takes the row its height
+// can hold, and every 4:3 screen keeps the row of its width. Sizes between the rows use the
+// row of the nearest smaller listed size, sizes below 640 the first row.
+FontSizes fontSizesFor(int W, int H);
 
 void createMainWindow(program::Program& p);
 void createFonts(program::Program& p);

@@ -9,27 +9,49 @@
 namespace app {
 namespace {
 
-TEST(FontTable, RowsAndWidthsBetweenThem) {
+TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeight) {
   const struct {
-    int W;
+    int W, H;
     FontSizes sizes;
   } cases[] = {
-      {320, {26, 10, 400, 16, 0, 500}},  {640, {26, 10, 400, 16, 0, 500}},  {799, {26, 10, 400, 16, 0, 500}},
-      {800, {33, 13, 400, 18, 0, 600}},  {1000, {33, 13, 400, 18, 0, 600}}, {1024, {44, 16, 400, 26, 0, 400}},
-      {1152, {44, 16, 400, 26, 0, 400}}, {1280, {63, 20, 400, 35, 0, 400}}, {2560, {63, 20, 400, 35, 0, 400}},
+      // 4:3 screens: the row of their width.
+      {320, 240, {26, 10, 400, 16, 0, 500}},
+      {640, 480, {26, 10, 400, 16, 0, 500}},
+      {800, 600, {33, 13, 400, 18, 0, 600}},
+      {1024, 768, {44, 16, 400, 26, 0, 400}},
+      {1152, 864, {44, 16, 400, 26, 0, 400}},
+      {1280, 960, {63, 20, 400, 35, 0, 400}},
+      {2560, 1920, {63, 20, 400, 35, 0, 400}},
+      // Wide screens: the row their height holds (4 x 768 / 3 = 1024, 4 x 900 / 3 = 1200,
+      // 4 x 1080 / 3 = 1440).
+      {1366, 768, {44, 16, 400, 26, 0, 400}},
+      {1280, 720, {33, 13, 400, 18, 0, 600}},
+      {1920, 1080, {63, 20, 400, 35, 0, 400}},
+      {1600, 900, {44, 16, 400, 26, 0, 400}},
+      {1024, 600, {33, 13, 400, 18, 0, 600}},
+      {799, 600, {26, 10, 400, 16, 0, 500}},
+      // Taller than 4:3: the width decides, as it always did.
+      {1280, 1024, {63, 20, 400, 35, 0, 400}},
+      {800, 1280, {33, 13, 400, 18, 0, 600}},
+      // One pixel short of a row in either direction.
+      {1024, 767, {33, 13, 400, 18, 0, 600}},
+      {1023, 768, {33, 13, 400, 18, 0, 600}},
   };
   for (const auto& c : cases) {
-    const FontSizes s = fontSizesFor(c.W);
-    EXPECT_EQ(s.thaiHeight, c.sizes.thaiHeight) << c.W;
-    EXPECT_EQ(s.thaiWidth, c.sizes.thaiWidth) << c.W;
-    EXPECT_EQ(s.uiHeight, c.sizes.uiHeight) << c.W;
-    EXPECT_EQ(s.uiWeight, c.sizes.uiWeight) << c.W;
+    const FontSizes s = fontSizesFor(c.W, c.H);
+    const std::string at = std::to_string(c.W) + "x" + std::to_string(c.H);
+    EXPECT_EQ(s.thaiHeight, c.sizes.thaiHeight) << at;
+    EXPECT_EQ(s.thaiWidth, c.sizes.thaiWidth) << at;
+    EXPECT_EQ(s.thaiWeight, c.sizes.thaiWeight) << at;
+    EXPECT_EQ(s.uiHeight, c.sizes.uiHeight) << at;
+    EXPECT_EQ(s.uiWeight, c.sizes.uiWeight) << at;
   }
 }
 
 TEST(CreateFonts, DescriptionsAt640) {
   fixture::TestProgram t;
   t.p.W = 640;
+  t.p.H = 480;
   createFonts(t.p);
   EXPECT_EQ(t.services.font(ui::FontId::Ui), (ui::FontDesc{16, 0, 500, "arial", 0, true, true}));
   EXPECT_EQ(t.services.font(ui::FontId::Thai), (ui::FontDesc{26, 10, 400, "VOCA212", 2, true, false}));

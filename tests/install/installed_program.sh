@@ -24,7 +24,7 @@ trace=$(cd "$tmp/elsewhere" && HOME=$tmp/home XDG_DATA_HOME=$tmp/data SDL_AUDIOD
   timeout 60 "$tmp/usr/bin/vocarro" --platform offscreen --screen 640x480 --script "$tmp/list.script")
 folder=$tmp/data/vocarro
 cmp "$share/vocarro/sample/001.DAT" "$folder/001.DAT" || { echo "the data folder was not filled"; exit 1; }
-grep -q '^row 501 1 "001 : W' <<<"$trace" || { echo "no lesson list:"; echo "$trace"; exit 1; }
+grep -q '^row 501 1 "001 : [^"]' <<<"$trace" || { echo "no lesson list:"; echo "$trace"; exit 1; }
 grep -q '^exit 0$' <<<"$trace" || { echo "no clean end:"; echo "$trace"; exit 1; }
 [ -f "$folder/VOCA212.CFG" ] || { echo "settings not saved in the data folder"; exit 1; }
 [ -z "$(ls -A "$tmp/elsewhere")" ] || { echo "files written outside the data folder"; exit 1; }

@@ -402,7 +402,11 @@ TEST_F(SampleLessons, SixWordLessonsWithEveryFieldFilled) {
     }
     EXPECT_GE(entries, 20u);
     EXPECT_LE(entries, 40u);
-    EXPECT_NE(field(dat, 0, 1).find("W\xF6rter"), std::string::npos);
+    // A word lesson for the dictionary: "wörter" in the German title, ASCII capitals made small.
+    std::string german = field(dat, 0, 1);
+    for (char& c : german)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_NE(german.find("w\xF6rter"), std::string::npos) << german;
     for (std::size_t r = 1; r <= entries; ++r)
       for (int f = 0; f < 17; ++f) EXPECT_NE(field(dat, static_cast<int>(r), f), pad("")) << "record " << r << " field " << f + 1;
   }

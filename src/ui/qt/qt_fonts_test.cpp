@@ -29,6 +29,7 @@ TEST_F(QtFonts, CellHeightsOfEveryRowOfTheFontTable) {
   std::vector<std::string> unmet;
   for (int W : {640, 800, 1024, 1280}) {
     p->W = static_cast<std::int16_t>(W);
+    p->H = static_cast<std::int16_t>(W * 3 / 4);
     app::createFonts(*p);
     const std::pair<FontId, const FontDesc*> fonts[] = {{FontId::Ui, &p->UiFont}, {FontId::Thai, &p->ThaiFont}};
     for (const auto& [id, desc] : fonts) {
@@ -63,6 +64,7 @@ const char* const ThaiUtf8 = "\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88\xE0\xB8\x99\x
 
 TEST_F(QtFonts, ThaiBytesShowAsThaiScriptWithTheirMarksStacked) {
   p->W = 640;
+  p->H = 480;
   app::createFonts(*p);
   s.createWindow(2, "Learn", {0, 0, 400, 200});
   s.addControl(2, 210, ControlKind::Static, ThaiBytes, {10, 10, 300, 40}, false);
@@ -91,6 +93,7 @@ TEST_F(QtFonts, ThaiBytesShowAsThaiScriptWithTheirMarksStacked) {
 
 TEST_F(QtFonts, ThaiTypedIntoAThaiFieldReadsBackAsItsBytes) {
   p->W = 640;
+  p->H = 480;
   app::createFonts(*p);
   s.createWindow(8, "Dictionary", {0, 0, 400, 200});
   s.addControl(8, 804, ControlKind::Edit, "", {10, 10, 300, 30}, true);

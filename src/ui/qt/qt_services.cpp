@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "core/codepage.h"
 #include "ui/qt/qt_fonts.h"
 #include "ui/qt/qt_keyboard.h"
+#include "ui/qt/qt_window_manager.h"
 
 namespace ui {
 namespace {
@@ -114,8 +116,9 @@ int QtServices::screenHeight() const { return QGuiApplication::primaryScreen()->
 void QtServices::createBackdrop(const std::string& title) {
   if (!withBackdrop_) return;
   Quiet quiet(*this);
-  // Frameless over the whole usable screen, never focused and never taking input; the
-  // numbered windows are its children, so that window managers keep them above it.
+  // Frameless over the whole usable screen, never focused and never taking input. Under a
+  // window manager it is the desktop behind Vocarro's windows: kept below them and out of
+  // the taskbar, while each numbered window is transient for it (doShowWindow).
   backdrop_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   backdrop_->setWindowTitle(shownText(title, FontId::System));
   QPalette palette = backdrop_->palette();
@@ -125,6 +128,8 @@ void QtServices::createBackdrop(const std::string& title) {
   backdrop_->setAutoFillBackground(true);
   backdrop_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   backdrop_->setEnabled(false);
+  backdrop_->winId();
+  wm::markAsBackdrop(backdrop_.get());
   backdrop_->show();
 }
 
@@ -350,21 +355,48 @@ void QtServices::doShowWindow(int n) {
   {
     Quiet quiet(*this);
     QWidget* widget = w->widget.get();
-    if (!widget->isVisible()) {
-      // The program gives the outer rectangle; the client area is what the frame leaves.
-      const QRect outer = widget->geometry();
+    const bool firstShow = !widget->isVisible();
+    const QRect outer = widget->geometry();
+    QMargins m;
+    if (firstShow) {
+      // The program gives the outer rectangle, title bar included; the client area is what
+      // the frame leaves. A window manager tells its frame only when asked, before mapping.
       widget->winId();
-      const QMargins m = widget->windowHandle()->frameMargins();
+      m = wm::frameExtents(widget);
+      if (m.isNull()) m = widget->windowHandle()->frameMargins();
       widget->setGeometry(outer.marginsRemoved(m));
     }
     for (Control& c : w->controls) c.widget->clearFocus();
     if (const int first = keyboard::firstTabStop(views(*w)); first >= 0)
       w->controls[first].widget->setFocus(Qt::OtherFocusReason);
     widget->show();
+    wm::setTransientFor(widget, backdrop_.get());
+    if (firstShow) waitForFrame(*widget, outer, m);
     shownOrder_.erase(std::remove(shownOrder_.begin(), shownOrder_.end(), n), shownOrder_.end());
     shownOrder_.push_back(n);
   }
   activate(*w);
+}
+
+void QtServices::waitForFrame(QWidget& widget, const QRect& outer, QMargins placedWith) {
+  if (!wm::running()) return;
+  // The window manager maps and frames the window in its own time; the window counts as
+  // shown once it stands framed at its rectangle, so what follows (a dump, the user's first
+  // click) meets it there, run after run. A frame other than the one it was placed with
+  // (the manager did not say, or said too late) places it again. Window system work only:
+  // input stays queued.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!widget.windowHandle()->isExposed()) continue;
+    if (widget.frameGeometry() == outer) return;
+    const QMargins frame = widget.windowHandle()->frameMargins();
+    if (!frame.isNull() && frame != placedWith) {
+      placedWith = frame;
+      widget.setGeometry(outer.marginsRemoved(frame));
+    }
+  }
 }
 
 void QtServices::doCloseWindow(int n) {

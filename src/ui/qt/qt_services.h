@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QObject>
 #include <QString>
 #include <deque>
@@ -18,6 +19,7 @@
 #include "ui/window_services.h"
 
 class QAbstractButton;
+class QRect;
 class QWidget;
 class QLabel;
 class QKeyEvent;
@@ -137,6 +139,8 @@ class QtServices : public QObject, public WindowServices {
   // A key press in window w, as the keyboard rules see it; false leaves it to the widget.
   bool handleKey(Window& w, QKeyEvent* key);
   void activate(Window& w);
+  // Under a window manager: until the newly shown window stands framed at outer.
+  void waitForFrame(QWidget& widget, const QRect& outer, QMargins placedWith);
 
   bool withBackdrop_;
   std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# What vocarro says on the command line where no window can be shown, and in its help.
+# Usage: command_line_test.sh VOCARRO
+set -euo pipefail
+vocarro=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Without a display: one line that says so and names the way for scripts, status 2, and no
+# core dump from an abort.
+check_no_display() {
+  local what=$1 expected=$2
+  shift 2
+  local status=0
+  (cd "$work" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$vocarro" --data "$work" >"$work/out" 2>"$work/err") || status=$?
+  [ "$status" -eq 2 ] || fail "$what: exit status $status, not 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || { fail "$what: not one line:"; cat "$work/err"; }
+  grep -q "^vocarro: no display found ($expected" "$work/err" || fail "$what: $(cat "$work/err")"
+  grep -q -- "--headless" "$work/err" || fail "$what: --headless not named"
+  [ ! -s "$work/out" ] || fail "$what: printed on standard output"
+}
+check_no_display "DISPLAY unset" "DISPLAY is not set" env -u DISPLAY
+# A display number no server listens on.
+n=7734
+while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+check_no_display "no server at :$n" "cannot connect to DISPLAY=:$n" env DISPLAY=":$n"
+
+# The help says where the lessons are by default: the per-user data folder.
+"$vocarro" --help >"$work/help"
+sed -n 3p "$work/help" | grep -q "per-user data folder ~/.local/share/vocarro" || fail "help: $(sed -n 3p "$work/help")"
+grep -q "lesson files in the current folder" "$work/help" && fail "help still names the current folder as the place"
+
+[ "$failures" -eq 0 ] && echo "command line: all passed"
+exit $((failures > 0))

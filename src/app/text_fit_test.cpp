@@ -1,0 +1,394 @@
+// Every text Vocarro shows fits its control, measured with the real fonts on the real
+// widgets: at the screen size of this run ($VOCARRO_TEST_SCREEN), in all four interface
+// languages, with the bundled lessons, every window, every page of every lesson in both
+// display modes and both directions, every word's details, every entry as a quiz question
+// and answer and as a dictionary hit.
+//
+// What fits: a single-line control (push button, option button, edit field, list row) has
+// its text's advance within the room its style leaves for the text, and the ink of its
+// glyphs (Thai marks above and below included) inside the control. A static text wraps at
+// word boundaries by design; its wrapped lines fit the rectangle's height and no word is
+// wider than it. A group box's title fits its width and its ink stays clear of the ink of
+// the texts inside the box.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "app/shell.h"
+#include "core/test_support.h"
+#include "dictionary/dictionary_window.h"
+#include "core/text.h"
+#include "lessons/lesson_choice.h"
+#include "lessons/lesson_file.h"
+#include "texts/interface_texts.h"
+#include "trainer/entry_sides.h"
+#include "trainer/learn_window.h"
+#include "trainer/quiz_window.h"
+#include "ui/qt/qt_script_input.h"
+#include "ui/qt/qt_services.h"
+#include "ui/qt/qt_test_application.h"
+
+namespace app {
+namespace {
+
+using ui::ControlKind;
+
+// The text as drawn: "&x" shows x underlined, "&&" one ampersand.
+QString drawnText(const QString& text) {
+  QString out;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// The ink of one line of text, relative to the top of its line box, found by drawing it:
+// the font's bounding boxes leave out Thai marks stacked above and below their consonants.
+// An antialiased edge faint enough to be seen as background (alpha under a quarter) is not ink.
+QRect lineInk(const QFont& font, const QString& text) {
+  static std::map<std::pair<QString, QString>, QRect> known;
+  const auto key = std::make_pair(font.key(), text);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  const QFontMetrics fm(font);
+  const int pad = fm.height();
+  QImage image(fm.horizontalAdvance(text) + 2 * pad, 3 * fm.height(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(pad, pad + fm.ascent(), text);
+  }
+  int top = image.height(), bottom = -1, left = image.width(), right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) >= 64) {
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
+      }
+  const QRect ink = bottom < 0 ? QRect() : QRect(QPoint(left - pad, top - pad), QPoint(right - pad, bottom - pad));
+  return known[key] = ink;
+}
+
+struct Measure {
+  std::string where;  // window, state and control, for the message
+  std::vector<std::string>* misfits;
+  void fail(const std::string& what) const { misfits->push_back(where + ": " + what); }
+};
+
+std::string px(int n) { return std::to_string(n); }
+
+// A line of text drawn centred (vertically) in room; its ink must stay inside bounds.
+void checkLine(const Measure& m, const QFont& font, const QString& text, const QRect& room, const QRect& bounds) {
+  if (text.trimmed().isEmpty()) return;
+  const QFontMetrics fm(font);
+  const int advance = fm.horizontalAdvance(text);
+  if (advance > room.width())
+    m.fail("\"" + text.toStdString() + "\" is " + px(advance) + " px wide, room for " + px(room.width()));
+  const int top = room.top() + (room.height() - fm.height()) / 2;
+  const QRect ink = lineInk(font, text).translated(0, top);
+  if (ink.top() < bounds.top() || ink.bottom() > bounds.bottom())
+    m.fail("\"" + text.toStdString() + "\" has ink from y " + px(ink.top()) + " to " + px(ink.bottom()) +
+           ", the control shows " + px(bounds.top()) + " to " + px(bounds.bottom()));
+}
+
+void checkButton(const Measure& m, QPushButton* b) {
+  QStyleOptionButton option;
+  option.initFrom(b);
+  option.text = b->text();
+  const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+  // The bevel takes a pixel on each side.
+  checkLine(m, b->font(), drawnText(b->text()), room, b->rect().adjusted(0, 1, 0, -1));
+}
+
+void checkOption(const Measure& m, QRadioButton* r) {
+  QStyleOptionButton option;
+  option.initFrom(r);
+  option.text = r->text();
+  const QRect room = r->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, r);
+  checkLine(m, r->font(), drawnText(r->text()), room, r->rect());
+}
+
+void checkEdit(const Measure& m, QLineEdit* e) {
+  const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+  // QLineEdit keeps two pixels left and right and one above and below inside its frame.
+  const QRect room = e->rect().adjusted(frame + 2, frame + 1, -frame - 2, -frame - 1);
+  checkLine(m, e->font(), e->text(), room, e->rect().adjusted(frame, frame, -frame, -frame));
+}
+
+void checkList(const Measure& m, QListWidget* list) {
+  const QFontMetrics fm(list->font());
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const int room = list->viewport()->width() - 2 * margin;
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->item(i)->text();
+    if (text.trimmed().isEmpty()) continue;
+    const int advance = fm.horizontalAdvance(text);
+    if (advance > room)
+      m.fail("row \"" + text.toStdString() + "\" is " + px(advance) + " px wide, room for " + px(room));
+  }
+}
+
+// The rectangle a static text's wrapped lines take; its first line's ink top is returned in inkTop.
+QRect staticText(QLabel* l, int* inkTop = nullptr) {
+  const QFontMetrics fm(l->font());
+  const QRect room = l->contentsRect();
+  const QRect used = fm.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, l->text());
+  if (inkTop) *inkTop = room.top() + lineInk(l->font(), l->text()).top();
+  return used;
+}
+
+void checkStatic(const Measure& m, QLabel* l) {
+  if (l->text().trimmed().isEmpty()) return;
+  const QFontMetrics fm(l->font());
+  const QRect room = l->contentsRect();
+  const QRect used = staticText(l);
+  if (used.height() <= fm.lineSpacing()) {
+    // One line: what counts is that its glyphs show, whatever room the font keeps below them.
+    // Blanks at its end (record fields are padded) wrap away unseen.
+    QString text = l->text();
+    while (text.endsWith(u' ')) text.chop(1);
+    checkLine(m, l->font(), text, QRect(room.left(), room.top(), room.width(), fm.height()), room);
+    return;
+  }
+  if (used.width() > room.width() || used.height() > room.height())
+    m.fail("\"" + l->text().toStdString() + "\" wraps to " + px(used.width()) + " x " + px(used.height()) +
+           " px, room for " + px(room.width()) + " x " + px(room.height()));
+}
+
+// The ink of a group box's title, in the group box's coordinates, found by drawing the box
+// without its children: within the title's place the frame line leaves a gap, so the dark
+// pixels there are the title's.
+QRect titleInk(QGroupBox* g) {
+  static std::map<std::tuple<QString, QString, int, int>, QRect> known;
+  const auto key = std::make_tuple(g->title(), g->font().key(), g->width(), g->height());
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  QStyleOptionGroupBox option;
+  option.initFrom(g);
+  option.text = g->title();
+  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+  option.textAlignment = g->alignment();
+  const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+  QImage image(g->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  g->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  // Dark pixels: the text's colour and its stronger antialiased edges; the frame line is lighter.
+  int top = -1, bottom = -1;
+  for (int y = 0; y <= label.bottom() && y < image.height(); ++y)
+    for (int x = std::max(label.left(), 0); x <= label.right() && x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  return known[key] = top < 0 ? QRect() : QRect(label.left(), top, label.width(), bottom - top + 1);
+}
+
+void checkGroup(const Measure& m, QGroupBox* g, QWidget* window) {
+  const QString text = drawnText(g->title());
+  if (text.trimmed().isEmpty()) return;
+  const QFontMetrics fm(g->font());
+  if (fm.horizontalAdvance(text) > g->width() - 10)
+    m.fail("title \"" + text.toStdString() + "\" is " + px(fm.horizontalAdvance(text)) + " px wide, the box " +
+           px(g->width()));
+  const QRect title = titleInk(g).translated(g->mapTo(window, QPoint(0, 0)));
+  for (QLabel* inside : window->findChildren<QLabel*>()) {
+    if (!g->geometry().intersects(inside->geometry()) || inside->text().trimmed().isEmpty()) continue;
+    int inkTop = 0;
+    QRect used = staticText(inside, &inkTop);
+    used.setTop(inkTop);
+    used.translate(inside->mapTo(window, QPoint(0, 0)));
+    if (used.intersects(title))
+      m.fail("title \"" + text.toStdString() + "\" (ink to y " + px(title.bottom()) + ") runs into \"" +
+             inside->text().toStdString() + "\" (ink from y " + px(used.top()) + ")");
+  }
+}
+
+// A program on the real widgets in a copy of the bundled lessons.
+struct ProgramOnWidgets {
+  ProgramOnWidgets() {
+    for (const auto& f : std::filesystem::directory_iterator(VOCARRO_SAMPLE_DIR))
+      if (f.is_regular_file()) std::filesystem::copy_file(f.path(), std::filesystem::path(dir.path()) / f.path().filename());
+    input.setIdleHandler([] { return false; });
+    startUp(*p);
+  }
+  core::testing::TempDir dir;
+  ui::QtServices services;
+  ui::QtScriptInput input{services};
+  sound::SilentSound sound;
+  std::unique_ptr<program::Program> p = std::make_unique<program::Program>(services, sound, 7);
+  std::vector<std::string> misfits;
+  std::set<std::string> seen;  // one message per misfit, however often the state recurs
+
+  // Handles what the user did, as the main loop would.
+  void settle() {
+    for (ui::Event e = services.waitEvent(); e.kind != ui::EventKind::Other; e = services.waitEvent())
+      dispatchEvent(*p, e);
+  }
+  void click(int id) {
+    ASSERT_TRUE(input.click(id)) << "no control " << id << " in window " << services.activeWindow();
+    settle();
+  }
+  void measure(const std::string& state) {
+    const int n = services.activeWindow();
+    QWidget* window = services.windowWidget(n);
+    ASSERT_NE(window, nullptr);
+    std::vector<std::string> found;
+    for (const ui::ControlState& c : services.windowState(n).controls) {
+      QWidget* w = services.controlWidget(n, c.id);
+      const Measure m{p->UiLanguage + " window " + std::to_string(n) + " " + state + ", control " + std::to_string(c.id),
+                      &found};
+      switch (c.kind) {
+        case ControlKind::Button: checkButton(m, static_cast<QPushButton*>(w)); break;
+        case ControlKind::Radio: checkOption(m, static_cast<QRadioButton*>(w)); break;
+        case ControlKind::Edit: checkEdit(m, static_cast<QLineEdit*>(w)); break;
+        case ControlKind::List: checkList(m, static_cast<QListWidget*>(w)); break;
+        case ControlKind::Static: checkStatic(m, static_cast<QLabel*>(w)); break;
+        case ControlKind::Group: checkGroup(m, static_cast<QGroupBox*>(w), window); break;
+        case ControlKind::Picture: break;  // a picture, no text
+      }
+    }
+    for (const std::string& f : found)
+      if (seen.insert(f).second) misfits.push_back(f);
+  }
+};
+
+const ui::testing::TestScreen Screen = ui::testing::testScreen();
+
+struct TextFit : ::testing::TestWithParam<std::string> {
+  static void SetUpTestSuite() { ui::testing::testApplication(); }
+  void TearDown() override {
+    for (const std::string& f : run.misfits) ADD_FAILURE() << Screen.width << "x" << Screen.height << " " << f;
+  }
+  ProgramOnWidgets run;
+
+  void chooseLanguage() {
+    const std::string& language = GetParam();
+    const int option = language == "D" ? 111 : language == "F" ? 112 : language == "GB" ? 113 : 114;
+    run.click(option);
+    ASSERT_EQ(run.p->UiLanguage, language);
+  }
+  // The lessons of the lesson choice, by row; the choice window stays open.
+  int lessonRows() {
+    int rows = 0;
+    for (const std::string& row : run.services.windowState(lessons::LessonChoiceWindow).controls.at(0).rows)
+      rows += row.empty() ? 0 : 1;
+    return rows;
+  }
+  void forEachLesson(int button, int loadLesson, const std::function<void(int)>& inLesson) {
+    run.click(button);
+    const int lessons = lessonRows();
+    ASSERT_GE(lessons, 6);
+    run.measure("lesson choice");
+    for (int row = 1; row <= lessons; ++row) {
+      if (row > 1) run.click(loadLesson);  // back to the choice
+      ASSERT_TRUE(run.input.select(lessons::LessonList, row));
+      run.settle();
+      inLesson(row);
+    }
+  }
+};
+
+TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
+  chooseLanguage();
+  run.measure("start panel");
+  run.click(103);
+  run.measure("as opened");
+  ASSERT_TRUE(run.input.paste(401, "9999999"));
+  run.settle();
+  run.measure("9999999");
+  run.click(2);
+  run.click(104);
+  ASSERT_TRUE(run.input.paste(601, "23"));
+  ASSERT_TRUE(run.input.paste(603, "59"));
+  run.settle();
+  run.measure("23:59");
+  run.click(2);
+  run.click(105);
+  run.measure("as opened");
+  // Every entry of every lesson as a hit, found by its native word and by its Thai script.
+  const std::pair<int, int> ways[] = {{dictionary::NativeOption, 0}, {dictionary::ThaiOption, 1}};
+  const int group = GetParam() == "D" ? 0 : GetParam() == "F" ? 1 : GetParam() == "GB" ? 2 : 3;
+  for (const auto& [option, way] : ways) {
+    run.click(option);
+    for (int stem = 1; stem <= 6; ++stem) {
+      auto file = lessons::openLessonFile("00" + std::to_string(stem));
+      ASSERT_TRUE(file) << stem;
+      lessons::Record r;
+      for (int e = 1; e <= lessons::MaxEntries && file->readRecord(e, r); ++e) {
+        const std::string term = core::trim(way == 0 ? r[2 + 4 * group] : r[0]);
+        if (term.empty()) continue;
+        ASSERT_TRUE(run.input.paste(dictionary::SearchField, term));
+        run.settle();
+        run.measure(way == 0 ? "native hit" : "Thai hit");
+      }
+    }
+  }
+}
+
+TEST_P(TextFit, LearnModeEveryPageEveryWord) {
+  chooseLanguage();
+  run.p->EntryOrder = "geordnet";
+  forEachLesson(101, 216, [&](int lesson) {
+    for (int mode = 0; mode < 4; ++mode) {
+      if (mode == 1 || mode == 3) run.click(213);  // display: script, then back
+      if (mode == 2) run.click(214);               // direction
+      const std::string state = "lesson " + std::to_string(lesson) + " mode " + std::to_string(mode);
+      run.p->PageStart = 1;
+      trainer::composePage(*run.p);
+      for (int page = 1;; ++page) {
+        run.measure(state + " page " + std::to_string(page));
+        for (int k = 1; k <= 7; ++k) {
+          run.click(200 + k);
+          run.measure(state + " page " + std::to_string(page) + " word " + std::to_string(k));
+        }
+        if (run.p->PageStart + 7 > run.p->entryCount) break;
+        run.click(212);
+      }
+    }
+    run.click(214);  // the direction as it was
+  });
+}
+
+TEST_P(TextFit, QuizEveryEntryAsQuestionAndAnswer) {
+  chooseLanguage();
+  forEachLesson(102, 315, [&](int lesson) {
+    for (int mode = 0; mode < 4; ++mode) {
+      if (mode == 1 || mode == 3) run.click(312);
+      if (mode == 2) run.click(313);
+      const std::string state = "lesson " + std::to_string(lesson) + " mode " + std::to_string(mode);
+      run.measure(state);
+      // Each entry in the question button and in each answer button, as the quiz writes them.
+      for (int e = 1; e <= run.p->entryCount; ++e) {
+        trainer::writeSide(*run.p, trainer::QuizWindow, trainer::QuestionButton, trainer::upperSide(*run.p), e);
+        for (int b = trainer::FirstAnswer; b <= trainer::LastAnswer; ++b)
+          trainer::writeSide(*run.p, trainer::QuizWindow, b, trainer::lowerSide(*run.p), e);
+        run.measure(state + " entry " + std::to_string(e));
+      }
+    }
+    run.click(313);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::Values("D", "F", "GB", "NL"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace app

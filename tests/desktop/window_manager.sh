@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Vocarro under a window manager (openbox), driven with real X input: the backdrop is a
+# desktop window below everything and out of the taskbar; each numbered window is transient
+# for it, is the only taskbar entry and keeps its place above the backdrop when the backdrop
+# is clicked; Alt+Tab from another program comes back to it; and each window's outer frame,
+# title bar included, stands at the rectangle its layout gives, as on the headless backend.
+# Runs inside with_desktop:  with_desktop WxH window_manager.sh VOCARRO SAMPLE_DIR
+set -euo pipefail
+vocarro=$(realpath "$1")
+samples=$(realpath "$2")
+here=$(dirname "$0")
+. "$here/desktop_lib.sh"
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cp "$samples"/*.DAT "$samples"/*.INX "$samples"/*.SND "$samples"/*.BMP "$work"/
+screen=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+failures=0
+fail() { echo "FAIL ($screen): $*"; failures=$((failures + 1)); }
+
+# Where the headless backend puts each window for the same actions: "open N TITLE X Y W H".
+expected_open() {
+  local script
+  script=$(mktemp)
+  printf '%s\n' "$1" >"$script"
+  (cd "$work" && "$vocarro" --headless --screen "$screen" --data "$work" --script "$script") |
+    grep "^open $2 " | tail -n 1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'
+  rm -f "$script"
+}
+
+atoms() { xprop -id "$1" "$2" | sed -n 's/.*= //p'; }
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+active() { printf '0x%x\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
+hex() { printf '0x%x\n' "$1"; }
+
+# What a taskbar lists of Vocarro's windows, as the freedesktop.org hints tell it: managed
+# windows that do not skip the taskbar, are no desktop, dock, toolbar, menu or splash window,
+# and are not transient for a window the taskbar lists already.
+taskbar() {
+  local w listed=()
+  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
+    [ "$(atoms "$w" _NET_WM_PID)" = "$pid" ] || continue
+    atoms "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && continue
+    atoms "$w" _NET_WM_WINDOW_TYPE | grep -qE '_(DESKTOP|DOCK|TOOLBAR|MENU|SPLASH)' && continue
+    listed+=("$w")
+  done
+  for w in "${listed[@]}"; do
+    owner=$(xprop -id "$w" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
+    if [ -n "$owner" ] && printf '%s\n' "${listed[@]}" | grep -qx "$(hex "$owner")"; then continue; fi
+    hex "$w"
+  done
+}
+
+# The checks every numbered window passes once shown.
+check_window() {
+  local name=$1 id=$2 rect=$3
+  id=$(hex "$id")
+  local frame top
+  frame=$(frame_rect "$id")
+  [ "$frame" = "$rect" ] || fail "$name: frame at $frame, its layout says $rect"
+  top=${frame#* }
+  top=${top%% *}
+  [ "$top" -ge 0 ] || fail "$name: title bar above the screen (top $top)"
+  local owner
+  owner=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
+  [ -n "$owner" ] && [ "$(hex "$owner")" = "$backdrop" ] || fail "$name: WM_TRANSIENT_FOR is \"$owner\", not the backdrop $backdrop"
+  [ "$(taskbar)" = "$id" ] || fail "$name: taskbar lists \"$(taskbar | tr '\n' ' ')\", not just the window $id"
+  [ "$(active)" = "$id" ] || fail "$name: active window $(active), not $id"
+  [ "$(stacking | tr ' ' '\n' | grep -n -x "$id" | cut -d: -f1)" -gt \
+    "$(stacking | tr ' ' '\n' | grep -n -x "$backdrop" | cut -d: -f1)" ] || fail "$name: not above the backdrop: $(stacking)"
+}
+
+panel_controls=$(vocarro_dump "$vocarro" "$screen" "$work" "")
+SDL_AUDIODRIVER=dummy "$vocarro" --platform xcb --trace --data "$work" >"$work/trace" 2>"$work/stderr" &
+pid=$!
+panel=$(window_id "Version 2.1")
+wait_for "$work/trace" '^open 1 '
+
+# The backdrop: the client that is not the panel.
+backdrop=$(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g' | tr ' ' '\n' | grep -vx "$(hex "$panel")" | head -n 1)
+atoms "$backdrop" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || fail "backdrop type: $(atoms "$backdrop" _NET_WM_WINDOW_TYPE)"
+for state in SKIP_TASKBAR SKIP_PAGER BELOW; do
+  atoms "$backdrop" _NET_WM_STATE | grep -q "_NET_WM_STATE_$state" || fail "backdrop state lacks $state: $(atoms "$backdrop" _NET_WM_STATE)"
+done
+[ "$(xwininfo -id "$backdrop" | awk '/  Width:/ {w = $2} /  Height:/ {h = $2} END {print w "x" h}')" = "$screen" ] ||
+  fail "backdrop does not cover the screen"
+check_window "start panel" "$panel" "$(expected_open "" 1)"
+
+# A click on the backdrop, beside the panel, hides nothing.
+xdotool mousemove 2 "$((${screen#*x} - 3))" click 1
+sleep 0.3
+check_window "start panel after a click on the backdrop" "$panel" "$(expected_open "" 1)"
+
+# Another program comes to the front; Alt+Tab brings the panel back, never the backdrop.
+xmessage -geometry +0+0 "another program" 2>/dev/null &
+other=$!
+other_id=$(window_id "^xmessage$")
+for _ in $(seq 100); do [ "$(active)" = "$(hex "$other_id")" ] && break; sleep 0.05; done
+[ "$(active)" = "$(hex "$other_id")" ] || fail "the other program did not come to the front"
+xdotool key alt+Tab
+for _ in $(seq 100); do [ "$(active)" = "$(hex "$panel")" ] && break; sleep 0.05; done
+check_window "start panel after Alt+Tab" "$panel" "$(expected_open "" 1)"
+kill "$other"
+wait "$other" 2>/dev/null || true
+
+# The lesson choice and the learn window, whose title bar stood above the screen.
+click_control "$panel" "$panel_controls" 101
+choice=$(window_id "Lektion laden")
+wait_for "$work/trace" '^open 5 '
+check_window "lesson choice" "$choice" "$(expected_open "click 101" 5)"
+list=$(vocarro_dump "$vocarro" "$screen" "$work" "click 101" | awk '$2 == 501')
+read -r lx ly lw _ < <(awk '{print $4, $5, $6, $7}' <<<"$list")
+read -r ox oy < <(client_origin "$choice")
+xdotool mousemove "$((ox + lx + lw / 2))" "$((oy + ly + 8))" click 1
+learn=$(window_id "Vokabel lernen")
+wait_for "$work/trace" '^open 2 '
+check_window "learn window" "$learn" "$(expected_open "$(printf 'click 101\nselect 501 1')" 2)"
+
+xdotool key Escape
+wait_for "$work/trace" '^open 1 '
+panel=$(window_id "Version 2.1")
+xdotool key Escape
+wait_for "$work/trace" '^exit 0$'
+wait "$pid" || fail "vocarro ended with status $?"
+pid=
+[ "$failures" -eq 0 ] && echo "window manager at $screen: all passed"
+exit $((failures > 0))
