@@ -32,11 +32,14 @@
 #include <tuple>
 
 #include "app/shell.h"
-#include "core/test_support.h"
+#include "app/start_panel.h"
+#include "testing/temp_dir.h"
 #include "dictionary/dictionary_window.h"
 #include "core/text.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
+#include "numbers/numbers_window.h"
+#include "numbers/time_window.h"
 #include "texts/interface_texts.h"
 #include "trainer/entry_sides.h"
 #include "trainer/learn_window.h"
@@ -229,7 +232,7 @@ struct ProgramOnWidgets {
     input.setIdleHandler([] { return false; });
     startUp(*p);
   }
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   ui::QtServices services;
   ui::QtScriptInput input{services};
   sound::SilentSound sound;
@@ -281,7 +284,10 @@ struct TextFit : ::testing::TestWithParam<std::string> {
 
   void chooseLanguage() {
     const std::string& language = GetParam();
-    const int option = language == "D" ? 111 : language == "F" ? 112 : language == "GB" ? 113 : 114;
+    const int option = language == "D"  ? GermanOption
+                       : language == "F"  ? FrenchOption
+                       : language == "GB" ? EnglishOption
+                                          : DutchOption;
     run.click(option);
     ASSERT_EQ(run.p->UiLanguage, language);
   }
@@ -309,19 +315,19 @@ struct TextFit : ::testing::TestWithParam<std::string> {
 TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
   chooseLanguage();
   run.measure("start panel");
-  run.click(103);
+  run.click(NumbersButton);
   run.measure("as opened");
-  ASSERT_TRUE(run.input.paste(401, "9999999"));
+  ASSERT_TRUE(run.input.paste(numbers::NumberField, "9999999"));
   run.settle();
   run.measure("9999999");
-  run.click(2);
-  run.click(104);
-  ASSERT_TRUE(run.input.paste(601, "23"));
-  ASSERT_TRUE(run.input.paste(603, "59"));
+  run.click(ui::LeaveButton);
+  run.click(TimeButton);
+  ASSERT_TRUE(run.input.paste(numbers::HourField, "23"));
+  ASSERT_TRUE(run.input.paste(numbers::MinuteField, "59"));
   run.settle();
   run.measure("23:59");
-  run.click(2);
-  run.click(105);
+  run.click(ui::LeaveButton);
+  run.click(DictionaryButton);
   run.measure("as opened");
   // Every entry of every lesson as a hit, found by its native word and by its Thai script.
   const std::pair<int, int> ways[] = {{dictionary::NativeOption, 0}, {dictionary::ThaiOption, 1}};
@@ -346,44 +352,44 @@ TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
 TEST_P(TextFit, LearnModeEveryPageEveryWord) {
   chooseLanguage();
   run.p->EntryOrder = "geordnet";
-  forEachLesson(101, 216, [&](int lesson) {
+  forEachLesson(LearnButton, trainer::learn::LoadLesson, [&](int lesson) {
     for (int mode = 0; mode < 4; ++mode) {
-      if (mode == 1 || mode == 3) run.click(213);  // display: script, then back
-      if (mode == 2) run.click(214);               // direction
+      if (mode == 1 || mode == 3) run.click(trainer::learn::DisplayToggle);  // script, then back
+      if (mode == 2) run.click(trainer::learn::DirectionToggle);
       const std::string state = "lesson " + std::to_string(lesson) + " mode " + std::to_string(mode);
       run.p->PageStart = 1;
       trainer::composePage(*run.p);
       for (int page = 1;; ++page) {
         run.measure(state + " page " + std::to_string(page));
         for (int k = 1; k <= 7; ++k) {
-          run.click(200 + k);
+          run.click(trainer::learn::WordGroup + k);
           run.measure(state + " page " + std::to_string(page) + " word " + std::to_string(k));
         }
         if (run.p->PageStart + 7 > run.p->entryCount) break;
-        run.click(212);
+        run.click(trainer::learn::NextPage);
       }
     }
-    run.click(214);  // the direction as it was
+    run.click(trainer::learn::DirectionToggle);  // the direction as it was
   });
 }
 
 TEST_P(TextFit, QuizEveryEntryAsQuestionAndAnswer) {
   chooseLanguage();
-  forEachLesson(102, 315, [&](int lesson) {
+  forEachLesson(QuizButton, trainer::quiz::LoadLesson, [&](int lesson) {
     for (int mode = 0; mode < 4; ++mode) {
-      if (mode == 1 || mode == 3) run.click(312);
-      if (mode == 2) run.click(313);
+      if (mode == 1 || mode == 3) run.click(trainer::quiz::DisplayToggle);
+      if (mode == 2) run.click(trainer::quiz::DirectionToggle);
       const std::string state = "lesson " + std::to_string(lesson) + " mode " + std::to_string(mode);
       run.measure(state);
       // Each entry in the question button and in each answer button, as the quiz writes them.
       for (int e = 1; e <= run.p->entryCount; ++e) {
-        trainer::writeSide(*run.p, trainer::QuizWindow, trainer::QuestionButton, trainer::upperSide(*run.p), e);
-        for (int b = trainer::FirstAnswer; b <= trainer::LastAnswer; ++b)
+        trainer::writeSide(*run.p, trainer::QuizWindow, trainer::quiz::QuestionButton, trainer::upperSide(*run.p), e);
+        for (int b = trainer::quiz::FirstAnswer; b <= trainer::quiz::LastAnswer; ++b)
           trainer::writeSide(*run.p, trainer::QuizWindow, b, trainer::lowerSide(*run.p), e);
         run.measure(state + " entry " + std::to_string(e));
       }
     }
-    run.click(313);
+    run.click(trainer::quiz::DirectionToggle);
   });
 }
 

@@ -977,7 +977,7 @@ struct Lesson {
 // fills several of about the same size, their titles numbered.
 void lessonsOf(const std::vector<SourceEntry>& entries, const std::array<std::string, 4>& titles, int number,
                const std::string& path, bool withSound, std::vector<Lesson>& lessons, Problems& problems) {
-  const std::size_t parts = (entries.size() + MaxEntries - 1) / MaxEntries;
+  const std::size_t parts = (entries.size() + MaxReferencedEntries - 1) / MaxReferencedEntries;
   if (number + parts - 1 > 255) {
     problems.push_back(path + ": " + std::to_string(entries.size()) + " entries fill " + std::to_string(parts) +
                        " lessons, and lesson " + core::zeroPadded(number, 3) + " is too near the last, 255");

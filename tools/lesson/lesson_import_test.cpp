@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/files.h"
-#include "core/test_support.h"
+#include "testing/temp_dir.h"
 #include "core/text.h"
 #include "lesson_tool.h"
 #include "wave.h"
@@ -18,8 +18,8 @@ namespace lessontool {
 namespace {
 
 namespace fs = std::filesystem;
-using core::testing::readFile;
-using core::testing::writeFile;
+using fixture::readFile;
+using fixture::writeFile;
 
 struct Result {
   int status;
@@ -156,7 +156,7 @@ const char* const AnimalsKvtml = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 TEST(LessonImport, KvtmlLanguagesTranslationsAndSounds) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   fs::create_directories("list/clips");
   fs::create_directories("fr\xC3\xB6sche");
   sox("-n -r 22050 -c 1 list/clips/dog.mp3 synth 0.5 sine 440");
@@ -232,7 +232,7 @@ const char* const AnkiNotes =
     "Tr4w!mZ0aa\tBasic (and reversed card)\tThai::Tiere\tไก่\tHuhn &amp; Hahn\t<div>chicken</div>\t\n";
 
 TEST(LessonImport, AnkiNotesInPlainText) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   fs::create_directories("collection.media");
   sox("-n -r 44100 -c 2 collection.media/maew.ogg synth 0.4 sine 600");
   writeFile("export.txt", AnkiNotes);
@@ -262,7 +262,7 @@ TEST(LessonImport, AnkiNotesInPlainText) {
 }
 
 TEST(LessonImport, AnkiNotesWithColumnNamesAndASoundField) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   sox("-n -r 11025 -b 8 -e unsigned-integer -c 1 nok.wav synth 0.1 sine 500");
   writeFile("birds.txt",
             "#separator:Semicolon\n#columns:Thai;German;Audio;Tags;Picture\n#tags column:4\n#deck:Vögel\n"
@@ -301,7 +301,7 @@ TEST(LessonImport, CsvAndTsvWithAHeaderRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     fs::create_directories("list/clips");
     sox("-n -r 16000 -b 16 -c 1 list/clips/naam.wav synth 0.3 sine 350");
     writeFile(c.file, c.table);
@@ -341,7 +341,7 @@ TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     writeFile(c.file, c.content);
     std::vector<std::string> args = {"import", c.file, "--out", ".", "--number", "2", "--no-sound"};
     args.insert(args.end(), c.options.begin(), c.options.end());
@@ -354,7 +354,7 @@ TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
 }
 
 TEST(LessonImport, NoSoundWritesTheRecordsOnly) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   writeFile("a.csv", "thai,de_word,sound\nก,Huhn,missing.mp3\n");
   writeFile("001.INX", "old");
   writeFile("001.SND", "old");
@@ -384,7 +384,7 @@ std::string kvtmlList(const std::vector<std::string>& sounds) {
 }
 
 TEST(LessonImport, LongKvtmlListWithSoundFillsSeveralLessons) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   fs::create_directory("sounds");
   // 120 words, each with a clip of its own in one of the forms other trainers keep: compressed
   // (Ogg Vorbis, FLAC, MP3), a CD-quality wave too large for a clip, and small waves that fit.
@@ -497,7 +497,7 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
-    core::testing::TempDir dir;
+    fixture::TempDir dir;
     sox("-n -r 22050 -c 1 long.ogg synth 4 sine 440");
     writeFile("junk.mp3", "no sound at all, just text");
     fs::create_directory("out");
@@ -516,7 +516,7 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
 }
 
 TEST(LessonImport, RefusesAClipWhenSoxIsMissing) {
-  core::testing::TempDir dir;
+  fixture::TempDir dir;
   sox("-n -r 22050 -c 1 a.mp3 synth 0.2 sine 440");
   writeFile("w.csv", "thai,de_word,sound\nก,Huhn,a.mp3\n");
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
