@@ -59,7 +59,8 @@ void HeadlessServices::addControl(int n, int id, ControlKind kind, const std::st
 std::vector<keyboard::ControlView> HeadlessServices::views(const Window& w) const {
   std::vector<keyboard::ControlView> v;
   for (const Control& c : w.controls)
-    v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow >= 0});
+    v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow,
+                 static_cast<int>(c.state.rows.size()), keyboard::lastFilledRow(c.state.rows)});
   return v;
 }
 
@@ -324,12 +325,9 @@ bool HeadlessServices::key(const std::string& name) {
     case keyboard::Act::ListCommand:
       command(*w, w->controls[a.index], Notify::Click);
       break;
-    case keyboard::Act::MoveRow: {
-      Control& list = w->controls[a.index];
-      const int rows = static_cast<int>(list.state.rows.size());
-      if (rows > 0) list.selectedRow = std::clamp(list.selectedRow + a.step, 0, rows - 1);
+    case keyboard::Act::SelectRow:
+      w->controls[a.index].selectedRow = a.row;
       break;
-    }
     case keyboard::Act::ToControl:
       // A blank is typed into the field; the arrows only move its caret.
       if (key->key == keyboard::Key::Space) typeInto(*w, a.index, " ");

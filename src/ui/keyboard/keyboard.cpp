@@ -5,6 +5,12 @@
 
 namespace ui::keyboard {
 
+int lastFilledRow(const std::vector<std::string>& rows) {
+  for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i)
+    if (rows[i].find_first_not_of(' ') != std::string::npos) return i;
+  return -1;
+}
+
 bool takesFocus(const ControlView& c) {
   return c.enabled && c.kind != ControlKind::Static && c.kind != ControlKind::Group;
 }
@@ -21,7 +27,8 @@ std::optional<KeyPress> keyNamed(const std::string& name) {
   static const std::pair<const char*, Key> keys[] = {{"Escape", Key::Escape}, {"Enter", Key::Enter},
                                                      {"Space", Key::Space},   {"Tab", Key::Tab},
                                                      {"Backtab", Key::Backtab}, {"Up", Key::Up},
-                                                     {"Down", Key::Down}};
+                                                     {"Down", Key::Down},     {"Home", Key::Home},
+                                                     {"End", Key::End}};
   for (const auto& [keyName, key] : keys)
     if (name == keyName) return KeyPress{key};
   if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0 && name[4] > ' ' && name[4] < 127)
@@ -67,6 +74,21 @@ int mnemonicOf(const std::vector<ControlView>& controls, char letter) {
 
 bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::Picture; }
 
+// The row a list's arrow, Home or End key selects; nothing when the list has no rows. Without
+// a selection the arrows start at the top. End goes to the last row that says something:
+// the lesson list keeps blank rows for the lessons that do not exist, and a learner who
+// presses End wants the last lesson, not row 255.
+Action selectRow(const ControlView& list, int index, Key key) {
+  if (list.rowCount <= 0) return {};
+  const int last = list.rowCount - 1;
+  switch (key) {
+    case Key::Home: return {Act::SelectRow, index, 0};
+    case Key::End: return {Act::SelectRow, index, list.lastFilledRow >= 0 ? list.lastFilledRow : last};
+    case Key::Up: return {Act::SelectRow, index, std::clamp(list.selectedRow - 1, 0, last)};
+    default: return {Act::SelectRow, index, std::clamp(list.selectedRow + 1, 0, last)};
+  }
+}
+
 }  // namespace
 
 Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress key) {
@@ -87,7 +109,7 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
   switch (key.key) {
     case Key::Enter:
       if (isButton(c.kind)) return {Act::Press, focus};
-      if (c.kind == ControlKind::List && c.rowSelected) return {Act::ListCommand, focus};
+      if (c.kind == ControlKind::List && c.selectedRow >= 0) return {Act::ListCommand, focus};
       return {};
     case Key::Space:
       if (isButton(c.kind) || c.kind == ControlKind::Radio) return {Act::Press, focus};
@@ -97,13 +119,18 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
     case Key::Down: {
       const int step = key.key == Key::Down ? 1 : -1;
       if (c.kind == ControlKind::Edit) return {Act::ToControl, focus};
-      if (c.kind == ControlKind::List) return {Act::MoveRow, focus, step};
+      if (c.kind == ControlKind::List) return selectRow(c, focus, key.key);
       if (c.kind == ControlKind::Radio) {
         const int to = nextOption(controls, focus, step);
         return to >= 0 ? Action{Act::Press, to} : Action{};
       }
       return {};
     }
+    case Key::Home:
+    case Key::End:
+      if (c.kind == ControlKind::Edit) return {Act::ToControl, focus};
+      if (c.kind == ControlKind::List) return selectRow(c, focus, key.key);
+      return {};
     default:
       return {};
   }

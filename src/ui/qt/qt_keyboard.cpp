@@ -24,6 +24,8 @@ std::optional<KeyPress> rulesKey(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_Space && !mods) return KeyPress{Key::Space};
   if (key == Qt::Key_Up || key == Qt::Key_Left) return KeyPress{Key::Up};
   if (key == Qt::Key_Down || key == Qt::Key_Right) return KeyPress{Key::Down};
+  if (key == Qt::Key_Home && !mods) return KeyPress{Key::Home};
+  if (key == Qt::Key_End && !mods) return KeyPress{Key::End};
   return std::nullopt;
 }
 
@@ -36,6 +38,8 @@ QtKeyPress qtKeyFor(const KeyPress& key) {
     case Key::Backtab: return {Qt::Key_Backtab, Qt::ShiftModifier};
     case Key::Up: return {Qt::Key_Up};
     case Key::Down: return {Qt::Key_Down};
+    case Key::Home: return {Qt::Key_Home};
+    case Key::End: return {Qt::Key_End};
     case Key::Mnemonic: return {std::toupper(static_cast<unsigned char>(key.letter)), Qt::AltModifier};
   }
   return {};

@@ -634,9 +634,13 @@ int QtServices::focusIndex(const Window& w) const {
 std::vector<keyboard::ControlView> QtServices::views(const Window& w) const {
   std::vector<keyboard::ControlView> v;
   for (const Control& c : w.controls) {
-    const bool rowSelected =
-        c.kind == ControlKind::List && !static_cast<QListWidget*>(c.widget)->selectedItems().isEmpty();
-    v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, rowSelected});
+    int selected = -1;
+    if (c.kind == ControlKind::List) {
+      auto* list = static_cast<QListWidget*>(c.widget);
+      if (!list->selectedItems().isEmpty()) selected = list->row(list->selectedItems().first());
+    }
+    v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, selected, static_cast<int>(c.rows.size()),
+                 keyboard::lastFilledRow(c.rows)});
   }
   return v;
 }
@@ -664,14 +668,10 @@ bool QtServices::handleKey(Window& w, QKeyEvent* k) {
     case keyboard::Act::ListCommand:
       queue(w, c->id, EventKind::Command, Notify::Click);
       return true;
-    case keyboard::Act::MoveRow: {
+    case keyboard::Act::SelectRow: {
       auto* list = static_cast<QListWidget*>(c->widget);
-      const int rows = list->count();
-      if (rows > 0) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        const int row = selected.isEmpty() ? -1 : list->row(selected.first());
-        list->setCurrentRow(std::clamp(row + a.step, 0, rows - 1));
-      }
+      list->setCurrentRow(a.row);
+      list->scrollToItem(list->item(a.row));
       return true;
     }
     case keyboard::Act::ToControl:
