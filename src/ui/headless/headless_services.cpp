@@ -259,6 +259,13 @@ bool HeadlessServices::type(int id, const std::string& bytes) {
   return true;
 }
 
+bool HeadlessServices::typeKeys(const std::string& bytes) {
+  Window* w = active();
+  if (!w || w->focus < 0 || w->controls[w->focus].state.kind != ControlKind::Edit) return false;
+  typeInto(*w, w->focus, bytes);
+  return true;
+}
+
 bool HeadlessServices::paste(int id, const std::string& bytes) {
   Window* w = active();
   if (!w) return false;
