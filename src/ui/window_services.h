@@ -115,6 +115,12 @@ class WindowServices {
     if (trace_) trace_->line(line);
   }
 
+  // Thai typing on a keyboard that gives Latin letters: while on, what is typed into an edit
+  // field in the Thai font is read by the Kedmanee layout (keyboard::kedmanee). Off unless
+  // the user asks for it.
+  void setKedmaneeTyping(bool on) { kedmaneeTyping_ = on; }
+  bool kedmaneeTyping() const { return kedmaneeTyping_; }
+
   // The screen size in pixels.
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
@@ -220,6 +226,7 @@ class WindowServices {
 
  private:
   core::Trace* trace_ = nullptr;
+  bool kedmaneeTyping_ = false;
 };
 
 }  // namespace ui

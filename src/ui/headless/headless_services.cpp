@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/codepage.h"
+
 namespace ui {
 
 HeadlessServices::Window* HeadlessServices::window(int n) {
@@ -188,6 +190,23 @@ WindowState HeadlessServices::windowState(int n) const {
 
 // --- what the user does ---
 
+namespace {
+
+// A byte typed into a field in the Thai font, read by the Kedmanee layout: the layout's
+// character in the Thai code page. Bytes above ASCII are Thai already.
+char kedmaneeByte(char typed) {
+  if (static_cast<unsigned char>(typed) >= 0x80) return typed;
+  const char32_t c = keyboard::kedmanee(static_cast<unsigned char>(typed));
+  if (c < 0x80) return static_cast<char>(c);
+  // The layout gives only Thai letters beyond ASCII, three bytes each in UTF-8.
+  const std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                            static_cast<char>(0x80 | (c & 0x3F))};
+  const std::string bytes = core::fromUtf8(utf8, core::CodePage::Thai);
+  return bytes.size() == 1 ? bytes[0] : typed;
+}
+
+}  // namespace
+
 int HeadlessServices::activeWindow() const { return shownOrder_.empty() ? 0 : shownOrder_.back(); }
 
 HeadlessServices::Window* HeadlessServices::active() { return window(activeWindow()); }
@@ -239,8 +258,9 @@ bool HeadlessServices::click(int id) {
 }
 
 void HeadlessServices::typeInto(Window& w, int index, const std::string& bytes) {
-  for (char ch : bytes) {
+  for (char typed : bytes) {
     Control& c = w.controls[index];
+    const char ch = c.state.font == FontId::Thai && kedmaneeTyping() ? kedmaneeByte(typed) : typed;
     // A full field takes no more; nothing changed, nothing is reported.
     if (static_cast<int>(c.state.text.size()) >= capacity(c)) continue;
     c.state.text += ch;

@@ -71,6 +71,12 @@ struct Action {
 // focus is the index of the focused control, or -1.
 Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress key);
 
+// Thai typing on a keyboard that gives Latin letters: the character the standard Thai
+// Kedmanee layout has on the key that gives `typed` on a US keyboard, both levels (a small
+// letter and its capital are the two levels of one key); every other character as it is, so
+// keys typed with a Thai layout, and blanks, arrive unchanged.
+char32_t kedmanee(char32_t typed);
+
 // What an edit field keeps. The program may limit its characters (setTextLimit); without a
 // limit the field takes what the widget takes. A field that does not scroll sideways takes
 // only what fits its width.

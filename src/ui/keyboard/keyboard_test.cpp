@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace ui::keyboard {
 namespace {
 
@@ -146,6 +148,25 @@ TEST(Keyboard, TheLessonListFromTheKeyboard) {
   EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, end), Action{}) << "no rows";
   EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, down), Action{}) << "no rows";
   EXPECT_EQ(actionFor({v(K::Edit, true)}, 0, KeyPress{Key::Home}), (Action{Act::ToControl, 0})) << "caret";
+}
+
+// Every printable key of a US keyboard, both levels, gives a character of its own, and every
+// Thai consonant can be typed; spot checks from the layout's chart, and what a Thai layout or
+// the space bar gives arrives as it is.
+TEST(Keyboard, KedmaneeLayout) {
+  std::set<char32_t> given;
+  for (char32_t c = 0x21; c < 0x7F; ++c) given.insert(kedmanee(c));
+  EXPECT_EQ(given.size(), 94u);
+  for (char32_t consonant = 0x0E01; consonant <= 0x0E2E; ++consonant)
+    EXPECT_EQ(given.count(consonant), 1u) << std::hex << static_cast<unsigned>(consonant);
+  const std::pair<char32_t, char32_t> chart[] = {
+      {'d', U'\u0E01'}, {'-', U'\u0E02'}, {'8', U'\u0E04'}, {'c', U'\u0E41'}, {'C', U'\u0E09'}, {',', U'\u0E21'},
+      {'j', U'\u0E48'}, {'h', U'\u0E49'}, {'U', U'\u0E4A'}, {'J', U'\u0E4B'}, {']', U'\u0E25'}, {'^', U'\u0E39'},
+      {'q', U'\u0E46'}, {'Q', U'\u0E50'}, {'&', U'\u0E3F'}, {'\\', U'\u0E03'}, {'|', U'\u0E05'}, {'W', U'"'},
+      {'2', U'/'},     {'`', U'_'},     {'Z', U'('},     {'M', U'?'},
+      {U'\u0E01', U'\u0E01'}, {' ', U' '}, {U'\u00E4', U'\u00E4'},
+  };
+  for (const auto& [typed, thai] : chart) EXPECT_EQ(kedmanee(typed), thai) << std::hex << static_cast<unsigned>(typed);
 }
 
 TEST(Keyboard, KeyNames) {

@@ -680,6 +680,22 @@ bool QtServices::handleKey(Window& w, QKeyEvent* k) {
   return true;
 }
 
+bool QtServices::retypeInThai(Control& c, QKeyEvent* k) {
+  if (!kedmaneeTyping() || retyping_ || c.kind != ControlKind::Edit || c.font != FontId::Thai) return false;
+  // xcb and Wayland report the key's place as its X key code; the scripted input does not.
+  const QString platform = QGuiApplication::platformName();
+  const unsigned place = platform == "xcb" || platform.startsWith("wayland") ? k->nativeScanCode() : 0;
+  const QString thai = kedmaneeText(k->text(), k->modifiers(), place);
+  if (thai.isEmpty() || thai == k->text()) return false;
+  // The field takes the Thai letter as if the key had typed it: its limit holds, and the
+  // change is reported as the user's.
+  QKeyEvent retyped(QEvent::KeyPress, k->key(), k->modifiers(), thai, k->isAutoRepeat());
+  retyping_ = true;
+  QCoreApplication::sendEvent(c.widget, &retyped);
+  retyping_ = false;
+  return true;
+}
+
 bool QtServices::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
@@ -711,6 +727,10 @@ bool QtServices::eventFilter(QObject* watched, QEvent* event) {
     return true;  // no control acts on a key's release
   }
   if (watched != w->widget.get() && index < 0) return false;
+  if (index >= 0 && retypeInThai(w->controls[index], k)) {
+    event->accept();
+    return true;
+  }
   if (handleKey(*w, k)) {
     event->accept();
     return true;

@@ -138,6 +138,9 @@ class QtServices : public QObject, public WindowServices {
   std::vector<keyboard::ControlView> views(const Window& w) const;
   // A key press in window w, as the keyboard rules see it; false leaves it to the widget.
   bool handleKey(Window& w, QKeyEvent* key);
+  // A key typed into a field in the Thai font while Kedmanee typing is on, sent on as the
+  // Thai letter of its key; false when it types nothing to change.
+  bool retypeInThai(Control& c, QKeyEvent* key);
   void activate(Window& w);
   // Under a window manager: until the newly shown window stands framed at outer.
   void waitForFrame(QWidget& widget, const QRect& outer, QMargins placedWith);
@@ -153,6 +156,7 @@ class QtServices : public QObject, public WindowServices {
   std::function<bool()> idle_;
   std::function<void(QAbstractButton*)> answerAlert_;
   int quiet_ = 0;
+  bool retyping_ = false;  // the Thai letter of a key is on its way to the field
 };
 
 // The offscreen platform's description of one w x h screen without window frames.
