@@ -42,6 +42,7 @@ void openLessonChoice(program::Program& p) {
   // from the cancel button reaches it, the arrows, Home and End pick a row, Enter chooses.
   p.ui.addControl(LessonChoiceWindow, LessonList, ui::ControlKind::List, "", l.list, true);
   p.ui.addControl(LessonChoiceWindow, CancelButton, ui::ControlKind::Button, p.texts.txtCancel, l.cancel, true);
+  p.ui.setSpokenName(LessonChoiceWindow, LessonList, texts::spokenText(p.texts.txtSayLessonList));
   for (int n = 1; n <= LessonCount; ++n) p.ui.appendRow(LessonChoiceWindow, LessonList, p.LessonTitles[n]);
   p.ui.showWindow(LessonChoiceWindow);
   // The window still opens with the focus on the cancel button, as it always has: Enter and

@@ -84,6 +84,15 @@ const LanguageText languageTexts[] = {
     {&InterfaceTexts::txtRebuildIndex, {"Index neu erstellen", "faire data lexicon", "make dictonarydata", "woordenboekdata samenstellen"}},
     {&InterfaceTexts::txtIndexBuilding, {"       Index für Wörterbuch wird erstellt", "         data du lexicon en preparation", "          dictonary under construction", "    woordenboek wordt nu samengesteld"}},
     {&InterfaceTexts::txtPleaseWait, {"                         Bitte warten !", "                        attendre s.v.p.", "                         please wait", "                        wachten a.u.b."}},
+    {&InterfaceTexts::txtSayPreviousPage, {"vorige Seite", "page précédente", "previous page", "vorige pagina"}},
+    {&InterfaceTexts::txtSayNextPage, {"nächste Seite", "page suivante", "next page", "volgende pagina"}},
+    {&InterfaceTexts::txtSayNextQuestion, {"nächste Frage", "question suivante", "next question", "volgende vraag"}},
+    {&InterfaceTexts::txtSayNumberDown, {"eins weniger", "un de moins", "one less", "een minder"}},
+    {&InterfaceTexts::txtSayNumberUp, {"eins mehr", "un de plus", "one more", "een meer"}},
+    {&InterfaceTexts::txtSayRight, {"richtig", "correct", "correct", "juist"}},
+    {&InterfaceTexts::txtSayWrong, {"falsch", "faux", "wrong", "fout"}},
+    {&InterfaceTexts::txtSayOpenQuestion, {"offene Frage", "question ouverte", "open question", "open vraag"}},
+    {&InterfaceTexts::txtSayLessonList, {"Lektionen", "leçons", "lessons", "lessen"}},
     {&InterfaceTexts::txtQuizLoadLesson, {}, &InterfaceTexts::txtLoadLesson},
     {&InterfaceTexts::txtQuizLessonLabel, {}, &InterfaceTexts::txtLessonLabel},
     {&InterfaceTexts::txtResultRemark, {}, &InterfaceTexts::txtRemarkLabel},
@@ -108,5 +117,7 @@ void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage) {
   t.txtDirNativeThai = t.txtLanguageName + "/Thai";
   t.txtDirThaiNative = "Thai/" + t.txtLanguageName;
 }
+
+std::string spokenText(const std::string& text) { return core::toUtf8(text, core::CodePage::Western); }
 
 }  // namespace texts

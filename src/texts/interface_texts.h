@@ -24,6 +24,9 @@ struct InterfaceTexts {
       txtDictionaryTitle, txtSearchLabel, txtSearchNative, txtSearchPhonetic, txtSearchThai,
       txtResultNative, txtResultPhonetic, txtResultThai, txtResultRemark, txtDictSpeak,
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
+  // Not shown: what a screen reader says for controls whose caption does not say it.
+  std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
+      txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;
   // Derived from txtLanguageName.
   std::string txtDirNativeThai, txtDirThaiNative;
 };
@@ -37,5 +40,8 @@ std::vector<TextKey> languageDependentKeys();
 // direction captions made from the language name. An unknown code leaves every
 // language-dependent text as it was.
 void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage);
+
+// An interface text as a screen reader is given it (UTF-8).
+std::string spokenText(const std::string& text);
 
 }  // namespace texts

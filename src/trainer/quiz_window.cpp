@@ -24,6 +24,12 @@ void writeAnswers(program::Program& p) {
   for (int k = 1; k <= 8; ++k) writeSide(p, QuizWindow, FirstAnswer - 1 + k, lowerSide(p), p.AnswerSlots[k]);
 }
 
+// The picture field shows the state of the question; a screen reader says it in words.
+void showPicture(program::Program& p, const std::string& picture, const std::string& state) {
+  p.ui.setSpokenName(QuizWindow, PictureField, texts::spokenText(state));
+  p.ui.showPicture(QuizWindow, PictureField, picture);
+}
+
 void showCount(program::Program& p, int field, int count) { p.ui.setText(QuizWindow, field, std::to_string(count)); }
 
 void leaveFor(program::Program& p, const std::string& command, program::Opener next) {
@@ -84,6 +90,7 @@ void openQuizWindow(program::Program& p) {
   p.ui.fillBackdrop();
   p.ui.createWindow(QuizWindow, t.txtQuizTitle, quizWindowRect(p.W, p.H));
   p.ui.addControls(QuizWindow, rows);
+  p.ui.setSpokenName(QuizWindow, SkipButton, texts::spokenText(p.texts.txtSayNextQuestion));
   p.ui.showWindow(QuizWindow);
   // Pictures from an earlier opening are let go; the files are looked at anew.
   p.WrongPicture = loadPicture("FALSCH.BMP");
@@ -91,7 +98,7 @@ void openQuizWindow(program::Program& p) {
   p.EmptyPicture = loadPicture("LEER.BMP");
   p.ui.setText(QuizWindow, RightCountField, "0");
   p.ui.setText(QuizWindow, WrongCountField, "0");
-  p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+  showPicture(p, p.EmptyPicture, p.texts.txtSayOpenQuestion);
   // The question and the answers get their fonts from applyQuizFonts; the picture field none.
   for (const ui::ControlRow& r : rows) {
     const bool byQuizFonts = r.id == QuestionButton || (r.id >= FirstAnswer && r.id <= LastAnswer);
@@ -158,7 +165,7 @@ void judgeAnswer(program::Program& p, int button) {
     ++p.WrongCount;
     p.DoneMarks[p.QuestionEntry] = false;
     showCount(p, WrongCountField, p.WrongCount);
-    p.ui.showPicture(QuizWindow, PictureField, p.WrongPicture);
+    showPicture(p, p.WrongPicture, p.texts.txtSayWrong);
     return;
   }
   if (p.SolutionShownEntry == p.QuestionEntry) {
@@ -168,7 +175,7 @@ void judgeAnswer(program::Program& p, int button) {
   } else {
     ++p.RightCount;
     showCount(p, RightCountField, p.RightCount);
-    p.ui.showPicture(QuizWindow, PictureField, p.RightPicture);
+    showPicture(p, p.RightPicture, p.texts.txtSayRight);
     p.ui.pause(RightAnswerPauseMs);
   }
   if (p.RightCount == p.entryCount) {
@@ -179,7 +186,7 @@ void judgeAnswer(program::Program& p, int button) {
     p.ui.setText(QuizWindow, WrongCountField, "0");
     p.DoneMarks.fill(false);
   }
-  p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+  showPicture(p, p.EmptyPicture, p.texts.txtSayOpenQuestion);
   nextQuestion(p);
 }
 
@@ -201,7 +208,7 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
     case SkipButton:
       // A skipped question stays in the pool.
       p.DoneMarks[p.QuestionEntry] = false;
-      p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+      showPicture(p, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       nextQuestion(p);
       p.ui.setFocus(QuizWindow, QuestionButton);
       break;
@@ -222,7 +229,7 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
     case SolutionButton:
       // The focus frame marks the right answer.
       p.SolutionShownEntry = p.QuestionEntry;
-      p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+      showPicture(p, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       p.ui.setFocus(QuizWindow, p.CorrectButton);
       break;
     case LoadLesson: leaveFor(p, program::CmdChooseForQuiz, p.open.lessonChoice); break;

@@ -95,6 +95,7 @@ struct ControlState {
   bool checked = false, focused = false, disabled = false;
   std::string text;               // program bytes
   std::vector<std::string> rows;  // list boxes only
+  std::string spokenName;         // what the program says it stands for (UTF-8), or ""
 };
 
 struct WindowState {
@@ -170,6 +171,11 @@ class WindowServices {
   virtual void appendRow(int window, int id, const std::string& text) = 0;
   virtual std::string selectedListText(int window, int id) const = 0;
   virtual void setFocus(int window, int id) = 0;
+  // What a screen reader says a control stands for where its caption does not say it (a word
+  // with its transcription, the state of the picture field), in UTF-8 because it may mix the
+  // Thai script with the interface language; "" gives the control its caption back. The
+  // names spoken are spokenName's (ui/spoken).
+  virtual void setSpokenName(int window, int id, const std::string& utf8) = 0;
   // Shows a picture file (a Windows bitmap) in a picture button; "" shows nothing.
   void showPicture(int window, int id, const std::string& file) {
     if (!isOpen(window)) return;

@@ -188,6 +188,10 @@ WindowState HeadlessServices::windowState(int n) const {
   return s;
 }
 
+void HeadlessServices::setSpokenName(int n, int id, const std::string& utf8) {
+  if (Control* c = control(n, id)) c->state.spokenName = utf8;
+}
+
 // --- what the user does ---
 
 namespace {

@@ -38,6 +38,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   void appendRow(int window, int id, const std::string& text) override;
   std::string selectedListText(int window, int id) const override;
   void setFocus(int window, int id) override;
+  void setSpokenName(int window, int id, const std::string& utf8) override;
   Event waitEvent() override;
   WindowState windowState(int n) const override;
 

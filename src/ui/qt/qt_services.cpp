@@ -26,6 +26,7 @@
 #include "core/codepage.h"
 #include "ui/qt/qt_fonts.h"
 #include "ui/qt/qt_keyboard.h"
+#include "ui/spoken/spoken_names.h"
 #include "ui/qt/qt_window_manager.h"
 
 namespace ui {
@@ -366,6 +367,7 @@ void QtServices::doShowWindow(int n) {
       if (m.isNull()) m = widget->windowHandle()->frameMargins();
       widget->setGeometry(outer.marginsRemoved(m));
     }
+    nameControls(n);
     for (Control& c : w->controls) c.widget->clearFocus();
     if (const int first = keyboard::firstTabStop(views(*w)); first >= 0)
       w->controls[first].widget->setFocus(Qt::OtherFocusReason);
@@ -425,9 +427,11 @@ void QtServices::setText(int n, int id, const std::string& text) {
     edit->setText(shownText(text, c->font));
     // The field keeps what fits its limit.
     keepCapacity(*c);
-    return;
+  } else {
+    render(*c);
   }
-  render(*c);
+  // A group's caption names the texts and fields inside it.
+  nameControls(n);
 }
 
 std::string QtServices::text(int n, int id) const {
@@ -444,6 +448,7 @@ void QtServices::setFont(int n, int id, FontId font) {
   // The same bytes stand for other characters in the other code page.
   render(*c);
   keepCapacity(*c);
+  nameControls(n);
 }
 
 void QtServices::setChecked(int n, int id, bool checked) {
@@ -506,6 +511,23 @@ void QtServices::setFocus(int n, int id) {
   if (!c || !c->widget->isEnabled()) return;
   Quiet quiet(*this);
   c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtServices::setSpokenName(int n, int id, const std::string& utf8) {
+  Control* c = control(n, id);
+  if (!c) return;
+  c->spokenName = utf8;
+  nameControls(n);
+}
+
+void QtServices::nameControls(int n) {
+  Window* w = window(n);
+  if (!w) return;
+  const WindowState state = windowState(n);
+  for (std::size_t i = 0; i < w->controls.size(); ++i) {
+    const QString name = QString::fromStdString(spokenName(state, i));
+    if (w->controls[i].widget->accessibleName() != name) w->controls[i].widget->setAccessibleName(name);
+  }
 }
 
 void QtServices::doShowPicture(int n, int id, const std::string& file) {
@@ -616,6 +638,7 @@ WindowState QtServices::windowState(int n) const {
     cs.disabled = !c.widget->isEnabled();
     cs.text = c.bytes;
     cs.rows = c.rows;
+    cs.spokenName = c.spokenName;
     s.controls.push_back(std::move(cs));
   }
   return s;
