@@ -56,9 +56,24 @@ class NumberedWindow : public QWidget {
 class OptionButton : public QRadioButton {
  public:
   using QRadioButton::QRadioButton;
+  // Called when the button is checked by other means than a click: the toggle action a
+  // screen reader offers, which checks it without a click.
+  std::function<void()> onChecked;
 
  protected:
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  void nextCheckState() override {
+    clicking_ = true;
+    QRadioButton::nextCheckState();
+    clicking_ = false;
+  }
+  void checkStateSet() override {
+    QRadioButton::checkStateSet();
+    if (!clicking_ && isChecked() && onChecked) onChecked();
+  }
+
+ private:
+  bool clicking_ = false;  // a click checks it, and reports itself
 };
 
 // The owner-drawn button with a border: a bitmap at the top left of its inside, one pixel
@@ -236,19 +251,25 @@ QWidget* QtServices::createWidget(int n, int id, ControlKind kind, QWidget* pare
     }
     case ControlKind::Radio: {
       auto* option = new OptionButton(parent);
-      QObject::connect(option, &QRadioButton::clicked, this, [this, n, id, reportClick] {
+      auto choose = [this, n, id, reportClick] {
         Window* self = window(n);
-        if (!self) return;
-        // The chosen option carries the only check mark of its window.
-        for (Control& other : self->controls) {
-          if (other.kind != ControlKind::Radio) continue;
-          auto* r = static_cast<QRadioButton*>(other.widget);
-          r->setAutoExclusive(false);
-          r->setChecked(other.id == id);
-          r->setAutoExclusive(true);
+        // The program's own check marks are no choice.
+        if (!self || quiet_) return;
+        {
+          // The chosen option carries the only check mark of its window.
+          Quiet quiet(*this);
+          for (Control& other : self->controls) {
+            if (other.kind != ControlKind::Radio) continue;
+            auto* r = static_cast<QRadioButton*>(other.widget);
+            r->setAutoExclusive(false);
+            r->setChecked(other.id == id);
+            r->setAutoExclusive(true);
+          }
         }
         reportClick();
-      });
+      };
+      QObject::connect(option, &QRadioButton::clicked, this, choose);
+      option->onChecked = choose;
       return option;
     }
     case ControlKind::Picture: {
