@@ -12,13 +12,12 @@
 // the texts inside the box.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,17 +32,16 @@
 
 #include "app/shell.h"
 #include "app/start_panel.h"
-#include "testing/temp_dir.h"
-#include "dictionary/dictionary_window.h"
 #include "core/text.h"
+#include "dictionary/dictionary_window.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
 #include "numbers/numbers_window.h"
 #include "numbers/time_window.h"
-#include "texts/interface_texts.h"
 #include "trainer/entry_sides.h"
 #include "trainer/learn_window.h"
 #include "trainer/quiz_window.h"
+#include "testing/temp_dir.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "ui/qt/qt_test_application.h"
@@ -294,8 +292,8 @@ struct TextFit : ::testing::TestWithParam<std::string> {
   // The lessons of the lesson choice, by row; the choice window stays open.
   int lessonRows() {
     int rows = 0;
-    for (const std::string& row : run.services.windowState(lessons::LessonChoiceWindow).controls.at(0).rows)
-      rows += row.empty() ? 0 : 1;
+    const ui::WindowState choice = run.services.windowState(lessons::LessonChoiceWindow);
+    for (const std::string& row : choice.controls.at(0).rows) rows += row.empty() ? 0 : 1;
     return rows;
   }
   void forEachLesson(int button, int loadLesson, const std::function<void(int)>& inLesson) {

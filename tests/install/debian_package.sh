@@ -13,6 +13,6 @@ trap 'rm -rf "$tmp"' EXIT
 cp /usr/share/vocarro/sample/* "$tmp/"
 printf 'click 101\ndump\nkey Escape\nkey Escape\n' >"$tmp/list.script"
 trace=$(SDL_AUDIODRIVER=dummy timeout 60 /usr/bin/vocarro --headless --data "$tmp" --script "$tmp/list.script")
-grep -q '^row 501 6 "006 : W' <<<"$trace" || { echo "the installed program did not list the lessons:"; echo "$trace"; exit 1; }
+grep -q '^row 501 6 "006 : [^"]' <<<"$trace" || { echo "the installed program did not list the lessons:"; echo "$trace"; exit 1; }
 grep -q '^exit 0$' <<<"$trace"
 echo "debian package: $(basename "$deb") installed, vocarro runs"

@@ -363,8 +363,15 @@ void QtServices::activate(Window& w) {
   w.widget->activateWindow();
   // Let the activation arrive now, so the focus the program set is the focus the user
   // meets; the user's input stays queued. Called outside Quiet: a close request that
-  // arrives here is the user's.
+  // arrives here is the user's. The X server (or its window manager) answers in its own
+  // time, so on a real display wait for it, briefly.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (QGuiApplication::platformName() != "offscreen") {
+    QElapsedTimer waited;
+    waited.start();
+    while (!w.widget->isActiveWindow() && waited.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
   // The focused control shows its focus frame from the start, not only after a Tab, so the
   // user sees what Enter and Space will press. Activation clears it, hence afterwards.
   w.widget->setAttribute(Qt::WA_KeyboardFocusChange);
@@ -600,9 +607,10 @@ void QtServices::doShowProgress(const std::vector<std::string>& lines) {
   Quiet quiet(*this);
   QStringList text;
   for (const std::string& line : lines) text << shownText(line, FontId::System);
-  // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop.
+  // A thin-bordered notice without caption, 300 x 100, about the middle of the backdrop. A
+  // tool window: window managers keep it above the backdrop and out of the taskbar.
   progress_ =
-      std::make_unique<QLabel>(backdrop_.get(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+      std::make_unique<QLabel>(backdrop_.get(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   progress_->setFrameStyle(QFrame::Box | QFrame::Plain);
   progress_->setLineWidth(1);
   progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
