@@ -11,7 +11,8 @@ control must expose the role of its kind and a name to speak; the names that car
 are checked: a word button's Thai script with its transcription, the picture field's state,
 the counters with their caption, and the names in the interface language. Buttons are
 pressed through AT-SPI's action interface, as a screen reader does; the lesson is chosen
-with real keys (Tab, Down, Enter). Everything started here is ended here.
+with real keys (Tab, Down, Enter), and a Thai word is typed into the dictionary with real keys
+of a US keyboard under --thai-keys. Everything started here is ended here.
 """
 import os
 import re
@@ -98,7 +99,7 @@ import pyatspi  # noqa: E402  (it connects to the bus named in the environment)
 
 trace = open(os.path.join(work, "trace"), "w")
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", SDL_AUDIODRIVER="dummy")
-program = started([vocarro, "--platform", "xcb", "--trace", "--seed", "7", "--data", work], stdout=trace,
+program = started([vocarro, "--platform", "xcb", "--trace", "--seed", "7", "--thai-keys", "--data", work], stdout=trace,
                   stderr=subprocess.DEVNULL, env=env)
 processes.append(program)
 
@@ -262,6 +263,20 @@ wait_for(r"^open 8 ")
 wait_for(r"^progress end")
 _, c = check_window("Vocarro212 (Wörterbuch)", "click 105", {
     804: "Suchbegriff", 801: "Deutsch", 806: "Deutsch", 810: "Thaischrift", 821: "Sprachausgabe"})
+# The Thai script search, typed with real keys of a US keyboard under --thai-keys: c , j are
+# แ ม ่ on a Thai Kedmanee keyboard. The field and the result field say the Thai word.
+press(c[803])
+time.sleep(0.5)
+keys("c", "comma", "j")
+for _ in range(100):
+    if c[804].queryText().getText(0, -1) == "แม่":
+        break
+    time.sleep(0.05)
+typed = c[804].queryText().getText(0, -1)
+if typed != "แม่":
+    fail(f"dictionary: c , j typed {typed!r} into the Thai search, not 'แม่'")
+if not re.fullmatch(r"Thaischrift: แม่.*", c[810].name):
+    fail(f"dictionary: the Thai result field says {c[810].name!r}")
 press(c[2])
 wait_for(r"^close 8")
 
