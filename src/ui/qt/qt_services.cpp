@@ -26,8 +26,8 @@
 #include "core/codepage.h"
 #include "ui/qt/qt_fonts.h"
 #include "ui/qt/qt_keyboard.h"
-#include "ui/spoken/spoken_names.h"
 #include "ui/qt/qt_window_manager.h"
+#include "ui/spoken/spoken_names.h"
 
 namespace ui {
 namespace {
