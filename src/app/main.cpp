@@ -123,6 +123,7 @@ void onInterrupt(int) {
   runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
   if (script || o.trace) services.setTrace(&trace);
+  services.setKedmaneeTyping(o.thaiKeys);
   if (script) {
     runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, input, trace);
     runner->attach();

@@ -23,6 +23,8 @@ const char* const UsageText =
     "  --today YYYY-MM-DD  take this day as today for what is due for review\n"
     "  --script FILE       play a scenario script and print its trace (see docs/scenarios.md)\n"
     "  --trace             print the trace of what you do, as --script prints it\n"
+    "  --thai-keys         type Thai on a keyboard that gives Latin letters: in a field for\n"
+    "                      Thai script the keys give what the Thai Kedmanee layout has there\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -80,6 +82,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       o.script = v;
     } else if (arg == "--windowed") {
       o.windowed = true;
+    } else if (arg == "--thai-keys") {
+      o.thaiKeys = true;
     } else if (arg == "--trace") {
       o.trace = true;
     } else if (arg == "--data") {

@@ -17,6 +17,7 @@ struct Options {
   std::string dataFolder;  // --data DIR
   bool windowed = false;   // no screen-filling backdrop
   bool trace = false;      // print the trace of an unscripted run
+  bool thaiKeys = false;   // --thai-keys: Latin keys type Thai by the Kedmanee layout
   bool help = false, version = false;
 };
 

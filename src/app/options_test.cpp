@@ -26,9 +26,11 @@ TEST(Options, ScriptedRun) {
 }
 
 TEST(Options, DesktopOptions) {
-  const auto o = parse({"--data", "/tmp/lessons", "--windowed", "--platform", "xcb", "--trace"});
+  const auto o = parse({"--data", "/tmp/lessons", "--windowed", "--platform", "xcb", "--trace", "--thai-keys"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->trace);
+  EXPECT_TRUE(o->thaiKeys);
+  EXPECT_FALSE(parse({"--windowed"})->thaiKeys) << "off unless asked for";
   EXPECT_EQ(o->dataFolder, "/tmp/lessons");
   EXPECT_TRUE(o->windowed);
   EXPECT_EQ(o->platform, "xcb");

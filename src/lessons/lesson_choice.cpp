@@ -37,10 +37,16 @@ void openLessonChoice(program::Program& p) {
   const LessonChoiceLayout l = lessonChoiceLayout(p.W, p.H);
   p.ui.fillBackdrop();
   p.ui.createWindow(LessonChoiceWindow, p.texts.txtLessonChoiceTitle, l.window);
-  p.ui.addControl(LessonChoiceWindow, LessonList, ui::ControlKind::List, "", l.list, false);
+  // The list is a tab stop as well, so that a lesson can be chosen without a mouse: Tab
+  // from the cancel button reaches it, the arrows, Home and End pick a row, Enter chooses.
+  p.ui.addControl(LessonChoiceWindow, LessonList, ui::ControlKind::List, "", l.list, true);
   p.ui.addControl(LessonChoiceWindow, CancelButton, ui::ControlKind::Button, p.texts.txtCancel, l.cancel, true);
+  p.ui.setSpokenName(LessonChoiceWindow, LessonList, texts::spokenText(p.texts.txtSayLessonList));
   for (int n = 1; n <= LessonCount; ++n) p.ui.appendRow(LessonChoiceWindow, LessonList, p.LessonTitles[n]);
   p.ui.showWindow(LessonChoiceWindow);
+  // The window still opens with the focus on the cancel button, as it always has: Enter and
+  // Space at once cancel, and the list is one Tab away.
+  p.ui.setFocus(LessonChoiceWindow, CancelButton);
   p.ui.setFont(LessonChoiceWindow, LessonList, ui::FontId::Ui);
   p.ui.setFont(LessonChoiceWindow, CancelButton, ui::FontId::Ui);
 }

@@ -213,6 +213,40 @@ TEST_F(Choice, EnterChoosesTheSelectedRowAndArrowsOnlySelect) {
   EXPECT_EQ(p.LessonStem, "002");
 }
 
+// Without a mouse: the window opens on the cancel button, Tab reaches the list, End goes to
+// the last lesson (not the blank rows after it), Up and Home move, Enter chooses; Space and
+// Enter on the button at once still cancel.
+TEST_F(Choice, TheKeyboardAloneChoosesALesson) {
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string stem;  // "" for back to the start panel
+  } cases[] = {
+      {"Tab, End, Enter: the last lesson", {"Tab", "End", "Enter"}, "003"},
+      {"Backtab, End, Up, Enter", {"Backtab", "End", "Up", "Enter"}, "002"},
+      {"Tab, Down, Enter: the first lesson", {"Tab", "Down", "Enter"}, "001"},
+      {"Tab, End, Home, Enter", {"Tab", "End", "Home", "Enter"}, "001"},
+      {"Tab, End, Down, Enter: a blank row", {"Tab", "End", "Down", "Enter"}, ""},
+      {"Tab, Enter: no row yet, nothing happens; Tab, Enter cancels", {"Tab", "Enter", "Tab", "Enter"}, ""},
+      {"Enter at once cancels", {"Enter"}, ""},
+  };
+  for (const auto& c : cases) {
+    entered.clear();
+    open(program::CmdChooseForLearn);
+    for (const std::string& key : c.keys) ASSERT_TRUE(t.services.key(key)) << key;
+    handleAll();
+    EXPECT_FALSE(t.services.isOpen(LessonChoiceWindow)) << c.what;
+    if (c.stem.empty()) {
+      EXPECT_TRUE(entered.empty()) << c.what;
+      EXPECT_EQ(p.CommandWord, "") << c.what;
+      EXPECT_TRUE(t.services.isOpen(1)) << c.what;
+    } else {
+      EXPECT_EQ(entered, std::vector<std::string>{"learn lernen"}) << c.what;
+      EXPECT_EQ(p.LessonStem, c.stem) << c.what;
+    }
+  }
+}
+
 TEST_F(Choice, WithoutTheTrainerTheLessonLoadsAndTheStartPanelReturns) {
   p.open.learnMode = nullptr;
   open(program::CmdChooseForLearn);

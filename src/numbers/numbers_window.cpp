@@ -59,6 +59,8 @@ void openNumbersWindow(program::Program& p) {
       {ui::LeaveButton, ui::ControlKind::Button, t.txtExitButton, {speakX + speakW, rowY, randomW, h / 4}},
   };
   p.ui.addControls(NumbersWindow, rows);
+  p.ui.setSpokenName(NumbersWindow, StepDownButton, texts::spokenText(t.txtSayNumberDown));
+  p.ui.setSpokenName(NumbersWindow, StepUpButton, texts::spokenText(t.txtSayNumberUp));
   p.ui.setTextLimit(NumbersWindow, NumberField, FieldLimit);
   p.ui.showWindow(NumbersWindow);
   for (const ui::ControlRow& r : rows) p.ui.setFont(NumbersWindow, r.id, ui::FontId::Ui);

@@ -89,6 +89,15 @@ const LanguageText languageTexts[] = {
     {&InterfaceTexts::txtDueLabel, {" fällig : ", " à revoir : ", " due : ", " herhalen : "}},
     {&InterfaceTexts::txtLearnedLabel, {" gelernt : ", " appris : ", " learned : ", " geleerd : "}},
     {&InterfaceTexts::txtNothingDue, {"Zur Zeit ist keine Vokabel zum Wiederholen fällig", "aucun mot n'est à revoir pour le moment", "no word is due for review now", "er zijn nu geen woorden te herhalen"}},
+    {&InterfaceTexts::txtSayPreviousPage, {"vorige Seite", "page précédente", "previous page", "vorige pagina"}},
+    {&InterfaceTexts::txtSayNextPage, {"nächste Seite", "page suivante", "next page", "volgende pagina"}},
+    {&InterfaceTexts::txtSayNextQuestion, {"nächste Frage", "question suivante", "next question", "volgende vraag"}},
+    {&InterfaceTexts::txtSayNumberDown, {"eins weniger", "un de moins", "one less", "een minder"}},
+    {&InterfaceTexts::txtSayNumberUp, {"eins mehr", "un de plus", "one more", "een meer"}},
+    {&InterfaceTexts::txtSayRight, {"richtig", "correct", "correct", "juist"}},
+    {&InterfaceTexts::txtSayWrong, {"falsch", "faux", "wrong", "fout"}},
+    {&InterfaceTexts::txtSayOpenQuestion, {"offene Frage", "question ouverte", "open question", "open vraag"}},
+    {&InterfaceTexts::txtSayLessonList, {"Lektionen", "leçons", "lessons", "lessen"}},
     {&InterfaceTexts::txtQuizLoadLesson, {}, &InterfaceTexts::txtLoadLesson},
     {&InterfaceTexts::txtQuizLessonLabel, {}, &InterfaceTexts::txtLessonLabel},
     {&InterfaceTexts::txtResultRemark, {}, &InterfaceTexts::txtRemarkLabel},
@@ -113,5 +122,7 @@ void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage) {
   t.txtDirNativeThai = t.txtLanguageName + "/Thai";
   t.txtDirThaiNative = "Thai/" + t.txtLanguageName;
 }
+
+std::string spokenText(const std::string& text) { return core::toUtf8(text, core::CodePage::Western); }
 
 }  // namespace texts

@@ -26,6 +26,9 @@ struct InterfaceTexts {
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
   // The review of what is due, from all lessons.
   std::string txtReviewButton, txtReviewTitle, txtDueLabel, txtLearnedLabel, txtNothingDue;
+  // Not shown: what a screen reader says for controls whose caption does not say it.
+  std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
+      txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;
   // Derived from txtLanguageName.
   std::string txtDirNativeThai, txtDirThaiNative;
 };
@@ -39,5 +42,8 @@ std::vector<TextKey> languageDependentKeys();
 // direction captions made from the language name. An unknown code leaves every
 // language-dependent text as it was.
 void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage);
+
+// An interface text as a screen reader is given it (UTF-8).
+std::string spokenText(const std::string& text);
 
 }  // namespace texts

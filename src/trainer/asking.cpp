@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/files.h"
+#include "texts/interface_texts.h"
 #include "trainer/entry_sides.h"
 
 namespace trainer {
@@ -64,17 +65,24 @@ void openAskingWindow(program::Program& p, const AskingWindow& w, const std::str
   p.ui.fillBackdrop();
   p.ui.createWindow(w.number, title, askingLayout(p.W, p.H).window);
   p.ui.addControls(w.number, rows);
+  p.ui.setSpokenName(w.number, w.skipButton, texts::spokenText(p.texts.txtSayNextQuestion));
   p.ui.showWindow(w.number);
   // Pictures from an earlier opening are let go; the files are looked at anew.
   p.WrongPicture = loadPicture("FALSCH.BMP");
   p.RightPicture = loadPicture("RICHTIG.BMP");
   p.EmptyPicture = loadPicture("LEER.BMP");
-  p.ui.showPicture(w.number, w.pictureField, p.EmptyPicture);
+  showAskingPicture(p, w, p.EmptyPicture, p.texts.txtSayOpenQuestion);
   // The question and the answers get their fonts from applyAskingFonts; the picture field none.
   for (const ui::ControlRow& r : rows) {
     const bool asked = r.id == w.question || (r.id >= w.firstAnswer && r.id <= w.lastAnswer);
     if (!asked && r.id != w.pictureField) p.ui.setFont(w.number, r.id, ui::FontId::Ui);
   }
+}
+
+void showAskingPicture(program::Program& p, const AskingWindow& w, const std::string& picture,
+                       const std::string& state) {
+  p.ui.setSpokenName(w.number, w.pictureField, texts::spokenText(state));
+  p.ui.showPicture(w.number, w.pictureField, picture);
 }
 
 void applyAskingFonts(program::Program& p, const AskingWindow& w) {

@@ -21,6 +21,7 @@ struct AskingWindow {
   int question, firstAnswer, lastAnswer;  // the question button and the eight answer buttons
   int displayToggle, directionToggle;
   int lessonField, pictureField;
+  int skipButton;  // the next-question button, whose caption a screen reader cannot say
 };
 
 // Where the controls of the quiz window stand; the review window uses the same places.
@@ -48,6 +49,9 @@ std::string loadPicture(const std::string& file);
 // picture the interface font.
 void openAskingWindow(program::Program& p, const AskingWindow& w, const std::string& title,
                       const std::vector<ui::ControlRow>& rows);
+// Shows picture in the picture field; a screen reader says the question's state in words.
+void showAskingPicture(program::Program& p, const AskingWindow& w, const std::string& picture,
+                       const std::string& state);
 // The fonts of the question and the answers for the display mode and direction.
 void applyAskingFonts(program::Program& p, const AskingWindow& w);
 // Asks entry q (0: nothing to ask) of the loaded lesson: its answers are other entries of the

@@ -1,5 +1,8 @@
 #include "trainer/entry_sides.h"
 
+#include "core/codepage.h"
+#include "core/text.h"
+
 namespace trainer {
 
 namespace {
@@ -19,6 +22,20 @@ void writeLanguageField(program::Program& p, int window, int id, int e, Field fi
   p.ui.setText(window, id, entry ? (entry->*field)(group) : std::string());
 }
 
+// A screen reader says the Thai side as the Thai script and its transcription together,
+// whichever of them the control shows: a Thai voice reads the one, a learner's ear checks
+// the other.
+std::string spokenThai(const program::Program& p, int e) {
+  const lessons::LessonEntry* entry = entryAt(p, e);
+  if (!entry) return {};
+  std::string spoken = core::toUtf8(core::trim(entry->thaiScript()), core::CodePage::Thai);
+  const int group = lessons::languageGroup(p.UiLanguage);
+  const std::string phonetic = group >= 0 ? core::trim(entry->phonetic(group)) : std::string();
+  if (phonetic.empty()) return spoken;
+  const std::string said = core::toUtf8(phonetic, core::CodePage::Western);
+  return spoken.empty() ? said : spoken + " (" + said + ")";
+}
+
 }  // namespace
 
 Side upperSide(const program::Program& p) {
@@ -35,6 +52,7 @@ ui::FontId sideFont(const program::Program& p, Side side) {
 }
 
 void writeSide(program::Program& p, int window, int id, Side side, int e) {
+  p.ui.setSpokenName(window, id, side == Side::Thai ? spokenThai(p, e) : std::string());
   if (side == Side::Thai && showsThaiScript(p)) {
     // The Thai script is the same for every interface language.
     const lessons::LessonEntry* entry = entryAt(p, e);

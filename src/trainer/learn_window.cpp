@@ -103,6 +103,8 @@ void openLearnWindow(program::Program& p) {
   p.ui.fillBackdrop();
   p.ui.createWindow(LearnWindow, t.txtLearnTitle, learnWindowRect(p.W, p.H));
   p.ui.addControls(LearnWindow, rows);
+  p.ui.setSpokenName(LearnWindow, PreviousPage, texts::spokenText(t.txtSayPreviousPage));
+  p.ui.setSpokenName(LearnWindow, NextPage, texts::spokenText(t.txtSayNextPage));
   p.ui.showWindow(LearnWindow);
   // The word buttons and the translation field get their fonts from applyLearnFonts.
   for (const ui::ControlRow& r : rows)

@@ -87,6 +87,31 @@ TEST(LearnWindow, LayoutAt640x480) {
   }
 }
 
+// A screen reader hears each word button as the Thai script with its transcription, in
+// either display mode, an empty position by its group's caption, and the page buttons by
+// what they do; the translation field says the Thai side when the direction is reversed.
+TEST(LearnWindow, WhatAScreenReaderIsTold) {
+  using namespace learn;
+  Trainer t(10);
+  t.p.EntryOrder = "geordnet";
+  enter(t);
+  auto said = [&t](int id) { return t.control(LearnWindow, id).spokenName; };
+  auto thai = [](int e) { return entryText("thai", -1, e) + " (" + entryText("ph", German, e) + ")"; };
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(said(200 + k), thai(k)) << k;
+  EXPECT_EQ(said(PreviousPage), "vorige Seite");
+  EXPECT_EQ(said(NextPage), "nächste Seite");
+  t.click(handleLearnEvent, DisplayToggle);
+  ASSERT_EQ(word(t, 1), entryText("thai", -1, 1));
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(said(200 + k), thai(k)) << k;
+  t.click(handleLearnEvent, NextPage);
+  EXPECT_EQ(said(203), thai(10));
+  EXPECT_EQ(said(204), "") << "an empty position";
+  t.click(handleLearnEvent, DirectionToggle);
+  EXPECT_EQ(said(201), "");
+  t.click(handleLearnEvent, 201);
+  EXPECT_EQ(said(TranslationField), thai(8));
+}
+
 TEST(LearnWindow, PagingInLessonOrder) {
   const struct {
     int entries;

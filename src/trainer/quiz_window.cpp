@@ -12,8 +12,8 @@ using namespace quiz;
 
 namespace {
 
-constexpr AskingWindow Quiz{QuizWindow, QuestionButton, FirstAnswer, LastAnswer,
-                            DisplayToggle, DirectionToggle, LessonField, PictureField};
+constexpr AskingWindow Quiz{QuizWindow,    QuestionButton, FirstAnswer, LastAnswer,  DisplayToggle,
+                            DirectionToggle, LessonField, PictureField, SkipButton};
 
 void showCount(program::Program& p, int field, int count) { p.ui.setText(QuizWindow, field, std::to_string(count)); }
 
@@ -82,7 +82,7 @@ void judgeAnswer(program::Program& p, int button) {
     ++p.WrongCount;
     p.DoneMarks[p.QuestionEntry] = false;
     showCount(p, WrongCountField, p.WrongCount);
-    p.ui.showPicture(QuizWindow, PictureField, p.WrongPicture);
+    showAskingPicture(p, Quiz, p.WrongPicture, p.texts.txtSayWrong);
     return;
   }
   if (!counted) {
@@ -92,7 +92,7 @@ void judgeAnswer(program::Program& p, int button) {
   } else {
     ++p.RightCount;
     showCount(p, RightCountField, p.RightCount);
-    p.ui.showPicture(QuizWindow, PictureField, p.RightPicture);
+    showAskingPicture(p, Quiz, p.RightPicture, p.texts.txtSayRight);
     p.ui.pause(RightAnswerPauseMs);
   }
   if (p.RightCount == p.entryCount) {
@@ -103,7 +103,7 @@ void judgeAnswer(program::Program& p, int button) {
     p.ui.setText(QuizWindow, WrongCountField, "0");
     p.DoneMarks.fill(false);
   }
-  p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+  showAskingPicture(p, Quiz, p.EmptyPicture, p.texts.txtSayOpenQuestion);
   nextQuestion(p);
 }
 
@@ -125,7 +125,7 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
     case SkipButton:
       // A skipped question stays in the pool.
       p.DoneMarks[p.QuestionEntry] = false;
-      p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+      showAskingPicture(p, Quiz, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       nextQuestion(p);
       p.ui.setFocus(QuizWindow, QuestionButton);
       break;
@@ -135,7 +135,7 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
       // The focus frame marks the right answer. Needing it counts as not knowing the entry.
       recordFirstTry(p, progress::Outcome::Wrong);
       p.SolutionShownEntry = p.QuestionEntry;
-      p.ui.showPicture(QuizWindow, PictureField, p.EmptyPicture);
+      showAskingPicture(p, Quiz, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       p.ui.setFocus(QuizWindow, p.CorrectButton);
       break;
     case LoadLesson: leaveFor(p, program::CmdChooseForQuiz, p.open.lessonChoice); break;

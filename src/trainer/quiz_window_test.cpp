@@ -233,6 +233,27 @@ TEST(QuizWindow, ShortLessonsOfferWhatTheyHave) {
   }
 }
 
+// What a screen reader is told: the question's Thai side as script and transcription, the
+// picture field's state in words, the skip button's purpose; answers on the native side say
+// their caption. After the direction toggle the answers carry the Thai names instead.
+TEST(QuizWindow, WhatAScreenReaderIsTold) {
+  Trainer t(20);
+  enter(t);
+  auto said = [&t](int id) { return t.control(QuizWindow, id).spokenName; };
+  auto thai = [](int e) { return entryText("thai", -1, e) + " (" + entryText("ph", 0, e) + ")"; };
+  EXPECT_EQ(said(PictureField), "offene Frage");
+  EXPECT_EQ(said(SkipButton), "nächste Frage");
+  EXPECT_EQ(said(QuestionButton), thai(t.p.QuestionEntry));
+  for (int id = FirstAnswer; id <= LastAnswer; ++id) EXPECT_EQ(said(id), "") << id;
+  t.click(handleQuizEvent, wrongButton(t));
+  EXPECT_EQ(said(PictureField), "falsch");
+  t.click(handleQuizEvent, t.p.CorrectButton);
+  EXPECT_EQ(said(PictureField), "offene Frage");
+  t.click(handleQuizEvent, DirectionToggle);
+  EXPECT_EQ(said(QuestionButton), "");
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(said(FirstAnswer - 1 + k), thai(t.p.AnswerSlots[k])) << k;
+}
+
 TEST(QuizWindow, WrongThenRightAnswer) {
   Trainer t(20);
   enter(t);

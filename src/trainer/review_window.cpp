@@ -21,7 +21,7 @@ using namespace review;
 namespace {
 
 constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAnswer,
-                              DisplayToggle, DirectionToggle, LessonField, PictureField};
+                              DisplayToggle, DirectionToggle, LessonField, PictureField, SkipButton};
 
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
@@ -153,16 +153,16 @@ void judgeReviewAnswer(program::Program& p, int button) {
     p.ui.beep();
     recordFirstTry(p, progress::Outcome::Wrong);
     showCounts(p);
-    p.ui.showPicture(ReviewWindow, PictureField, p.WrongPicture);
+    showAskingPicture(p, Review, p.WrongPicture, p.texts.txtSayWrong);
     return;
   }
   recordFirstTry(p, progress::Outcome::Right);
   if (!p.ReviewSolutionShown) {
     showCounts(p);
-    p.ui.showPicture(ReviewWindow, PictureField, p.RightPicture);
+    showAskingPicture(p, Review, p.RightPicture, p.texts.txtSayRight);
     p.ui.pause(RightAnswerPauseMs);
   }
-  p.ui.showPicture(ReviewWindow, PictureField, p.EmptyPicture);
+  showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
   nextReviewQuestion(p);
 }
 
@@ -184,7 +184,7 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
     case SkipButton:
       // A question not answered yet stays due and comes again after the others.
       if (!p.FirstTryTaken) p.ReviewQueue.push_back(p.ReviewCurrent);
-      p.ui.showPicture(ReviewWindow, PictureField, p.EmptyPicture);
+      showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       nextReviewQuestion(p);
       p.ui.setFocus(ReviewWindow, QuestionButton);
       break;
@@ -195,7 +195,7 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
       recordFirstTry(p, progress::Outcome::Wrong);
       p.ReviewSolutionShown = true;
       showCounts(p);
-      p.ui.showPicture(ReviewWindow, PictureField, p.EmptyPicture);
+      showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       p.ui.setFocus(ReviewWindow, p.CorrectButton);
       break;
     default: break;

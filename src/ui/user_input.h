@@ -15,6 +15,9 @@ class UserInput {
   virtual bool click(int id) = 0;
   virtual bool type(int id, const std::string& bytes) = 0;  // at the end of the field's text
   virtual bool paste(int id, const std::string& bytes) = 0; // replaces the whole text
+  // Types at the end of the focused field's text without a click, as a keyboard-only user
+  // does once Tab has brought the focus there; false when no edit field has the focus.
+  virtual bool typeKeys(const std::string& bytes) = 0;
   virtual bool focus(int id) = 0;
   virtual bool key(const std::string& name) = 0;  // Escape, Enter, Space, Tab, Backtab, Up, Down, Alt+C
   virtual bool select(int id, int row) = 0;       // row from 1

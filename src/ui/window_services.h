@@ -95,6 +95,7 @@ struct ControlState {
   bool checked = false, focused = false, disabled = false;
   std::string text;               // program bytes
   std::vector<std::string> rows;  // list boxes only
+  std::string spokenName;         // what the program says it stands for (UTF-8), or ""
 };
 
 struct WindowState {
@@ -114,6 +115,12 @@ class WindowServices {
   void traceLine(const std::string& line) const {
     if (trace_) trace_->line(line);
   }
+
+  // Thai typing on a keyboard that gives Latin letters: while on, what is typed into an edit
+  // field in the Thai font is read by the Kedmanee layout (keyboard::kedmanee). Off unless
+  // the user asks for it.
+  void setKedmaneeTyping(bool on) { kedmaneeTyping_ = on; }
+  bool kedmaneeTyping() const { return kedmaneeTyping_; }
 
   // The screen size in pixels.
   virtual int screenWidth() const = 0;
@@ -164,6 +171,11 @@ class WindowServices {
   virtual void appendRow(int window, int id, const std::string& text) = 0;
   virtual std::string selectedListText(int window, int id) const = 0;
   virtual void setFocus(int window, int id) = 0;
+  // What a screen reader says a control stands for where its caption does not say it (a word
+  // with its transcription, the state of the picture field), in UTF-8 because it may mix the
+  // Thai script with the interface language; "" gives the control its caption back. The
+  // names spoken are spokenName's (ui/spoken).
+  virtual void setSpokenName(int window, int id, const std::string& utf8) = 0;
   // Shows a picture file (a Windows bitmap) in a picture button; "" shows nothing.
   void showPicture(int window, int id, const std::string& file) {
     if (!isOpen(window)) return;
@@ -220,6 +232,7 @@ class WindowServices {
 
  private:
   core::Trace* trace_ = nullptr;
+  bool kedmaneeTyping_ = false;
 };
 
 }  // namespace ui

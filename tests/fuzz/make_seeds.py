@@ -84,6 +84,31 @@ put("lesson_table", "record0", (table.replace("# a comment", "record0_thai\tก\
 put("lesson_table", "bad-cells", (table + "ก\tx\t \t\n€\tx\t" + "y" * 70 + "\n").encode("utf-8"))
 put("lesson_table", "no-titles", "thai\tde_word\nก\tHaus\n".encode("utf-8"))
 
+# The word lists of vocarro-lesson import; the first byte chooses the reader (k, a, c).
+kvtml = """<?xml version="1.0" encoding="UTF-8"?>
+<kvtml version="2.0">
+<information><title>Tiere</title></information>
+<identifiers><identifier id="0"><name>Thai</name><locale>th</locale></identifier>
+<identifier id="1"><name>Deutsch</name><locale>de</locale></identifier></identifiers>
+<entries>
+<entry id="0"><translation id="0"><text>แมว</text><pronunciation>maew</pronunciation>
+<multimedia><sound>maew.ogg</sound></multimedia></translation>
+<translation id="1"><text>Katze</text><comment>&amp; Kater</comment></translation></entry>
+<entry id="1"><translation id="0"><text><![CDATA[กบ]]></text></translation></entry>
+</entries>
+</kvtml>
+"""
+put("lesson_import", "kvtml", ("k" + kvtml).encode("utf-8"))
+put("lesson_import", "kvtml-version-1", "k<kvtml><e><o>x</o></e></kvtml>".encode("utf-8"))
+anki = ("#separator:tab\n#html:true\n#guid column:1\n#tags column:4\n#columns:id\tthai\tde_word\ttags\n"
+        "abc\t<b>แมว</b>&nbsp;[sound:maew.mp3]\t\"Katze\t\"\"Mieze\"\"<br>\nzwei\"\ttiere\n# comment\n"
+        "def\tไก่\tHuhn &amp; Hahn\t\n")
+put("lesson_import", "anki", ("a" + anki).encode("utf-8"))
+put("lesson_import", "anki-unclosed", "a#separator:Pipe\nก|\"Huhn".encode("utf-8"))
+csv = "Thai,DE_word,gb_word,Notes,Sound\r\nน้ำ,Wasser,\"water, fresh\",,naam.wav\r\n\r\nข้าว,Reis,rice,x,,\r\n"
+put("lesson_import", "csv", ("c" + csv).encode("utf-8"))
+put("lesson_import", "tsv", "cthai\tde_word\nก\t\n".encode("utf-8"))
+
 # Seeds from the bundled sample lessons.
 sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "sample")
 

@@ -117,6 +117,12 @@ std::string titleKey(int f) {
   return "record0_" + std::string(ColumnNames[f]);
 }
 
+std::string cellProblem(std::string_view utf8, int f) {
+  std::string bytes, problem;
+  encodeCell(utf8, f, bytes, problem);
+  return problem;
+}
+
 std::string fieldBytesProblem(std::string_view bytes, int f) {
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);

@@ -52,6 +52,10 @@ struct LessonFiles {
 bool encodeLesson(const LessonSource& source, const std::string& name, const std::string& baseDir, bool withSound,
                   LessonFiles& files, Problems& problems);
 
+// Empty when the UTF-8 text can be stored in field f: every character is in the field's code
+// page, none is a control character, and the bytes fit the field; else what is wrong.
+std::string cellProblem(std::string_view utf8, int f);
+
 // Empty when bytes is a field Vocarro can show: no control characters and only characters the
 // code page defines; else what is wrong, naming the first bad byte.
 std::string fieldBytesProblem(std::string_view bytes, int f);

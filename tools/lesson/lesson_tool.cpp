@@ -1,5 +1,6 @@
 #include "lesson_tool.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "core/codepage.h"
 #include "core/files.h"
 #include "core/text.h"
+#include "lesson_import.h"
 #include "lesson_source.h"
 #include "lessons/lesson_file.h"
 #include "wave.h"
@@ -18,10 +20,12 @@ namespace fs = std::filesystem;
 
 namespace lessontool {
 
-const char* const HelpText = R"(Usage:
+const char* const HelpText = R"help(Usage:
   vocarro-lesson build SOURCE.tsv --out DIR --number N [--no-sound]
   vocarro-lesson unpack DIR/NNN.DAT --out DIR
   vocarro-lesson check DIR
+  vocarro-lesson import FILE --out DIR --number N [--title TEXT]... [--map SOURCE=COLUMN]...
+                 [--format kvtml|anki|csv] [--media DIR] [--no-sound]
   vocarro-lesson --help
 
 build   makes lesson N (0 to 255) of Vocarro from a table: DIR/NNN.DAT, DIR/NNN.INX and
@@ -36,7 +40,15 @@ check   checks a lesson folder: lessons numbered from 001 without gaps, whole re
         Vocarro can show, entries ending where the German word is empty, sound index and
         archive in step, every clip a wave file of at most 32767 bytes, the word lessons
         marked by "Wörter" in their German title, the 32 clips of lesson 000 and the three
-        answer pictures. Prints one line per problem ("note:" lines do not fail the check).
+        answer pictures. Prints one line per problem ("note:" lines do not fail the check);
+        the notes list the fields left empty.
+import  makes lesson N from another trainer's word list: a KVTML 2 file (.kvtml: Parley,
+        KWordQuiz), Anki's notes exported as plain text (.txt) or a CSV or TSV table whose
+        first row names the columns (.csv, .tsv). The entries go through the checks of build;
+        a list of more than 99 entries fills lessons N, N+1, ... in even parts. Sound files
+        that are not already a wave file a lesson holds are converted with sox to 8-bit mono
+        wave at 11025 Hz. When anything does not fit, nothing is written and every problem is
+        listed with its line and the list's column.
 
 The table (UTF-8 text, cells separated by tabs, one line per row; no quoting, so a cell holds
 no tab or line break; empty lines and lines beginning with # are skipped):
@@ -63,7 +75,30 @@ there), a clip that SDL cannot decode as a wave file or that has more than 32767
 
 Fields of the title record that Vocarro does not read can be given as record0_COLUMN lines
 (record0_thai, record0_de_word, ...); unpack writes them when a lesson has them.
-)";
+
+Importing:
+
+  --map SOURCE=COLUMN  sends a column of the list to a column of the table above, to several
+                       (COLUMN+COLUMN) or to none (-); may be given more than once. SOURCE is a
+                       column's name from the header row (Anki: the #columns line) or its
+                       number from 1; in KVTML a language by locale, name or id for its
+                       <text>, and LANGUAGE/ELEMENT for its pronunciation, comment, example,
+                       paraphrase, synonym, antonym or sound.
+  Without --map, columns named like the table's (thai, de_word, ..., sound; any case) go
+  there, and in KVTML the languages by locale: th to thai, its <sound> to sound; de, fr, en
+  and nl to the words and their <comment> to the remarks. Anything else is left out, and a
+  note names it. Anki's tags, deck, note type and id columns are never imported; with
+  #html:true the markup is removed.
+  Sound: a column sent to sound holds a file name or [sound:FILE]; without one, the first
+  [sound:FILE] of the column sent to thai, else of the entry. Files are looked for in the
+  list's folder, or in --media DIR (for Anki its collection.media folder); KVTML may give
+  file: URLs.
+  --title TEXT gives all four titles, --title de=TEXT (fr=, gb=, nl=) one of them. Otherwise
+  the list's title (KVTML <title>, Anki #deck) or its file name, and the German title begins
+  with "Wörter: " so that the dictionary takes the lesson. A list split into several lessons
+  has "(1/2)", "(2/2)", ... after its titles.
+  Every entry needs its German word (de_word); the fields the list lacks stay empty.
+)help";
 
 namespace {
 
@@ -99,13 +134,6 @@ bool isClipSize(const std::string& line) {
   return !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// German title test of the dictionary: ASCII capitals lowered, nothing else changed.
-bool isWordLessonTitle(std::string title) {
-  for (char& c : title)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return title.find("w\xF6rter") != std::string::npos;
-}
-
 struct Sound {
   std::vector<std::string> lines;
   std::string archive;
@@ -118,6 +146,13 @@ std::optional<std::string> readFileOrReport(const std::string& path, std::ostrea
 }
 
 }  // namespace
+
+// The dictionary's test: ASCII capitals lowered, nothing else changed.
+bool isWordLessonTitle(std::string title) {
+  for (char& c : title)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return title.find("w\xF6rter") != std::string::npos;
+}
 
 int buildLesson(const std::string& sourcePath, const std::string& outDir, int number, bool withSound,
                 std::ostream& out, std::ostream& err) {
@@ -135,6 +170,11 @@ int buildLesson(const std::string& sourcePath, const std::string& outDir, int nu
         << "; nothing written\n";
     return 1;
   }
+  return writeLesson(files, source.entries.size(), outDir, number, withSound, out, err);
+}
+
+int writeLesson(const LessonFiles& files, std::size_t entries, const std::string& outDir, int number, bool withSound,
+                std::ostream& out, std::ostream& err) {
   if (!makeFolder(outDir, err)) return 1;
   const fs::path stem = fs::path(outDir) / core::zeroPadded(number, 3);
   const fs::path dat = stem.string() + ".DAT", inx = stem.string() + ".INX", snd = stem.string() + ".SND";
@@ -152,7 +192,7 @@ int buildLesson(const std::string& sourcePath, const std::string& outDir, int nu
     }
     if (!writeFile(dat, files.dat, err)) return 1;
   }
-  out << "wrote " << dat.string() << " (" << source.entries.size() << " entries)";
+  out << "wrote " << dat.string() << " (" << entries << " entries)";
   if (withSound) out << ", " << inx.filename().string() << " and " << snd.filename().string() << " (" << files.snd.size() << " bytes of sound)";
   out << "\n";
   return 0;
@@ -291,6 +331,20 @@ struct Findings {
 constexpr int NumberClipCount = 32;
 constexpr int UnusedNumberClip = 19;
 
+// "entry 4" or "entries 1 to 3, 7, 9 to 12" for ascending entry numbers.
+std::string entryList(const std::vector<int>& entries) {
+  std::string text = entries.size() == 1 ? "entry " : "entries ";
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t last = i;
+    while (last + 1 < entries.size() && entries[last + 1] == entries[last] + 1) ++last;
+    if (i > 0) text += ", ";
+    text += std::to_string(entries[i]);
+    if (last > i) text += (last == i + 1 ? ", " : " to ") + std::to_string(entries[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
 // Checks the records of one lesson file; gives the number of records, or -1 when unreadable.
 int checkLessonFile(const std::string& dir, const std::string& stem, Findings& findings) {
   const std::string name = stem + ".DAT";
@@ -312,6 +366,7 @@ int checkLessonFile(const std::string& dir, const std::string& stem, Findings& f
     findings.error(name + ": " + std::to_string(entries) + " entries, at most " + std::to_string(MaxReferencedEntries) + " fit");
   if (entries == 0) findings.error(name + ": no entries after the title record");
   bool ended = false;
+  std::array<std::vector<int>, FieldCount> emptyIn;
   lessons::Record record;
   for (int r = 0; r < file->recordCount(); ++r) {
     if (!file->readRecord(r, record)) {
@@ -332,8 +387,15 @@ int checkLessonFile(const std::string& dir, const std::string& stem, Findings& f
       findings.error(name + ": record " + std::to_string(r) + ", field 3 (de_word): empty German word; Vocarro ends "
                      "the lesson here and never shows records " + std::to_string(r) + " to " +
                      std::to_string(file->recordCount() - 1));
+    } else if (!ended && stem != "000") {
+      for (int f = 0; f < FieldCount; ++f)
+        if (core::trim(record[f]).empty()) emptyIn[f].push_back(r);
     }
   }
+  // A blank field is no fault, but a window shows a gap there; an imported list leaves empty
+  // whatever its source did not have, and this is where the editor learns what to fill in.
+  for (int f = 0; f < FieldCount; ++f)
+    if (!emptyIn[f].empty()) findings.note(name + ": " + columnLabel(f) + " is empty in " + entryList(emptyIn[f]));
   return file->recordCount();
 }
 
@@ -483,6 +545,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::string outDir;
   std::optional<int> number;
   bool withSound = true;
+  ImportOptions importOptions;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--out" || a == "--number") {
@@ -496,8 +559,12 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
           return usage("--number takes a lesson number from 0 to 255, not \"" + value + "\"");
         number = std::stoi(value);
       }
-    } else if (a == "--no-sound" && command == "build") {
+    } else if (a == "--no-sound" && (command == "build" || command == "import")) {
       withSound = false;
+    } else if (command == "import" && isImportOption(a)) {
+      if (i + 1 >= args.size()) return usage(a + " needs a value");
+      std::string why;
+      if (!takeImportOption(importOptions, a, args[++i], why)) return usage(why);
     } else if (a.starts_with("--")) {
       return usage("unknown option " + a);
     } else {
@@ -511,6 +578,11 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (command == "unpack") {
     if (operands.size() != 1 || outDir.empty() || number) return usage("unpack takes NNN.DAT --out DIR");
     return unpackLesson(operands[0], outDir, out, err);
+  }
+  if (command == "import") {
+    if (operands.size() != 1 || outDir.empty() || !number) return usage("import takes FILE --out DIR --number N");
+    importOptions.withSound = withSound;
+    return importLesson(operands[0], outDir, *number, importOptions, out, err);
   }
   if (command == "check") {
     if (operands.size() != 1 || !outDir.empty() || number) return usage("check takes one folder");

@@ -2,11 +2,14 @@
 // back into them, and check a whole lesson folder.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace lessontool {
+
+struct LessonFiles;
 
 // Runs the command line args (without the program name); messages go to out and err. Gives
 // the exit status: 0 on success, 1 when the input was refused or problems were found, 2 for
@@ -15,8 +18,15 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int buildLesson(const std::string& sourcePath, const std::string& outDir, int number, bool withSound,
                 std::ostream& out, std::ostream& err);
+// Writes lesson number's files into outDir (made when missing), the sound before the records;
+// without sound, an old index and archive there are removed.
+int writeLesson(const LessonFiles& files, std::size_t entries, const std::string& outDir, int number, bool withSound,
+                std::ostream& out, std::ostream& err);
 int unpackLesson(const std::string& datPath, const std::string& outDir, std::ostream& out, std::ostream& err);
 int checkFolder(const std::string& dir, std::ostream& out);
+
+// Whether a German title, as stored in Windows-1252, marks a word lesson for the dictionary.
+bool isWordLessonTitle(std::string title);
 
 extern const char* const HelpText;
 

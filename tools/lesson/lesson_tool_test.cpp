@@ -267,15 +267,28 @@ TEST(LessonUnpack, RefusesWhatATableCannotHold) {
   }
 }
 
-// A folder Vocarro can use: lessons 001 and 002 with sound, lesson 000 with its 32 clips and
-// the three answer pictures.
+// A header row naming every column, and an entry row with every field filled.
+std::string fullHeader() {
+  std::string header;
+  for (const std::string_view name : ColumnNames) header += std::string(name) + "\t";
+  return header + "sound\n";
+}
+
+std::string fullRow(const std::string& thai, const std::string& german, const std::string& sound) {
+  std::string row = thai;
+  for (int f = 1; f < FieldCount; ++f) row += "\t" + (f == 2 ? german : std::string(ColumnNames[f]));
+  return row + "\t" + sound + "\n";
+}
+
+// A folder Vocarro can use: lessons 001 and 002 with sound and every field filled, lesson 000
+// with its 32 clips and the three answer pictures.
 void makeGoodFolder() {
   writeFile("w.wav", pcmWave(200));
   std::string numbers = "title_de\tZahlen\ntitle_fr\tNombres\ntitle_gb\tNumbers\ntitle_nl\tGetallen\nthai\tde_word\tsound\n";
   for (int k = 1; k < 32; ++k) numbers += "ก\tZahlwort " + std::to_string(k) + "\t" + (k == 19 ? "" : "w.wav") + "\n";
   writeFile("000.tsv", numbers);
-  writeFile("001.tsv", Titles + "thai\tde_word\tsound\nก\tHuhn\tw.wav\nข\tEi\tw.wav\n");
-  writeFile("002.tsv", Titles + "thai\tde_word\tsound\nค\tBüffel\tw.wav\n");
+  writeFile("001.tsv", Titles + fullHeader() + fullRow("ก", "Huhn", "w.wav") + fullRow("ข", "Ei", "w.wav"));
+  writeFile("002.tsv", Titles + fullHeader() + fullRow("ค", "Büffel", "w.wav"));
   for (const char* n : {"000", "001", "002"})
     ASSERT_EQ(run({"build", std::string(n) + ".tsv", "--out", "lessons", "--number", n}).status, 0);
   for (const char* picture : {"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"})
@@ -339,6 +352,10 @@ TEST(LessonCheck, ReportsEachProblemWithFileAndPosition) {
       {"picture that is no bitmap", [] { writeFile("lessons/LEER.BMP", "GIF89a" + std::string(60, '\0')); }, 1,
        "LEER.BMP: not a Windows bitmap file"},
       {"picture missing", [] { fs::remove("lessons/FALSCH.BMP"); }, 0, "note: FALSCH.BMP is missing"},
+      {"fields left empty, listed by entry", [] {
+         writeFile("t.tsv", Titles + "thai\tde_word\tfr_word\nก\tA\t\nข\tB\t\nค\tC\tc\nง\tD\t\nจ\tE\t  \nฉ\tF\t\n");
+         ASSERT_EQ(run({"build", "t.tsv", "--out", "lessons", "--number", "2", "--no-sound"}).status, 0);
+       }, 0, "note: 002.DAT: field 7 (fr_word) is empty in entries 1, 2, 4 to 6\n"},
       {"not a word lesson", [] {
          writeFile("t.tsv", "title_de\tZahlen\ntitle_fr\tf\ntitle_gb\tg\ntitle_nl\tn\nthai\tde_word\nก\tHuhn\n");
          ASSERT_EQ(run({"build", "t.tsv", "--out", "lessons", "--number", "2"}).status, 0);

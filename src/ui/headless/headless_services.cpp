@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/codepage.h"
+
 namespace ui {
 
 HeadlessServices::Window* HeadlessServices::window(int n) {
@@ -59,7 +61,8 @@ void HeadlessServices::addControl(int n, int id, ControlKind kind, const std::st
 std::vector<keyboard::ControlView> HeadlessServices::views(const Window& w) const {
   std::vector<keyboard::ControlView> v;
   for (const Control& c : w.controls)
-    v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow >= 0});
+    v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow,
+                 static_cast<int>(c.state.rows.size()), keyboard::lastFilledRow(c.state.rows)});
   return v;
 }
 
@@ -185,7 +188,28 @@ WindowState HeadlessServices::windowState(int n) const {
   return s;
 }
 
+void HeadlessServices::setSpokenName(int n, int id, const std::string& utf8) {
+  if (Control* c = control(n, id)) c->state.spokenName = utf8;
+}
+
 // --- what the user does ---
+
+namespace {
+
+// A byte typed into a field in the Thai font, read by the Kedmanee layout: the layout's
+// character in the Thai code page. Bytes above ASCII are Thai already.
+char kedmaneeByte(char typed) {
+  if (static_cast<unsigned char>(typed) >= 0x80) return typed;
+  const char32_t c = keyboard::kedmanee(static_cast<unsigned char>(typed));
+  if (c < 0x80) return static_cast<char>(c);
+  // The layout gives only Thai letters beyond ASCII, three bytes each in UTF-8.
+  const std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                            static_cast<char>(0x80 | (c & 0x3F))};
+  const std::string bytes = core::fromUtf8(utf8, core::CodePage::Thai);
+  return bytes.size() == 1 ? bytes[0] : typed;
+}
+
+}  // namespace
 
 int HeadlessServices::activeWindow() const { return shownOrder_.empty() ? 0 : shownOrder_.back(); }
 
@@ -238,8 +262,9 @@ bool HeadlessServices::click(int id) {
 }
 
 void HeadlessServices::typeInto(Window& w, int index, const std::string& bytes) {
-  for (char ch : bytes) {
+  for (char typed : bytes) {
     Control& c = w.controls[index];
+    const char ch = c.state.font == FontId::Thai && kedmaneeTyping() ? kedmaneeByte(typed) : typed;
     // A full field takes no more; nothing changed, nothing is reported.
     if (static_cast<int>(c.state.text.size()) >= capacity(c)) continue;
     c.state.text += ch;
@@ -255,6 +280,13 @@ bool HeadlessServices::type(int id, const std::string& bytes) {
   if (w->controls[i].state.disabled) return true;
   moveFocus(*w, i);
   typeInto(*w, i, bytes);
+  return true;
+}
+
+bool HeadlessServices::typeKeys(const std::string& bytes) {
+  Window* w = active();
+  if (!w || w->focus < 0 || w->controls[w->focus].state.kind != ControlKind::Edit) return false;
+  typeInto(*w, w->focus, bytes);
   return true;
 }
 
@@ -324,12 +356,9 @@ bool HeadlessServices::key(const std::string& name) {
     case keyboard::Act::ListCommand:
       command(*w, w->controls[a.index], Notify::Click);
       break;
-    case keyboard::Act::MoveRow: {
-      Control& list = w->controls[a.index];
-      const int rows = static_cast<int>(list.state.rows.size());
-      if (rows > 0) list.selectedRow = std::clamp(list.selectedRow + a.step, 0, rows - 1);
+    case keyboard::Act::SelectRow:
+      w->controls[a.index].selectedRow = a.row;
       break;
-    }
     case keyboard::Act::ToControl:
       // A blank is typed into the field; the arrows only move its caret.
       if (key->key == keyboard::Key::Space) typeInto(*w, a.index, " ");

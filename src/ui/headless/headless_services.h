@@ -38,6 +38,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   void appendRow(int window, int id, const std::string& text) override;
   std::string selectedListText(int window, int id) const override;
   void setFocus(int window, int id) override;
+  void setSpokenName(int window, int id, const std::string& utf8) override;
   Event waitEvent() override;
   WindowState windowState(int n) const override;
 
@@ -46,6 +47,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   bool click(int id) override;
   bool type(int id, const std::string& bytes) override;
   bool paste(int id, const std::string& bytes) override;
+  bool typeKeys(const std::string& bytes) override;
   bool focus(int id) override;
   bool key(const std::string& name) override;
   bool select(int id, int row) override;

@@ -5,6 +5,12 @@
 
 namespace ui::keyboard {
 
+int lastFilledRow(const std::vector<std::string>& rows) {
+  for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i)
+    if (rows[i].find_first_not_of(' ') != std::string::npos) return i;
+  return -1;
+}
+
 bool takesFocus(const ControlView& c) {
   return c.enabled && c.kind != ControlKind::Static && c.kind != ControlKind::Group;
 }
@@ -21,7 +27,8 @@ std::optional<KeyPress> keyNamed(const std::string& name) {
   static const std::pair<const char*, Key> keys[] = {{"Escape", Key::Escape}, {"Enter", Key::Enter},
                                                      {"Space", Key::Space},   {"Tab", Key::Tab},
                                                      {"Backtab", Key::Backtab}, {"Up", Key::Up},
-                                                     {"Down", Key::Down}};
+                                                     {"Down", Key::Down},     {"Home", Key::Home},
+                                                     {"End", Key::End}};
   for (const auto& [keyName, key] : keys)
     if (name == keyName) return KeyPress{key};
   if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0 && name[4] > ' ' && name[4] < 127)
@@ -67,6 +74,21 @@ int mnemonicOf(const std::vector<ControlView>& controls, char letter) {
 
 bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::Picture; }
 
+// The row a list's arrow, Home or End key selects; nothing when the list has no rows. Without
+// a selection the arrows start at the top. End goes to the last row that says something:
+// the lesson list keeps blank rows for the lessons that do not exist, and a learner who
+// presses End wants the last lesson, not row 255.
+Action selectRow(const ControlView& list, int index, Key key) {
+  if (list.rowCount <= 0) return {};
+  const int last = list.rowCount - 1;
+  switch (key) {
+    case Key::Home: return {Act::SelectRow, index, 0};
+    case Key::End: return {Act::SelectRow, index, list.lastFilledRow >= 0 ? list.lastFilledRow : last};
+    case Key::Up: return {Act::SelectRow, index, std::clamp(list.selectedRow - 1, 0, last)};
+    default: return {Act::SelectRow, index, std::clamp(list.selectedRow + 1, 0, last)};
+  }
+}
+
 }  // namespace
 
 Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress key) {
@@ -87,7 +109,7 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
   switch (key.key) {
     case Key::Enter:
       if (isButton(c.kind)) return {Act::Press, focus};
-      if (c.kind == ControlKind::List && c.rowSelected) return {Act::ListCommand, focus};
+      if (c.kind == ControlKind::List && c.selectedRow >= 0) return {Act::ListCommand, focus};
       return {};
     case Key::Space:
       if (isButton(c.kind) || c.kind == ControlKind::Radio) return {Act::Press, focus};
@@ -97,16 +119,53 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
     case Key::Down: {
       const int step = key.key == Key::Down ? 1 : -1;
       if (c.kind == ControlKind::Edit) return {Act::ToControl, focus};
-      if (c.kind == ControlKind::List) return {Act::MoveRow, focus, step};
+      if (c.kind == ControlKind::List) return selectRow(c, focus, key.key);
       if (c.kind == ControlKind::Radio) {
         const int to = nextOption(controls, focus, step);
         return to >= 0 ? Action{Act::Press, to} : Action{};
       }
       return {};
     }
+    case Key::Home:
+    case Key::End:
+      if (c.kind == ControlKind::Edit) return {Act::ToControl, focus};
+      if (c.kind == ControlKind::List) return selectRow(c, focus, key.key);
+      return {};
     default:
       return {};
   }
+}
+
+char32_t kedmanee(char32_t typed) {
+  // The keys of a US keyboard row by row, unshifted and shifted, and what the Kedmanee
+  // layout puts on each: the number row (from the key left of 1), Q to ], A to ', Z to /,
+  // and the backslash key.
+  static constexpr struct {
+    char latin;
+    char32_t thai;
+  } layout[] = {
+      {'`', U'_'},     {'~', U'%'},     {'1', U'\u0E45'}, {'!', U'+'},      {'2', U'/'},      {'@', U'\u0E51'},
+      {'3', U'-'},     {'#', U'\u0E52'}, {'4', U'\u0E20'}, {'$', U'\u0E53'}, {'5', U'\u0E16'}, {'%', U'\u0E54'},
+      {'6', U'\u0E38'}, {'^', U'\u0E39'}, {'7', U'\u0E36'}, {'&', U'\u0E3F'}, {'8', U'\u0E04'}, {'*', U'\u0E55'},
+      {'9', U'\u0E15'}, {'(', U'\u0E56'}, {'0', U'\u0E08'}, {')', U'\u0E57'}, {'-', U'\u0E02'}, {'_', U'\u0E58'},
+      {'=', U'\u0E0A'}, {'+', U'\u0E59'},
+      {'q', U'\u0E46'}, {'Q', U'\u0E50'}, {'w', U'\u0E44'}, {'W', U'"'},      {'e', U'\u0E33'}, {'E', U'\u0E0E'},
+      {'r', U'\u0E1E'}, {'R', U'\u0E11'}, {'t', U'\u0E30'}, {'T', U'\u0E18'}, {'y', U'\u0E31'}, {'Y', U'\u0E4D'},
+      {'u', U'\u0E35'}, {'U', U'\u0E4A'}, {'i', U'\u0E23'}, {'I', U'\u0E13'}, {'o', U'\u0E19'}, {'O', U'\u0E2F'},
+      {'p', U'\u0E22'}, {'P', U'\u0E0D'}, {'[', U'\u0E1A'}, {'{', U'\u0E10'}, {']', U'\u0E25'}, {'}', U','},
+      {'a', U'\u0E1F'}, {'A', U'\u0E24'}, {'s', U'\u0E2B'}, {'S', U'\u0E06'}, {'d', U'\u0E01'}, {'D', U'\u0E0F'},
+      {'f', U'\u0E14'}, {'F', U'\u0E42'}, {'g', U'\u0E40'}, {'G', U'\u0E0C'}, {'h', U'\u0E49'}, {'H', U'\u0E47'},
+      {'j', U'\u0E48'}, {'J', U'\u0E4B'}, {'k', U'\u0E32'}, {'K', U'\u0E29'}, {'l', U'\u0E2A'}, {'L', U'\u0E28'},
+      {';', U'\u0E27'}, {':', U'\u0E0B'}, {'\'', U'\u0E07'}, {'"', U'.'},
+      {'z', U'\u0E1C'}, {'Z', U'('},      {'x', U'\u0E1B'}, {'X', U')'},      {'c', U'\u0E41'}, {'C', U'\u0E09'},
+      {'v', U'\u0E2D'}, {'V', U'\u0E2E'}, {'b', U'\u0E34'}, {'B', U'\u0E3A'}, {'n', U'\u0E37'}, {'N', U'\u0E4C'},
+      {'m', U'\u0E17'}, {'M', U'?'},      {',', U'\u0E21'}, {'<', U'\u0E12'}, {'.', U'\u0E43'}, {'>', U'\u0E2C'},
+      {'/', U'\u0E1D'}, {'?', U'\u0E26'},
+      {'\\', U'\u0E03'}, {'|', U'\u0E05'},
+  };
+  for (const auto& key : layout)
+    if (static_cast<char32_t>(static_cast<unsigned char>(key.latin)) == typed) return key.thai;
+  return typed;
 }
 
 int limitFor(int characters) { return characters > 0 ? std::min(characters, WidgetLimit) : WidgetLimit; }

@@ -19,9 +19,16 @@ struct ControlView {
   ControlKind kind = ControlKind::Static;
   bool tabStop = false;
   bool enabled = true;
-  std::string caption;       // a mnemonic is the character after its '&'
-  bool rowSelected = false;  // list boxes: a row is selected
+  std::string caption;  // a mnemonic is the character after its '&'
+  // List boxes: the selected row (from 0, -1 for none), how many rows there are, and the
+  // last row that is not blank (-1 for none).
+  int selectedRow = -1;
+  int rowCount = 0;
+  int lastFilledRow = -1;
 };
+
+// The last row of a list that is not blank (blanks only), or -1.
+int lastFilledRow(const std::vector<std::string>& rows);
 
 // Put the focus on by a click or by the script's focus action: every enabled control but
 // static texts and group boxes, which never hold the focus.
@@ -31,13 +38,14 @@ bool isTabStop(const ControlView& c);
 // Where the focus goes when a window is shown: its first tab stop, or -1.
 int firstTabStop(const std::vector<ControlView>& controls);
 
-enum class Key { Escape, Enter, Space, Tab, Backtab, Up, Down, Mnemonic };
+enum class Key { Escape, Enter, Space, Tab, Backtab, Up, Down, Home, End, Mnemonic };
 struct KeyPress {
   Key key = Key::Escape;
   char letter = 0;  // Mnemonic: the letter pressed with Alt, small
   bool operator==(const KeyPress&) const = default;
 };
-// The key of a script's key action: Escape, Enter, Space, Tab, Backtab, Up, Down or Alt+C.
+// The key of a script's key action: Escape, Enter, Space, Tab, Backtab, Up, Down, Home, End
+// or Alt+C.
 std::optional<KeyPress> keyNamed(const std::string& name);
 
 // What a key press does in the active window.
@@ -49,18 +57,25 @@ enum class Act {
                 // picture button reports its click; an option button takes its window's
                 // check mark and reports its click
   ListCommand,  // the list box `index` reports its command for the selected row
-  MoveRow,      // the list box `index` selects the row `step` away, nothing reported
+  SelectRow,    // the list box `index` selects row `row` (from 0) and shows it, nothing
+                // reported
   ToControl,    // the focused control handles the key itself: a blank typed into a field,
                 // the caret moved by an arrow
 };
 struct Action {
   Act act = Act::Nothing;
   int index = -1;
-  int step = 0;
+  int row = -1;
   bool operator==(const Action&) const = default;
 };
 // focus is the index of the focused control, or -1.
 Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress key);
+
+// Thai typing on a keyboard that gives Latin letters: the character the standard Thai
+// Kedmanee layout has on the key that gives `typed` on a US keyboard, both levels (a small
+// letter and its capital are the two levels of one key); every other character as it is, so
+// keys typed with a Thai layout, and blanks, arrive unchanged.
+char32_t kedmanee(char32_t typed);
 
 // What an edit field keeps. The program may limit its characters (setTextLimit); without a
 // limit the field takes what the widget takes. A field that does not scroll sideways takes

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace ui::keyboard {
 namespace {
 
@@ -14,8 +16,17 @@ FontDesc font(int height, int width) {
   return f;
 }
 
-ControlView v(K kind, bool tabStop = false, bool enabled = true, std::string caption = "", bool rowSelected = false) {
-  return {kind, tabStop, enabled, std::move(caption), rowSelected};
+ControlView v(K kind, bool tabStop = false, bool enabled = true, std::string caption = "") {
+  return {kind, tabStop, enabled, std::move(caption)};
+}
+
+// A list box with `rows` rows, the last one that is not blank, and the selected one.
+ControlView list(int rows, int lastFilled, int selected, bool tabStop = false) {
+  ControlView c = v(K::List, tabStop);
+  c.rowCount = rows;
+  c.lastFilledRow = lastFilled;
+  c.selectedRow = selected;
+  return c;
 }
 
 // One window with a control of every kind, a disabled option and button, a text with a
@@ -27,7 +38,7 @@ const std::vector<ControlView> window = {
     v(K::Radio, true, false, "&Berry"),   // 3 disabled
     v(K::Radio, true, true, "Cherry"),    // 4
     v(K::Edit, true, true, "&Date"),      // 5 (its text)
-    v(K::List, false, true, "", false),   // 6 no row selected
+    list(3, 2, -1),                       // 6 no row selected
     v(K::Picture, false, true, ""),       // 7
     v(K::Static, false, true, "&Static"), // 8
     v(K::Button, true, false, "&Xylo"),   // 9 disabled
@@ -81,8 +92,8 @@ TEST(Keyboard, WhatEachKeyDoes) {
       {"Up walks back, wrapping past the other controls", 2, up, {Act::Press, 4}},
       {"Down wraps to the first option", 4, down, {Act::Press, 2}},
       {"Arrows in a field move the caret", 5, up, {Act::ToControl, 5}},
-      {"Arrows on a list move the selection", 6, down, {Act::MoveRow, 6, 1}},
-      {"Up on a list", 6, up, {Act::MoveRow, 6, -1}},
+      {"Down on a list without a selection selects its first row", 6, down, {Act::SelectRow, 6, 0}},
+      {"Up on a list without a selection selects its first row", 6, up, {Act::SelectRow, 6, 0}},
       {"Arrows on a push button do nothing", 1, down, {}},
       {"Mnemonic presses a push button", 5, alt('l'), {Act::Press, 1}},
       {"Mnemonic chooses an option", -1, alt('a'), {Act::Press, 2}},
@@ -95,16 +106,74 @@ TEST(Keyboard, WhatEachKeyDoes) {
   };
   for (const auto& c : cases) EXPECT_EQ(actionFor(window, c.focus, c.key), c.action) << c.what;
 
-  std::vector<ControlView> list = {v(K::List, false, true, "", true), v(K::Button, true, true, "OK")};
-  EXPECT_EQ(actionFor(list, 0, enter), (Action{Act::ListCommand, 0})) << "Enter on the selected row";
+  const std::vector<ControlView> chosen = {list(3, 2, 1), v(K::Button, true, true, "OK")};
+  EXPECT_EQ(actionFor(chosen, 0, enter), (Action{Act::ListCommand, 0})) << "Enter on the selected row";
   const std::vector<ControlView> single = {v(K::Static), v(K::Edit, true, true)};
   EXPECT_EQ(actionFor(single, 1, tab), (Action{Act::Focus, 1})) << "the only stop keeps the focus";
   EXPECT_EQ(actionFor({v(K::Static)}, -1, tab), Action{}) << "no stop at all";
 }
 
+// The lesson choice's list: 255 rows of which the first 12 name lessons, a tab stop after
+// the cancel button that has the focus when the window opens.
+TEST(Keyboard, TheLessonListFromTheKeyboard) {
+  const KeyPress up{Key::Up}, down{Key::Down}, home{Key::Home}, end{Key::End}, enter{Key::Enter}, tab{Key::Tab},
+      back{Key::Backtab};
+  const struct {
+    const char* what;
+    int selected;
+    int focus;
+    KeyPress key;
+    Action action;
+  } cases[] = {
+      {"Tab from the cancel button reaches the list", -1, 1, tab, {Act::Focus, 0}},
+      {"Backtab from the cancel button reaches the list too", -1, 1, back, {Act::Focus, 0}},
+      {"Tab from the list goes back to the button", 3, 0, tab, {Act::Focus, 1}},
+      {"Down steps to the next row", 3, 0, down, {Act::SelectRow, 0, 4}},
+      {"Up steps to the row above", 3, 0, up, {Act::SelectRow, 0, 2}},
+      {"Up on the first row stays there", 0, 0, up, {Act::SelectRow, 0, 0}},
+      {"Down steps on into the blank rows", 11, 0, down, {Act::SelectRow, 0, 12}},
+      {"Down on the last row stays there", 254, 0, down, {Act::SelectRow, 0, 254}},
+      {"Home goes to the first row", 7, 0, home, {Act::SelectRow, 0, 0}},
+      {"End goes to the last lesson, not the last blank row", 2, 0, end, {Act::SelectRow, 0, 11}},
+      {"End without a selection", -1, 0, end, {Act::SelectRow, 0, 11}},
+      {"Enter chooses the selected row", 5, 0, enter, {Act::ListCommand, 0}},
+      {"Enter without a selected row does nothing", -1, 0, enter, {}},
+      {"Home on the cancel button does nothing", 5, 1, home, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<ControlView> window = {list(255, 11, c.selected, true), v(K::Button, true, true, "Abbruch")};
+    EXPECT_EQ(actionFor(window, c.focus, c.key), c.action) << c.what;
+  }
+  EXPECT_EQ(actionFor({list(4, -1, -1, true)}, 0, end), (Action{Act::SelectRow, 0, 3})) << "all rows blank";
+  EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, end), Action{}) << "no rows";
+  EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, down), Action{}) << "no rows";
+  EXPECT_EQ(actionFor({v(K::Edit, true)}, 0, KeyPress{Key::Home}), (Action{Act::ToControl, 0})) << "caret";
+}
+
+// Every printable key of a US keyboard, both levels, gives a character of its own, and every
+// Thai consonant can be typed; spot checks from the layout's chart, and what a Thai layout or
+// the space bar gives arrives as it is.
+TEST(Keyboard, KedmaneeLayout) {
+  std::set<char32_t> given;
+  for (char32_t c = 0x21; c < 0x7F; ++c) given.insert(kedmanee(c));
+  EXPECT_EQ(given.size(), 94u);
+  for (char32_t consonant = 0x0E01; consonant <= 0x0E2E; ++consonant)
+    EXPECT_EQ(given.count(consonant), 1u) << std::hex << static_cast<unsigned>(consonant);
+  const std::pair<char32_t, char32_t> chart[] = {
+      {'d', U'\u0E01'}, {'-', U'\u0E02'}, {'8', U'\u0E04'}, {'c', U'\u0E41'}, {'C', U'\u0E09'}, {',', U'\u0E21'},
+      {'j', U'\u0E48'}, {'h', U'\u0E49'}, {'U', U'\u0E4A'}, {'J', U'\u0E4B'}, {']', U'\u0E25'}, {'^', U'\u0E39'},
+      {'q', U'\u0E46'}, {'Q', U'\u0E50'}, {'&', U'\u0E3F'}, {'\\', U'\u0E03'}, {'|', U'\u0E05'}, {'W', U'"'},
+      {'2', U'/'},     {'`', U'_'},     {'Z', U'('},     {'M', U'?'},
+      {U'\u0E01', U'\u0E01'}, {' ', U' '}, {U'\u00E4', U'\u00E4'},
+  };
+  for (const auto& [typed, thai] : chart) EXPECT_EQ(kedmanee(typed), thai) << std::hex << static_cast<unsigned>(typed);
+}
+
 TEST(Keyboard, KeyNames) {
   EXPECT_EQ(keyNamed("Escape"), (KeyPress{Key::Escape}));
   EXPECT_EQ(keyNamed("Backtab"), (KeyPress{Key::Backtab}));
+  EXPECT_EQ(keyNamed("Home"), (KeyPress{Key::Home}));
+  EXPECT_EQ(keyNamed("End"), (KeyPress{Key::End}));
   EXPECT_EQ(keyNamed("Alt+C"), (KeyPress{Key::Mnemonic, 'c'}));
   EXPECT_EQ(keyNamed("Alt+7"), (KeyPress{Key::Mnemonic, '7'}));
   for (const char* bad : {"", "escape", "Alt+", "Alt+CC", "Alt+ ", "Left"}) EXPECT_FALSE(keyNamed(bad)) << bad;

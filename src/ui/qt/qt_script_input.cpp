@@ -29,6 +29,13 @@ Qt::Key keyFor(QChar ch) {
   return static_cast<Qt::Key>(ch.toUpper().unicode());
 }
 
+// One key per character at the end of the field's text, as the keyboard layout of the
+// field's script gives it.
+void typeAtEnd(QWidget* edit, const std::string& bytes, FontId font) {
+  QTest::keyClick(edit, Qt::Key_End);
+  for (QChar ch : shownText(bytes, font)) QTest::sendKeyEvent(QTest::Click, edit, keyFor(ch), QString(ch), Qt::NoModifier);
+}
+
 }  // namespace
 
 void QtScriptInput::setIdleHandler(std::function<bool()> idle) {
@@ -57,13 +64,21 @@ bool QtScriptInput::type(int id, const std::string& bytes) {
   const auto c = target(id);
   if (!c || c->state.kind != ControlKind::Edit) return false;
   if (c->state.disabled) return true;
-  QWidget* edit = c->widget;
-  clickAt(edit, center(edit));
-  QTest::keyClick(edit, Qt::Key_End);
-  // One key per character, as the keyboard layout of the field's script gives it.
-  for (QChar ch : shownText(bytes, c->state.font))
-    QTest::sendKeyEvent(QTest::Click, edit, keyFor(ch), QString(ch), Qt::NoModifier);
+  clickAt(c->widget, center(c->widget));
+  typeAtEnd(c->widget, bytes, c->state.font);
   return true;
+}
+
+bool QtScriptInput::typeKeys(const std::string& bytes) {
+  QCoreApplication::processEvents();
+  const int n = services_.activeWindow();
+  for (const ControlState& c : services_.windowState(n).controls) {
+    if (!c.focused) continue;
+    if (c.kind != ControlKind::Edit) return false;
+    typeAtEnd(services_.controlWidget(n, c.id), bytes, c.font);
+    return true;
+  }
+  return false;
 }
 
 bool QtScriptInput::paste(int id, const std::string& bytes) {

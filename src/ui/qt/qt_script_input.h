@@ -19,6 +19,7 @@ class QtScriptInput : public UserInput {
   bool click(int id) override;
   bool type(int id, const std::string& bytes) override;
   bool paste(int id, const std::string& bytes) override;
+  bool typeKeys(const std::string& bytes) override;
   bool focus(int id) override;
   bool key(const std::string& name) override;
   bool select(int id, int row) override;

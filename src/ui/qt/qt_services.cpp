@@ -27,6 +27,7 @@
 #include "ui/qt/qt_fonts.h"
 #include "ui/qt/qt_keyboard.h"
 #include "ui/qt/qt_window_manager.h"
+#include "ui/spoken/spoken_names.h"
 
 namespace ui {
 namespace {
@@ -55,9 +56,24 @@ class NumberedWindow : public QWidget {
 class OptionButton : public QRadioButton {
  public:
   using QRadioButton::QRadioButton;
+  // Called when the button is checked by other means than a click: the toggle action a
+  // screen reader offers, which checks it without a click.
+  std::function<void()> onChecked;
 
  protected:
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  void nextCheckState() override {
+    clicking_ = true;
+    QRadioButton::nextCheckState();
+    clicking_ = false;
+  }
+  void checkStateSet() override {
+    QRadioButton::checkStateSet();
+    if (!clicking_ && isChecked() && onChecked) onChecked();
+  }
+
+ private:
+  bool clicking_ = false;  // a click checks it, and reports itself
 };
 
 // The backdrop is one colour over the whole screen, and the window system fills it: its
@@ -252,19 +268,25 @@ QWidget* QtServices::createWidget(int n, int id, ControlKind kind, QWidget* pare
     }
     case ControlKind::Radio: {
       auto* option = new OptionButton(parent);
-      QObject::connect(option, &QRadioButton::clicked, this, [this, n, id, reportClick] {
+      auto choose = [this, n, id, reportClick] {
         Window* self = window(n);
-        if (!self) return;
-        // The chosen option carries the only check mark of its window.
-        for (Control& other : self->controls) {
-          if (other.kind != ControlKind::Radio) continue;
-          auto* r = static_cast<QRadioButton*>(other.widget);
-          r->setAutoExclusive(false);
-          r->setChecked(other.id == id);
-          r->setAutoExclusive(true);
+        // The program's own check marks are no choice.
+        if (!self || quiet_) return;
+        {
+          // The chosen option carries the only check mark of its window.
+          Quiet quiet(*this);
+          for (Control& other : self->controls) {
+            if (other.kind != ControlKind::Radio) continue;
+            auto* r = static_cast<QRadioButton*>(other.widget);
+            r->setAutoExclusive(false);
+            r->setChecked(other.id == id);
+            r->setAutoExclusive(true);
+          }
         }
         reportClick();
-      });
+      };
+      QObject::connect(option, &QRadioButton::clicked, this, choose);
+      option->onChecked = choose;
       return option;
     }
     case ControlKind::Picture: {
@@ -390,6 +412,7 @@ void QtServices::doShowWindow(int n) {
       if (m.isNull()) m = widget->windowHandle()->frameMargins();
       widget->setGeometry(outer.marginsRemoved(m));
     }
+    nameControls(n);
     for (Control& c : w->controls) c.widget->clearFocus();
     if (const int first = keyboard::firstTabStop(views(*w)); first >= 0)
       w->controls[first].widget->setFocus(Qt::OtherFocusReason);
@@ -449,9 +472,11 @@ void QtServices::setText(int n, int id, const std::string& text) {
     edit->setText(shownText(text, c->font));
     // The field keeps what fits its limit.
     keepCapacity(*c);
-    return;
+  } else {
+    render(*c);
   }
-  render(*c);
+  // A group's caption names the texts and fields inside it.
+  nameControls(n);
 }
 
 std::string QtServices::text(int n, int id) const {
@@ -468,6 +493,7 @@ void QtServices::setFont(int n, int id, FontId font) {
   // The same bytes stand for other characters in the other code page.
   render(*c);
   keepCapacity(*c);
+  nameControls(n);
 }
 
 void QtServices::setChecked(int n, int id, bool checked) {
@@ -530,6 +556,23 @@ void QtServices::setFocus(int n, int id) {
   if (!c || !c->widget->isEnabled()) return;
   Quiet quiet(*this);
   c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtServices::setSpokenName(int n, int id, const std::string& utf8) {
+  Control* c = control(n, id);
+  if (!c) return;
+  c->spokenName = utf8;
+  nameControls(n);
+}
+
+void QtServices::nameControls(int n) {
+  Window* w = window(n);
+  if (!w) return;
+  const WindowState state = windowState(n);
+  for (std::size_t i = 0; i < w->controls.size(); ++i) {
+    const QString name = QString::fromStdString(spokenName(state, i));
+    if (w->controls[i].widget->accessibleName() != name) w->controls[i].widget->setAccessibleName(name);
+  }
 }
 
 void QtServices::doShowPicture(int n, int id, const std::string& file) {
@@ -640,6 +683,7 @@ WindowState QtServices::windowState(int n) const {
     cs.disabled = !c.widget->isEnabled();
     cs.text = c.bytes;
     cs.rows = c.rows;
+    cs.spokenName = c.spokenName;
     s.controls.push_back(std::move(cs));
   }
   return s;
@@ -658,9 +702,13 @@ int QtServices::focusIndex(const Window& w) const {
 std::vector<keyboard::ControlView> QtServices::views(const Window& w) const {
   std::vector<keyboard::ControlView> v;
   for (const Control& c : w.controls) {
-    const bool rowSelected =
-        c.kind == ControlKind::List && !static_cast<QListWidget*>(c.widget)->selectedItems().isEmpty();
-    v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, rowSelected});
+    int selected = -1;
+    if (c.kind == ControlKind::List) {
+      auto* list = static_cast<QListWidget*>(c.widget);
+      if (!list->selectedItems().isEmpty()) selected = list->row(list->selectedItems().first());
+    }
+    v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, selected, static_cast<int>(c.rows.size()),
+                 keyboard::lastFilledRow(c.rows)});
   }
   return v;
 }
@@ -688,19 +736,31 @@ bool QtServices::handleKey(Window& w, QKeyEvent* k) {
     case keyboard::Act::ListCommand:
       queue(w, c->id, EventKind::Command, Notify::Click);
       return true;
-    case keyboard::Act::MoveRow: {
+    case keyboard::Act::SelectRow: {
       auto* list = static_cast<QListWidget*>(c->widget);
-      const int rows = list->count();
-      if (rows > 0) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        const int row = selected.isEmpty() ? -1 : list->row(selected.first());
-        list->setCurrentRow(std::clamp(row + a.step, 0, rows - 1));
-      }
+      list->setCurrentRow(a.row);
+      list->scrollToItem(list->item(a.row));
       return true;
     }
     case keyboard::Act::ToControl:
       return false;  // a blank typed into the field, the caret moved
   }
+  return true;
+}
+
+bool QtServices::retypeInThai(Control& c, QKeyEvent* k) {
+  if (!kedmaneeTyping() || retyping_ || c.kind != ControlKind::Edit || c.font != FontId::Thai) return false;
+  // xcb and Wayland report the key's place as its X key code; the scripted input does not.
+  const QString platform = QGuiApplication::platformName();
+  const unsigned place = platform == "xcb" || platform.startsWith("wayland") ? k->nativeScanCode() : 0;
+  const QString thai = kedmaneeText(k->text(), k->modifiers(), place);
+  if (thai.isEmpty() || thai == k->text()) return false;
+  // The field takes the Thai letter as if the key had typed it: its limit holds, and the
+  // change is reported as the user's.
+  QKeyEvent retyped(QEvent::KeyPress, k->key(), k->modifiers(), thai, k->isAutoRepeat());
+  retyping_ = true;
+  QCoreApplication::sendEvent(c.widget, &retyped);
+  retyping_ = false;
   return true;
 }
 
@@ -735,6 +795,10 @@ bool QtServices::eventFilter(QObject* watched, QEvent* event) {
     return true;  // no control acts on a key's release
   }
   if (watched != w->widget.get() && index < 0) return false;
+  if (index >= 0 && retypeInThai(w->controls[index], k)) {
+    event->accept();
+    return true;
+  }
   if (handleKey(*w, k)) {
     event->accept();
     return true;

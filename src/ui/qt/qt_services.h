@@ -57,6 +57,7 @@ class QtServices : public QObject, public WindowServices {
   void appendRow(int window, int id, const std::string& text) override;
   std::string selectedListText(int window, int id) const override;
   void setFocus(int window, int id) override;
+  void setSpokenName(int window, int id, const std::string& utf8) override;
   Event waitEvent() override;
   WindowState windowState(int n) const override;
 
@@ -106,6 +107,7 @@ class QtServices : public QObject, public WindowServices {
     bool checked = false;  // kinds other than option buttons only remember it
     std::string bytes;     // the caption or the field's text
     std::vector<std::string> rows;
+    std::string spokenName;
     QWidget* widget = nullptr;  // owned by the window's widget
   };
   struct Window {
@@ -138,7 +140,13 @@ class QtServices : public QObject, public WindowServices {
   std::vector<keyboard::ControlView> views(const Window& w) const;
   // A key press in window w, as the keyboard rules see it; false leaves it to the widget.
   bool handleKey(Window& w, QKeyEvent* key);
+  // A key typed into a field in the Thai font while Kedmanee typing is on, sent on as the
+  // Thai letter of its key; false when it types nothing to change.
+  bool retypeInThai(Control& c, QKeyEvent* key);
   void activate(Window& w);
+  // Gives every control of window n its accessible name (ui/spoken) after a change that can
+  // alter one: a text, a font, a spoken name.
+  void nameControls(int n);
   // Under a window manager: until the newly shown window stands framed at outer.
   void waitForFrame(QWidget& widget, const QRect& outer, QMargins placedWith);
 
@@ -153,6 +161,7 @@ class QtServices : public QObject, public WindowServices {
   std::function<bool()> idle_;
   std::function<void(QAbstractButton*)> answerAlert_;
   int quiet_ = 0;
+  bool retyping_ = false;  // the Thai letter of a key is on its way to the field
 };
 
 // The offscreen platform's description of one w x h screen without window frames.

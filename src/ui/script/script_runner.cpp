@@ -87,6 +87,8 @@ bool parseScript(const std::string& source, std::vector<ScriptAction>& actions, 
     bool ok = true;
     if (a.verb == "click" || a.verb == "focus") {
       ok = parseNumber(in, a.id);
+    } else if (a.verb == "keys") {
+      ok = parseText(restOfLine(in), a.text, problem);
     } else if (a.verb == "type" || a.verb == "paste") {
       ok = parseNumber(in, a.id) && parseText(restOfLine(in), a.text, problem);
     } else if (a.verb == "select") {
@@ -140,9 +142,10 @@ void ScriptRunner::attach() {
 
 std::string ScriptRunner::bytesFor(const ScriptAction& a) const {
   // Typed UTF-8 becomes the bytes the field's font stands for, as a keyboard would give them.
+  // Keys go to the focused control.
   FontId font = FontId::System;
   for (const ControlState& c : services_.windowState(input_.activeWindow()).controls)
-    if (c.id == a.id) font = c.font;
+    if (a.verb == "keys" ? c.focused : c.id == a.id) font = c.font;
   const core::CodePage page = font == FontId::Thai ? core::CodePage::Thai : core::CodePage::Western;
   std::string bytes;
   for (const auto& piece : a.text) bytes += piece.raw ? piece.bytes : core::fromUtf8(piece.bytes, page);
@@ -153,7 +156,10 @@ bool ScriptRunner::step() {
   if (!typing_.empty()) {
     const std::string key = typing_.substr(0, 1);
     typing_.erase(0, 1);
-    input_.type(typingId_, key);
+    if (typingId_ == FocusedField)
+      input_.typeKeys(key);
+    else
+      input_.type(typingId_, key);
     return true;
   }
   if (next_ >= actions_.size()) return false;
@@ -164,6 +170,13 @@ bool ScriptRunner::step() {
     typing_ = bytesFor(a);
     typingId_ = a.id;
     done = input_.type(a.id, typing_.substr(0, 1));
+    typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
+  }
+  else if (a.verb == "keys") {
+    // One character per step, like type, so that what each one causes is handled first.
+    typing_ = bytesFor(a);
+    typingId_ = FocusedField;
+    done = input_.typeKeys(typing_.substr(0, 1));
     typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
   }
   else if (a.verb == "paste") done = input_.paste(a.id, bytesFor(a));

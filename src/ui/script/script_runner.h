@@ -66,7 +66,8 @@ class ScriptRunner {
   // A type action goes one character per step, so the program handles each keystroke
   // before the next one comes, as when a person types.
   std::string typing_;
-  int typingId_ = 0;
+  int typingId_ = 0;  // FocusedField: the keys action types into the focused field
+  static constexpr int FocusedField = -1;
   WindowServices& services_;
   UserInput& input_;
   core::Trace& trace_;

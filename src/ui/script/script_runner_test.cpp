@@ -82,6 +82,30 @@ TEST(ScriptRunner, TypingGivesOneKeystrokePerStep) {
   EXPECT_EQ(seen, (std::vector<std::string>{"401:1", "401:1", "401:12", "401:123", "401:123", "2:123"}));
 }
 
+// keys types where Tab left the focus, in that field's font, without a click that would
+// move it; with a button focused it cannot be done.
+TEST(ScriptRunner, KeysTypeIntoTheFocusedField) {
+  HeadlessServices s(640, 480);
+  s.createWindow(8, "Dictionary", {});
+  s.addControl(8, 804, ControlKind::Edit, "", {}, true);
+  s.addControl(8, 805, ControlKind::Edit, "", {}, true);
+  s.addControl(8, 2, ControlKind::Button, "Exit", {}, true);
+  s.showWindow(8);
+  s.setFont(8, 805, FontId::Thai);
+  std::vector<ScriptAction> actions;
+  ASSERT_TRUE(parseScript("keys ab\nkey Tab\nkeys สวั\nkey Tab\nkeys x\n", actions, nullptr));
+  fixture::CollectedTrace trace;
+  ScriptRunner runner(actions, s, s, trace);
+  std::vector<std::string> changes;
+  while (runner.step())
+    while (s.hasEvent()) {
+      const Event e = s.waitEvent();
+      if (e.notify == Notify::Change) changes.push_back(std::to_string(e.control) + ":" + s.text(8, e.control));
+    }
+  EXPECT_EQ(changes, (std::vector<std::string>{"804:a", "804:ab", "805:\xCA", "805:\xCA\xC7", "805:\xCA\xC7\xD1"}));
+  EXPECT_EQ(trace.lines, std::vector<std::string>{"error 5 \"keys cannot be done here\""});
+}
+
 TEST(ScriptRunner, DumpListsControlsAndRows) {
   HeadlessServices s(640, 480);
   s.createWindow(5, "Choose", {78, 40, 484, 400});
