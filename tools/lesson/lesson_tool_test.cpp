@@ -388,8 +388,8 @@ class SampleLessons : public ::testing::Test {
   std::vector<std::string> stems;
 };
 
-TEST_F(SampleLessons, SixWordLessonsWithEveryFieldFilled) {
-  ASSERT_GE(stems.size(), 7u);
+TEST_F(SampleLessons, TwelveWordLessonsWithEveryFieldFilled) {
+  ASSERT_GE(stems.size(), 13u);
   EXPECT_EQ(stems[0], "000");
   for (const std::string& stem : stems) {
     SCOPED_TRACE(stem);
