@@ -1,5 +1,5 @@
-// Loading a lesson and building the lesson title list over 255 lessons, each beside the
-// floor of reading the same bytes with plain reads.
+// Loading a lesson, building the lesson title list and finding the entries due for review
+// over 255 lessons, each beside the floor of reading the same bytes with plain reads.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
+#include "trainer/review_window.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
@@ -57,5 +58,20 @@ int main() {
     }
   });
   bench::row("lesson title list, 255 lessons", titles, "reading the 255 title records", readHeaders, "ms", "-");
+
+  // The start panel counts the due entries each time it opens: every entry of every lesson
+  // is looked up among the records, here one in ten of them due.
+  for (int n = 1; n <= 255; ++n)
+    for (int e = 1; e <= 100; e += 10)
+      p.LearnerProgress.records[{"lesson " + std::to_string(n) + " record 0 field 1",
+                                 "lesson " + std::to_string(n) + " record " + std::to_string(e) + " field 0"}] = {1, 0, 0, 1};
+  std::size_t due = 0;
+  const double review = bench::medianMs(11, [&] { due = trainer::dueEntries(p).size(); });
+  if (due != 2550) std::abort();
+  const double readAll = bench::medianMs(11, [] {
+    for (int n = 1; n <= 255; ++n)
+      if (!core::readWholeFile(core::zeroPadded(n, 3) + ".DAT")) std::abort();
+  });
+  bench::row("entries due for review, 255 lessons", review, "reading the 255 lesson files", readAll, "ms", "-");
   return 0;
 }

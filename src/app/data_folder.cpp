@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include "core/files.h"
 
 namespace app {
 
@@ -18,22 +23,49 @@ bool holdsVocarroFiles(const fs::path& dir) {
 }
 
 // Permission bits do not tell (root writes anywhere, read-only mounts say nothing), so try.
+// A file without a name leaves nothing behind even when the program is killed; where the
+// file system has no such files, a file of a name of its own is made and removed at once.
+// A fixed name, left behind once, made every later start take the folder for unwritable,
+// and two programs starting together took each other's probe for that.
 bool canWrite(const fs::path& dir) {
-  const fs::path probe = dir / ".vocarro-write-test";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+  std::string probe = (dir / ".vocarro-write-test-XXXXXX").string();
+  fd = ::mkostemp(probe.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  ::close(fd);
   ::unlink(probe.c_str());
+  ::close(fd);
   return true;
 }
 
-DataFolderChoice finish(const fs::path& dir) {
+// The folder for the temporary wave files when the data folder cannot take them: one of the
+// user's own under $XDG_RUNTIME_DIR, else under the temporary folder.
+std::string privateFolder(const DataFolderPlaces& places) {
+  std::error_code ec;
+  if (fs::path(places.runtime).is_absolute() && fs::is_directory(places.runtime, ec)) {
+    const std::string folder = core::makePrivateFolder(places.runtime);
+    if (!folder.empty()) return folder;
+  }
+  const fs::path temp = fs::temp_directory_path(ec);
+  return ec ? std::string() : core::makePrivateFolder(temp.string());
+}
+
+DataFolderChoice finish(const fs::path& dir, const DataFolderPlaces& places) {
   DataFolderChoice choice;
   choice.path = dir.string();
   choice.writable = canWrite(dir);
-  if (!choice.writable)
-    choice.message = "Vocarro cannot write into the folder \"" + choice.path +
-                     "\". Your settings and the dictionary index will not be saved.";
+  if (choice.writable) return choice;
+  // Says exactly what is lost: the index is built in memory, and words are heard as long as
+  // their wave files have somewhere to go.
+  choice.privateFolder = privateFolder(places);
+  choice.message = "Vocarro cannot write into the folder \"" + choice.path +
+                   "\". Your settings will not be saved, and a dictionary index built now and your progress are "
+                   "kept only until Vocarro ends.";
+  if (choice.privateFolder.empty()) choice.message += " Words cannot be spoken: there is no folder for their sound.";
   return choice;
 }
 
@@ -43,20 +75,20 @@ DataFolderChoice chooseDataFolder(const DataFolderPlaces& places) {
   std::error_code ec;
   if (!places.requested.empty()) {
     if (!fs::is_directory(places.requested, ec))
-      return {"", false, "The data folder \"" + places.requested + "\" does not exist."};
-    return finish(places.requested);
+      return {"", false, "", "The data folder \"" + places.requested + "\" does not exist."};
+    return finish(places.requested, places);
   }
-  if (holdsVocarroFiles(places.current)) return finish(places.current);
+  if (holdsVocarroFiles(places.current)) return finish(places.current, places);
 
   fs::path base = places.xdgDataHome;
   if (base.empty() || !base.is_absolute()) {
-    if (places.home.empty()) return finish(places.current);
+    if (places.home.empty()) return finish(places.current, places);
     base = fs::path(places.home) / ".local" / "share";
   }
   const fs::path dir = base / "vocarro";
   if (!fs::is_directory(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (ec) return {"", false, "Vocarro cannot create its data folder \"" + dir.string() + "\": " + ec.message() + "."};
+    if (ec) return {"", false, "", "Vocarro cannot create its data folder \"" + dir.string() + "\": " + ec.message() + "."};
     if (!places.samples.empty()) {
       for (const auto& entry : fs::directory_iterator(places.samples, ec)) {
         if (!entry.is_regular_file()) continue;
@@ -65,7 +97,7 @@ DataFolderChoice chooseDataFolder(const DataFolderPlaces& places) {
       }
     }
   }
-  return finish(dir);
+  return finish(dir, places);
 }
 
 std::string installedSamples(const std::string& exe) {

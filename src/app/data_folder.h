@@ -9,6 +9,9 @@ namespace app {
 struct DataFolderChoice {
   std::string path;         // the folder to work in; empty when none could be had
   bool writable = true;     // settings and index can be written there
+  // When the folder cannot be written: a new folder that only the user may enter, for the
+  // temporary wave files; empty when none could be made.
+  std::string privateFolder;
   std::string message;      // what to tell the user once, or empty
 };
 
@@ -18,6 +21,7 @@ struct DataFolderPlaces {
   std::string xdgDataHome;  // $XDG_DATA_HOME, or empty
   std::string home;         // $HOME, or empty
   std::string samples;      // the installed sample lessons, or empty when none are found
+  std::string runtime;      // $XDG_RUNTIME_DIR, or empty
 };
 
 // --data DIR when given; else the current folder when it holds lesson 001 or a settings file;

@@ -1,11 +1,15 @@
 #include "app/data_folder.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 
 namespace app {
@@ -73,6 +77,69 @@ TEST_F(DataFolder, XdgDataHomeIsUsedWhenAbsolute) {
   EXPECT_EQ(chooseDataFolder(places).path, places.xdgDataHome + "/vocarro");
   places.xdgDataHome = "relative/xdg";  // not absolute: ignored, as the XDG rules say
   EXPECT_EQ(chooseDataFolder(places).path, places.home + "/.local/share/vocarro");
+}
+
+// Whether the folder can be written is tried without leaving anything that changes later
+// runs: a probe file left by a run killed at the wrong moment once made every later start
+// say the folder could not be written, and two programs starting together took each other's
+// probe for that.
+TEST_F(DataFolder, TheWriteTestLeavesNothingAndIsNotFooledByLeftovers) {
+  places.requested = places.current;
+  writeFile("cwd/.vocarro-write-test", "");  // left by an earlier version
+  const auto c = chooseDataFolder(places);
+  EXPECT_TRUE(c.writable);
+  EXPECT_TRUE(c.message.empty()) << c.message;
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int unwritable = 0;
+      for (int round = 0; round < 300; ++round) unwritable += !chooseDataFolder(places).writable;
+      ::_exit(unwritable > 100 ? 100 : unwritable);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "starts that took the folder for unwritable";
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator("cwd")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{".vocarro-write-test"});
+}
+
+// A data folder that cannot be written: the temporary wave files get a folder of the
+// user's own, and the start notice says exactly what cannot be kept. Root writes anywhere,
+// so the folder is chosen as the unprivileged user nobody.
+TEST_F(DataFolder, AReadOnlyFolderGetsAPrivateFolderForTheWaveFiles) {
+  fs::create_directories("runtime");
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod("runtime", 0777);
+  ::chmod("cwd", 0555);
+  places.requested = places.current;
+  const auto choose = [&](const std::string& runtime) {
+    return fixture::boundedRun([&] {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("no user nobody");
+      DataFolderPlaces as = places;
+      as.runtime = runtime;
+      const auto c = chooseDataFolder(as);
+      struct stat st {};
+      const bool privateToUs = ::stat(c.privateFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                               (st.st_mode & 0777) == 0700 && st.st_uid == ::geteuid();
+      ::rmdir(c.privateFolder.c_str());
+      return std::string(c.writable ? "writable" : "read-only") + "|" + (privateToUs ? "private" : c.privateFolder) +
+             "|" + c.message;
+    });
+  };
+  const std::string notice = "Vocarro cannot write into the folder \"" + places.current +
+                             "\". Your settings will not be saved, and a dictionary index built now and your "
+                             "progress are kept only until Vocarro ends.";
+  EXPECT_EQ(choose(dir.path() + "/runtime"), "read-only|private|" + notice);
+  // Without $XDG_RUNTIME_DIR the private folder goes to the temporary folder.
+  EXPECT_EQ(choose(""), "read-only|private|" + notice);
+  ::chmod("cwd", 0755);
 }
 
 TEST(InstalledSamples, BesideTheBinFolder) {

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "core/files.h"
 #include "program/program.h"
+#include "progress/schedule.h"
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_script_input.h"
@@ -63,8 +64,9 @@ app::DataFolderChoice enterDataFolder(const app::Options& o, const char* argv0) 
   const std::string self = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : argv0;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  app::DataFolderChoice choice =
-      app::chooseDataFolder({o.dataFolder, current, xdg ? xdg : "", home ? home : "", app::installedSamples(self)});
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  app::DataFolderChoice choice = app::chooseDataFolder(
+      {o.dataFolder, current, xdg ? xdg : "", home ? home : "", app::installedSamples(self), runtime ? runtime : ""});
   if (!choice.path.empty() && ::chdir(choice.path.c_str()) != 0) {
     choice.message = "Vocarro cannot enter its data folder \"" + choice.path + "\".";
     choice.path.clear();
@@ -88,6 +90,8 @@ void onInterrupt(int) {
   ui::StreamTrace trace(stdout);
   auto program = std::make_unique<program::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
   program->DataFolderWritable = folder.writable;
+  program->TempClipFolder = folder.privateFolder;
+  program->Today = o.today ? *o.today : progress::localToday();
   runningProgram = program.get();
   std::unique_ptr<ui::ScriptRunner> runner;
   if (script) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "progress/schedule.h"
+
 namespace app {
 
 const char* const UsageText =
@@ -17,6 +19,7 @@ const char* const UsageText =
     "                      settings, else ~/.local/share/vocarro with the sample lessons)\n"
     "  --windowed          leave out the screen-filling backdrop\n"
     "  --seed N            fix the random generator, so that runs repeat\n"
+    "  --today YYYY-MM-DD  take this day as today for what is due for review\n"
     "  --script FILE       play a scenario script and print its trace (see docs/scenarios.md)\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
@@ -64,6 +67,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       const unsigned long long seed = std::strtoull(v, &end, 10);
       if (*end != '\0') return fail("--seed needs a whole number");
       o.seed = seed;
+    } else if (arg == "--today") {
+      const char* v = value();
+      const auto day = v ? progress::parseDay(v) : std::nullopt;
+      if (!day) return fail("--today needs a date such as 2026-12-24");
+      o.today = day;
     } else if (arg == "--script") {
       const char* v = value();
       if (!v) return fail("--script needs a file");

@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   int screenWidth = 0, screenHeight = 0;  // 0: the real screen (headless: 640 x 480)
   std::optional<std::uint64_t> seed;
+  std::optional<std::int32_t> today;  // --today: the day the progress is judged by, in days since 1970
   std::string script;
   std::string platform;
   std::string dataFolder;  // --data DIR

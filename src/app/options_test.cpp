@@ -14,8 +14,10 @@ std::optional<Options> parse(std::vector<std::string> args, std::string* error =
 }
 
 TEST(Options, ScriptedRun) {
-  const auto o = parse({"--headless", "--screen", "800x600", "--seed", "7", "--script", "a.txt"});
+  const auto o =
+      parse({"--headless", "--screen", "800x600", "--seed", "7", "--today", "2026-12-25", "--script", "a.txt"});
   ASSERT_TRUE(o);
+  EXPECT_EQ(o->today, 20812);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->screenWidth, 800);
   EXPECT_EQ(o->screenHeight, 600);
@@ -30,12 +32,14 @@ TEST(Options, DesktopOptions) {
   EXPECT_TRUE(o->windowed);
   EXPECT_EQ(o->platform, "xcb");
   EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->today) << "today is the clock's";
 }
 
 TEST(Options, BadValuesAreRefusedWithAMessage) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--screen", "640"}, {"--screen", "0x480"}, {"--screen", "640x480x"}, {"--seed", "-1"},
-           {"--seed", "x"}, {"--script"}, {"--data"}, {"--bogus"}}) {
+           {"--seed", "x"}, {"--script"}, {"--data"}, {"--today"}, {"--today", "2026-02-30"},
+           {"--today", "25.12.2026"}, {"--bogus"}}) {
     std::string error;
     EXPECT_FALSE(parse(args, &error)) << args[0];
     EXPECT_FALSE(error.empty());

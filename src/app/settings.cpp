@@ -7,10 +7,18 @@
 
 namespace app {
 
+namespace {
+
+// Ten short lines as written; a file whose first eleven lines do not end within this is
+// damaged. What follows the eleventh line is never read.
+constexpr std::size_t MaxSettingsBytes = 4096;
+
+}  // namespace
+
 void loadSettings(program::Program& p) {
   if (!core::fileExists(SettingsFile)) return;
-  const auto bytes = core::readWholeFile(SettingsFile);
-  // An unreadable file counts as a missing one: the defaults stay.
+  const auto bytes = core::readRegularFileLines(SettingsFile, p.SettingsLines.size(), MaxSettingsBytes);
+  // An unreadable or damaged file counts as a missing one: the defaults stay.
   if (!bytes) return;
   p.SettingsLines[1] = p.UiLanguage;
   const auto lines = core::textLines(*bytes, p.SettingsLines.size());
@@ -24,7 +32,7 @@ void saveSettings(program::Program& p) {
   if (!p.DataFolderWritable) return;
   std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
   for (int line = 5; line <= 10; ++line) bytes += "\r\n";
-  if (!core::writeFileReplacing(SettingsFile, bytes)) program::fatalFileError(p, SettingsFile, "write", errno);
+  if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) program::fatalFileError(p, SettingsFile, "write", errno);
   program::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
 }
 

@@ -4,6 +4,8 @@
 
 #include "testing/test_program.h"
 #include "core/files.h"
+#include "testing/file_writer.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 
 namespace app {
@@ -55,6 +57,38 @@ TEST_F(Settings, ShortFilesLeaveUnreachedValues) {
   }
 }
 
+// A settings file that is no file of ten short lines is damaged and counts as missing: the
+// defaults, at once and without reading gigabytes.
+TEST_F(Settings, AHostileFileKeepsTheDefaults) {
+  using namespace fixture;
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a FIFO", [] { makeFifo(SettingsFile); }},
+      {"a link to /dev/zero", [] { linkToZeros(SettingsFile); }},
+      {"a sparse GiB", [] { makeSparse(SettingsFile, std::int64_t{1} << 30); }},
+      {"a sparse 4 GiB after its first line", [] { makeSparse(SettingsFile, std::int64_t{4} << 30, "n\r\nNL\r\n"); }},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const std::string result = boundedRun([] {
+      fixture::TestProgram fresh;
+      loadSettings(fresh.p);
+      return fresh.p.UiLanguage + " " + fresh.p.EntryOrder + " " + fresh.p.ThaiDisplayMode;
+    });
+    EXPECT_EQ(result, "D ungeordnet ThaiLautschrift") << c.what;
+  }
+  // Eleven lines are all that is read: what follows them does not matter.
+  makeSparse(SettingsFile, std::int64_t{4} << 30, "n\r\nNL\r\ngeordnet\r\nThaischrift\r\n" + std::string(14, '\n'));
+  const std::string result = boundedRun([] {
+    fixture::TestProgram fresh;
+    loadSettings(fresh.p);
+    return fresh.p.UiLanguage + " " + fresh.p.EntryOrder + " " + fresh.p.ThaiDisplayMode;
+  });
+  EXPECT_EQ(result, "NL geordnet Thaischrift");
+}
+
 TEST_F(Settings, MissingFileKeepsTheDefaults) {
   loadSettings(p);
   EXPECT_EQ(p.UiLanguage, "D");
@@ -65,13 +99,12 @@ TEST_F(Settings, MissingFileKeepsTheDefaults) {
 TEST_F(Settings, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
   writeFile(SettingsFile, "n\r\nF\r\n");
   p.UiLanguage = "GB";
-  auto failingSave = [&] {
-    core::writeFault() = core::WriteFault{true, 5, ENOSPC};
-    saveSettings(p);
-  };
+  fixture::FailingWriter full(5, ENOSPC);
+  p.fileWriter = &full;
+  auto failingSave = [&] { saveSettings(p); };
   EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
-  EXPECT_FALSE(core::fileExists(std::string(SettingsFile) + ".new"));
+  EXPECT_FALSE(fixture::temporaryLeft(SettingsFile));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "texts/interface_texts.h"
 #include "trainer/learn_window.h"
 #include "trainer/quiz_window.h"
+#include "trainer/recording.h"
+#include "trainer/review_window.h"
 
 namespace app {
 
@@ -42,9 +44,13 @@ void startUp(program::Program& p) {
   createMainWindow(p);
   createFonts(p);
   loadSettings(p);
+  // Progress in a folder that cannot be written lives for this session only.
+  p.LearnerProgress.kept = p.DataFolderWritable;
+  const std::string progressMessage = progress::loadProgress(p.LearnerProgress);
   lessons::buildLessonTitles(p);
   loadInterfaceTexts(p);
   openStartPanel(p);
+  if (!progressMessage.empty()) p.ui.alert(ui::Exclamation, progressMessage);
 }
 
 void dispatchEvent(program::Program& p, const ui::Event& e) {
@@ -58,6 +64,7 @@ void dispatchEvent(program::Program& p, const ui::Event& e) {
   if (p.CommandWord == program::CmdChooseForLearn || p.CommandWord == program::CmdChooseForQuiz)
     lessons::handleLessonChoiceEvent(p, e);
   if (p.CommandWord == program::CmdDictionary) dictionary::handleDictionaryEvent(p, e);
+  if (p.CommandWord == program::CmdReview) trainer::handleReviewEvent(p, e);
 }
 
 void runMainLoop(program::Program& p) {
@@ -67,6 +74,7 @@ void runMainLoop(program::Program& p) {
 
 void shutdown(program::Program& p) {
   saveSettings(p);
+  trainer::saveLearnerProgress(p);
   if (finishSound) finishSound();
   program::endProgram(p, 0);
 }

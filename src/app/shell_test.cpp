@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/start_panel.h"
+#include "core/files.h"
+#include "progress/progress_store.h"
 #include "testing/test_program.h"
 #include "testing/temp_dir.h"
 
@@ -140,6 +142,86 @@ TEST(InterfaceLanguage, RecaptionsAnOpenStartPanelOnly) {
   EXPECT_EQ(t.services.text(1, 105), "dictionary");
   EXPECT_EQ(t.services.text(1, 2), "Exit");
   EXPECT_EQ(t.services.text(1, 110), "old");
+}
+
+// The review button: its caption counts what is due, in the interface language; with
+// nothing due it says so and the panel stays.
+struct StartPanelReview : ::testing::Test {
+  fixture::TempDir dir;
+  fixture::TestProgram t;
+  fixture::CollectedTrace& trace = t.trace;
+
+  StartPanelReview() {
+    std::string lesson(1088, ' ');
+    lesson.replace(64, 7, "Familie");
+    for (const char* thai : {"a1", "a2", "a3"}) {
+      std::string entry(1088, ' ');
+      entry.replace(0, 2, thai);
+      entry.replace(128, 4, "Wort");
+      lesson += entry;
+    }
+    fixture::writeFile("001.DAT", lesson);
+    t.p.Today = 20811;
+  }
+  void click(int id) {
+    t.services.click(id);
+    dispatchEvent(t.p, t.services.waitEvent());
+  }
+};
+
+TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
+  fixture::writeFile(progress::ProgressFile,
+                           "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\n"
+                           "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n3\t2026-12-25\t2\t0\tFamilie\ta2\r\n");
+  startUp(t.p);
+  const ui::WindowState panel = t.services.windowState(1);
+  ASSERT_EQ(panel.controls.back().id, ReviewButton) << "the last control: the last tab stop";
+  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{15, 270, 180, 30}));
+  EXPECT_EQ(panel.controls.back().font, ui::FontId::Ui);
+  EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)");
+  for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
+           {112, "r\xE9vision (2)"}, {113, "review (2)"}, {114, "herhalen (2)"}, {111, "Wiederholen (2)"}}) {
+    click(option);
+    EXPECT_EQ(t.services.text(1, ReviewButton), caption);
+  }
+  trace.take();
+  click(ReviewButton);
+  EXPECT_FALSE(t.services.isOpen(1));
+  EXPECT_EQ(t.p.CommandWord, program::CmdReview);
+  EXPECT_EQ(trace.take("open"), (std::vector<std::string>{"open 7 \"Vocarro212 (Wiederholen)\" 8 30 624 420"}));
+}
+
+TEST_F(StartPanelReview, WithNothingDueSaysSoAndStays) {
+  startUp(t.p);
+  EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (0)");
+  trace.take();
+  click(ReviewButton);
+  EXPECT_EQ(trace.take(),
+            (std::vector<std::string>{"alert 4 \"Zur Zeit ist keine Vokabel zum Wiederholen f\xC3\xA4llig\""}));
+  EXPECT_TRUE(t.services.isOpen(1));
+  EXPECT_EQ(t.p.CommandWord, program::CmdStartPanel);
+}
+
+TEST_F(StartPanelReview, ADamagedProgressFileIsToldOnceTheStartPanelIsOpen) {
+  fixture::writeFile(progress::ProgressFile, "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\nbroken");
+  startUp(t.p);
+  const std::vector<std::string> lines = trace.take();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].substr(0, 7), "open 1 ");
+  EXPECT_EQ(lines.back(),
+            "alert 1 \"Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 3). It was set aside "
+            "as PROGRESS.BAD; the entries that could be read are kept.\"");
+  EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (1)");
+}
+
+TEST_F(StartPanelReview, AFolderThatCannotBeWrittenNeverSetsTheFileAside) {
+  const std::string damaged = "not progress\r\n";
+  fixture::writeFile(progress::ProgressFile, damaged);
+  t.p.DataFolderWritable = false;
+  startUp(t.p);
+  EXPECT_FALSE(t.p.LearnerProgress.kept);
+  EXPECT_EQ(fixture::readFile(progress::ProgressFile), damaged);
+  EXPECT_FALSE(core::fileExists(progress::SetAsideFile));
 }
 
 }  // namespace

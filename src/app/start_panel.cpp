@@ -6,6 +6,7 @@
 #include "numbers/numbers_window.h"
 #include "numbers/time_window.h"
 #include "texts/interface_texts.h"
+#include "trainer/review_window.h"
 
 namespace app {
 
@@ -23,6 +24,10 @@ StartPanelLayout startPanelLayout(int W, int H) {
   l.yl = static_cast<int>(l.yg * 1.15);
   l.lh = l.dH / 18;
   return l;
+}
+
+std::string reviewCaption(const program::Program& p) {
+  return p.texts.txtReviewButton + " (" + std::to_string(trainer::dueEntries(p).size()) + ")";
 }
 
 void openStartPanel(program::Program& p) {
@@ -43,6 +48,9 @@ void openStartPanel(program::Program& p) {
       {FrenchOption, ControlKind::Radio, t.txtLangChoiceF, {15, l.yl + l.lh, l.dW - 35, l.lh}},
       {EnglishOption, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
       {DutchOption, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
+      // In the free area below the language group, as a function button.
+      {ReviewButton, ControlKind::Button, reviewCaption(p),
+       {15, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
   };
   p.ui.addControls(StartPanelWindow, rows);
   p.ui.showWindow(StartPanelWindow);
@@ -61,6 +69,7 @@ void loadInterfaceTexts(program::Program& p) {
       {FunctionsGroup, &t.txtFunctionsLabel}, {LearnButton, &t.txtLearnButton}, {QuizButton, &t.txtQuizButton},     {NumbersButton, &t.txtNumbersButton},
       {TimeButton, &t.txtTimeButton},     {DictionaryButton, &t.txtDictionaryButton}, {ExitButton, &t.txtExitButton}};
   for (const auto& [id, text] : captions) p.ui.setText(StartPanelWindow, id, *text);
+  if (p.ui.isOpen(StartPanelWindow)) p.ui.setText(StartPanelWindow, ReviewButton, reviewCaption(p));
 }
 
 namespace {
@@ -126,6 +135,16 @@ void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
       p.WrongCount = 0;
       p.CommandWord = program::CmdChooseForQuiz;
       lessons::openLessonChoice(p);
+      break;
+    case ReviewButton:
+      p.ReviewQueue = trainer::dueEntries(p);
+      if (p.ReviewQueue.empty()) {
+        p.ui.alert(ui::Information, p.texts.txtNothingDue);
+        break;
+      }
+      p.ui.closeWindow(StartPanelWindow);
+      p.CommandWord = program::CmdReview;
+      trainer::enterReview(p);
       break;
     case GermanOption: chooseLanguage(p, "D"); break;
     case FrenchOption: chooseLanguage(p, "F"); break;

@@ -1,17 +1,26 @@
 #include "core/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 
 namespace core {
 
-WriteFault& writeFault() {
-  static WriteFault fault;
-  return fault;
+ssize_t FileWriter::write(int fd, const void* bytes, std::size_t count) { return ::write(fd, bytes, count); }
+int FileWriter::sync(int fd) { return ::fsync(fd); }
+int FileWriter::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+
+FileWriter& systemFileWriter() {
+  static FileWriter writer;
+  return writer;
 }
 
 bool fileExists(const std::string& name) {
@@ -51,48 +60,198 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
-  const WriteFault& fault = writeFault();
-  std::size_t todo = bytes.size();
-  if (fault.active) todo = std::min<std::size_t>(todo, static_cast<std::size_t>(std::max<std::int64_t>(fault.afterBytes, 0)));
+// Opened only after stat has said it is a regular file, so that no device is ever opened
+// (opening one can have effects of its own), and checked again once open, in case the name
+// was swapped in between. O_NONBLOCK: a FIFO that slipped in returns at once.
+int openRegular(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// Up to `most` bytes from fd; false (errno set) on a read error.
+bool readUpTo(int fd, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  char buffer[65536];
+  while (bytes.size() < most) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The first `most` + 1 bytes at most: one more than allowed tells that the file is longer.
+std::optional<std::string> readPrefix(const std::string& name, std::size_t most) {
+  const int fd = openRegular(name);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  const bool ok = readUpTo(fd, most == SIZE_MAX ? most : most + 1, bytes);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) {
+    errno = error;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool writeAll(FileWriter& writer, int fd, const std::string& bytes) {
   std::size_t done = 0;
-  while (done < todo) {
-    const ssize_t n = ::write(fd, bytes.data() + done, todo - done);
+  while (done < bytes.size()) {
+    const ssize_t n = writer.write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (fault.active) {
-    errno = fault.error;
-    return false;
-  }
   return true;
+}
+
+// The folder that holds name, as a path to open.
+std::string folderOf(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A rename is kept on disk only once the folder that records it is; without this a power
+// cut soon after the save can bring the old file back, or none. File systems that cannot
+// sync a folder (EINVAL) keep their folders some other way.
+bool syncFolder(FileWriter& writer, const std::string& name) {
+  const int fd = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = writer.sync(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
 }
 
 }  // namespace
 
-bool writeFileReplacing(const std::string& name, const std::string& bytes) {
-  const std::string temp = name + ".new";
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), name.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+std::FILE* openRegularFile(const std::string& name) {
+  const int fd = openRegular(name);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
     errno = error;
   }
-  return ok;
+  return f;
+}
+
+std::optional<std::string> readRegularFile(const std::string& name, std::size_t most) {
+  auto bytes = readPrefix(name, most);
+  if (bytes && bytes->size() > most) {
+    errno = EFBIG;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string> readRegularFileLines(const std::string& name, std::size_t lines, std::size_t most) {
+  auto bytes = readPrefix(name, most);
+  if (!bytes || bytes->size() <= most) return bytes;
+  // Longer than allowed: good only when the lines wanted end within the allowance.
+  std::size_t end = 0;
+  for (std::size_t found = 0; found < lines; ++found) {
+    const std::size_t feed = bytes->find('\n', end);
+    if (feed == std::string::npos || feed >= most) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
+    end = feed + 1;
+  }
+  bytes->resize(end);
+  return bytes;
+}
+
+namespace {
+
+// How old a temporary must be before it counts as left behind: a save takes milliseconds,
+// or seconds on a slow disk.
+constexpr time_t LeftoverAge = 60;
+
+// Removes the temporaries of name that a run killed before its rename left behind. One that
+// is old and that no program holds locked is a leftover; a save in progress holds its lock
+// until the rename.
+void removeLeftovers(const std::string& name) {
+  const std::string folder = folderOf(name);
+  const std::string prefix = replacingTemporaryPrefix(name.substr(name.rfind('/') + 1));
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string path = name.find('/') == std::string::npos ? e->d_name : folder + "/" + e->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < now - LeftoverAge &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
+  removeLeftovers(name);
+  // A name of its own: a fixed one was taken from under a second program saving the same
+  // file, and anything standing in the way of it blocked every save.
+  std::string temp = replacingTemporaryPrefix(name) + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::flock(fd, LOCK_EX);
+  // mkostemp makes the file for its owner alone; the file it replaces was readable by all.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0644 & ~mask);
+  // The bytes are on disk before the name points at them.
+  bool ok = writeAll(writer, fd, bytes) && writer.sync(fd) == 0;
+  int error = errno;
+  if (ok && writer.rename(temp, name) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  // Closing releases the lock, once the temporary name is gone. The bytes were synced, so
+  // the close has nothing left to report.
+  ::close(fd);
+  if (!ok) {
+    errno = error;
+    return false;
+  }
+  // The new file is in place; a folder that cannot be synced leaves it there but says so.
+  return syncFolder(writer, name);
+}
+
+std::string replacingTemporaryPrefix(const std::string& name) { return name + ".new-"; }
+
+std::string makePrivateFolder(const std::string& base) {
+  // mkdtemp makes the folder with mode 0700 under a name nobody could have guessed.
+  std::string pattern = base + "/vocarro-XXXXXX";
+  return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 std::FILE* createFileExclusively(const std::string& name) {

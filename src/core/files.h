@@ -4,6 +4,9 @@
 // over it only when complete.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -19,23 +22,53 @@ std::optional<std::int64_t> fileSize(const std::string& name);
 // The whole file, or nullopt (errno set).
 std::optional<std::string> readWholeFile(const std::string& name);
 
-// Writes bytes to a sibling temporary file, flushes it to disk and renames it over name.
-// On failure the old file is untouched, the temporary is removed, errno tells why, and
-// false is returned.
-bool writeFileReplacing(const std::string& name, const std::string& bytes);
+// Data files can be anything a folder holds: a FIFO that never delivers, a link to a device
+// that never ends, a sparse file of terabytes. The program opens them only through these:
+// a file that is not a regular file is never opened (errno EINVAL, or EISDIR for a folder),
+// the open never waits, and nothing beyond what its format allows is read.
+
+// Opens a regular file for reading; nullptr (errno set) otherwise.
+std::FILE* openRegularFile(const std::string& name);
+
+// The whole file when it is a regular file of at most `most` bytes; nullopt (errno set,
+// EFBIG when it is larger) otherwise.
+std::optional<std::string> readRegularFile(const std::string& name, std::size_t most);
+
+// The first `lines` lines of a regular text file, when they lie within its first `most`
+// bytes, or the whole file when it is no longer than that; nullopt (errno set, EFBIG when a
+// line runs past `most`) otherwise. What follows those lines is never read.
+std::optional<std::string> readRegularFileLines(const std::string& name, std::size_t lines, std::size_t most);
+
+// The steps by which writeFileReplacing puts bytes on disk, each as its system call does
+// it (a result below 0 with errno set is a failure). The program writes through
+// systemFileWriter(); fault tests hand in a writer that fails at the step they test.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  virtual ssize_t write(int fd, const void* bytes, std::size_t count);
+  // Flushes an open file, or an open folder, to the disk.
+  virtual int sync(int fd);
+  virtual int rename(const std::string& from, const std::string& to);
+};
+FileWriter& systemFileWriter();
+
+// Writes bytes to a sibling temporary file, syncs it, renames it over name and syncs the
+// folder, so that after a power cut the name holds the old bytes or the new ones. On failure
+// the old file is untouched, the temporary is removed, errno tells why, and false is
+// returned.
+bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer = systemFileWriter());
+
+// The start of the temporary names that writeFileReplacing uses for name (a unique ending
+// follows), so that leftovers of a run that was killed can be recognised.
+std::string replacingTemporaryPrefix(const std::string& name);
+
+// Makes a new folder under base that only this user may enter (mode 0700), for files that
+// cannot go into the data folder; "" (errno set) when none can be made.
+std::string makePrivateFolder(const std::string& base);
 
 // Creates name for writing, exclusively: an existing file or symbolic link of that name is
 // removed first, and the new file is never created through a link. nullptr (errno set) on
 // failure.
 std::FILE* createFileExclusively(const std::string& name);
-
-// Test hook for fault tests: when set, writeFileReplacing fails with this errno after
-// writing this many bytes of the temporary file.
-struct WriteFault {
-  bool active = false;
-  std::int64_t afterBytes = 0;
-  int error = 0;
-};
-WriteFault& writeFault();
 
 }  // namespace core

@@ -1,13 +1,20 @@
 #include "core/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/file_writer.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 
 namespace core {
@@ -17,26 +24,143 @@ using fixture::readFile;
 using fixture::TempDir;
 using fixture::writeFile;
 
+// The names in the working folder, sorted: what a write left behind.
+std::vector<std::string> folderEntries() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   TempDir dir;
   writeFile("A.CFG", "old contents that are longer");
   ASSERT_TRUE(writeFileReplacing("A.CFG", "new"));
   EXPECT_EQ(readFile("A.CFG"), "new");
-  EXPECT_FALSE(fileExists("A.CFG.new"));
+  EXPECT_FALSE(fixture::temporaryLeft("A.CFG"));
 }
 
 TEST(WriteFileReplacing, FailedWriteKeepsTheOldFile) {
   TempDir dir;
   writeFile("A.CFG", "old");
   for (std::int64_t after : {0, 2}) {
-    writeFault() = {true, after, ENOSPC};
+    fixture::FailingWriter full(after, ENOSPC);
     errno = 0;
-    EXPECT_FALSE(writeFileReplacing("A.CFG", "brand new contents"));
+    EXPECT_FALSE(writeFileReplacing("A.CFG", "brand new contents", full));
     EXPECT_EQ(errno, ENOSPC);
-    writeFault() = {};
     EXPECT_EQ(readFile("A.CFG"), "old");
-    EXPECT_FALSE(fileExists("A.CFG.new"));
+    EXPECT_FALSE(fixture::temporaryLeft("A.CFG"));
   }
+}
+
+// The new bytes reach the disk before the name points at them, and the folder's record of
+// the new name reaches it after the rename; otherwise a power cut could bring back the old
+// file, an empty one or none.
+TEST(WriteFileReplacing, SyncsTheFileThenRenamesThenSyncsTheFolder) {
+  TempDir dir;
+  ::mkdir("sub", 0755);
+  for (const char* name : {"A.CFG", "sub/B.DIC"}) {
+    fixture::RecordingWriter writer;
+    ASSERT_TRUE(writeFileReplacing(name, "bytes", writer)) << name;
+    EXPECT_EQ(writer.steps, (std::vector<std::string>{"write", "sync file", "rename", "sync folder"})) << name;
+    EXPECT_EQ(readFile(name), "bytes");
+  }
+}
+
+TEST(WriteFileReplacing, AFailedSyncOrRenameKeepsTheOldFile) {
+  TempDir dir;
+  writeFile("A.CFG", "old");
+  struct FailingStep : FileWriter {
+    bool failSync = false;
+    int sync(int fd) override {
+      if (failSync) {
+        errno = EIO;
+        return -1;
+      }
+      return FileWriter::sync(fd);
+    }
+    int rename(const std::string&, const std::string&) override {
+      errno = EXDEV;
+      return -1;
+    }
+  };
+  for (const bool failSync : {true, false}) {
+    FailingStep writer;
+    writer.failSync = failSync;
+    errno = 0;
+    EXPECT_FALSE(writeFileReplacing("A.CFG", "new", writer));
+    EXPECT_EQ(errno, failSync ? EIO : EXDEV);
+    EXPECT_EQ(readFile("A.CFG"), "old");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"A.CFG"});
+  }
+}
+
+// Nothing in the way of a temporary name blocks a save: earlier versions wrote NAME.new,
+// and a folder of that name made every save fail with "File exists".
+TEST(WriteFileReplacing, NotBlockedByWhatStandsInTheWay) {
+  TempDir dir;
+  ::mkdir("A.CFG.new", 0755);
+  writeFile("A.CFG.new/inside", "x");
+  ASSERT_TRUE(writeFileReplacing("A.CFG", "new"));
+  EXPECT_EQ(readFile("A.CFG"), "new");
+  EXPECT_EQ(readFile("A.CFG.new/inside"), "x");  // what is not ours stays
+}
+
+// Two programs saving one file at once: neither fails, and the file is always one of the two
+// versions, whole.
+TEST(WriteFileReplacing, TwoWritersAtOnceBothSucceed) {
+  TempDir dir;
+  const std::string versions[] = {std::string(100000, 'a'), std::string(70000, 'b')};
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      int failed = 0;
+      for (int round = 0; round < 300; ++round) failed += !writeFileReplacing("D.DIC", versions[i]);
+      ::_exit(failed > 100 ? 100 : failed);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves";
+  }
+  const std::string now = readFile("D.DIC");
+  EXPECT_TRUE(now == versions[0] || now == versions[1]) << now.size() << " bytes";
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"D.DIC"});
+}
+
+// A temporary file left by a run that was killed is removed by the next save of that file;
+// one that another program is writing right now is left alone.
+TEST(WriteFileReplacing, RemovesStaleLeftoversOfEarlierRuns) {
+  TempDir dir;
+  const std::string stale = replacingTemporaryPrefix("A.CFG") + "stale1";
+  const std::string busy = replacingTemporaryPrefix("A.CFG") + "busy01";
+  const std::string other = replacingTemporaryPrefix("B.CFG") + "other1";
+  for (const std::string& name : {stale, busy, other}) writeFile(name, "half a save");
+  // Old enough to be a leftover, all three.
+  const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  for (const std::string& name : {stale, busy, other}) ::utimensat(AT_FDCWD, name.c_str(), old, 0);
+  // The busy one is held by a writer that is still at work.
+  const int held = ::open(busy.c_str(), O_RDWR);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(writeFileReplacing("A.CFG", "new") ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(held);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFile("A.CFG"), "new");
+  EXPECT_FALSE(fileExists(stale));
+  EXPECT_TRUE(fileExists(busy));
+  EXPECT_TRUE(fileExists(other));  // the leftovers of another file wait for its next save
+  // A fresh temporary is not a leftover: it may belong to a save that is just starting.
+  writeFile(stale, "just begun");
+  ASSERT_TRUE(writeFileReplacing("A.CFG", "newer"));
+  EXPECT_TRUE(fileExists(stale));
 }
 
 TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {
@@ -57,7 +181,7 @@ TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: could not drop privileges, 3: another error";
   EXPECT_EQ(readFile("A.CFG"), "old");
-  EXPECT_FALSE(fileExists("A.CFG.new"));
+  EXPECT_FALSE(fixture::temporaryLeft("A.CFG"));
 }
 
 TEST(CreateFileExclusively, NeverWritesThroughALink) {
@@ -73,6 +197,70 @@ TEST(CreateFileExclusively, NeverWritesThroughALink) {
   struct stat st {};
   ASSERT_EQ(::lstat("TEMP1.WAV", &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// What a data file can be, read with a bound: only a regular file within its bound gives
+// bytes; nothing blocks, nothing is read past the bound.
+TEST(ReadRegularFile, OnlyRegularFilesWithinTheirBound) {
+  TempDir dir;
+  writeFile("small", "12345");
+  fixture::makeSparse("giant", std::int64_t{1} << 40, "BM");
+  fixture::makeFifo("fifo");
+  fixture::linkToZeros("zeros");
+  ::mkdir("folder", 0755);
+  const struct {
+    const char* name;
+    std::size_t most;
+    const char* bytes;  // nullptr: no bytes
+    int error;
+  } cases[] = {
+      {"small", 5, "12345", 0},     {"small", 4, nullptr, EFBIG},    {"giant", 1 << 20, nullptr, EFBIG},
+      {"fifo", 100, nullptr, EINVAL}, {"zeros", 100, nullptr, EINVAL}, {"folder", 100, nullptr, EISDIR},
+      {"missing", 100, nullptr, ENOENT},
+  };
+  for (const auto& c : cases) {
+    const std::string result = fixture::boundedRun([&] {
+      errno = 0;
+      const auto bytes = readRegularFile(c.name, c.most);
+      return bytes ? "bytes " + *bytes : "error " + std::to_string(errno);
+    });
+    EXPECT_EQ(result, c.bytes ? std::string("bytes ") + c.bytes : "error " + std::to_string(c.error)) << c.name;
+  }
+  // The same files through the open used for record files and archives.
+  for (const char* name : {"fifo", "zeros", "folder", "missing"}) {
+    const std::string result = fixture::boundedRun([&] { return openRegularFile(name) ? "opened" : "refused"; });
+    EXPECT_EQ(result, "refused") << name;
+  }
+  std::FILE* f = openRegularFile("giant");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+}
+
+TEST(ReadRegularFile, LinesWantedWithinTheBoundAreEnoughWhateverFollows) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::string head;
+    std::int64_t size;  // 0: the head alone
+    const char* lines;  // nullptr: refused
+  } cases[] = {
+      {"short file", "a\r\nb\r\n", 0, "a\r\nb\r\n"},
+      {"short file without a last line end", "a\r\nb", 0, "a\r\nb"},
+      {"three lines, then a sparse terabyte", "a\r\nb\r\nc\r\n", std::int64_t{1} << 40, "a\r\nb\r\nc\r\n"},
+      {"two lines, then a sparse terabyte", "a\r\nb\r\n", std::int64_t{1} << 40, nullptr},
+      {"a sparse terabyte of one line", "", std::int64_t{1} << 40, nullptr},
+  };
+  for (const auto& c : cases) {
+    fixture::makeSparse("F", c.size ? c.size : static_cast<std::int64_t>(c.head.size()), c.head);
+    errno = 0;
+    const auto lines = readRegularFileLines("F", 3, 64);
+    if (!c.lines) {
+      EXPECT_FALSE(lines) << c.what;
+      EXPECT_EQ(errno, EFBIG) << c.what;
+    } else {
+      EXPECT_EQ(lines.value_or("(refused)"), c.lines) << c.what;
+    }
+  }
 }
 
 TEST(FileHelpers, ExistsAndSize) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "testing/file_writer.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
@@ -45,7 +47,7 @@ struct IndexFaults : ::testing::Test {
   }
   static bool noTemporaries() {
     for (const IndexFile& f : IndexFiles)
-      if (core::fileExists(std::string(f.name) + ".new")) return false;
+      if (fixture::temporaryLeft(f.name)) return false;
     return true;
   }
 };
@@ -59,10 +61,9 @@ TEST_F(IndexFaults, AFullDiskEndsTheBuildWithItsMessageAndKeepsTheOldFiles) {
   writeFile("001.DAT", germanLesson(WordTitle, {"Katze", "Hund", "Maus"}));
   ui::StreamTrace trace{stderr};
   services.setTrace(&trace);
-  auto failingBuild = [&] {
-    core::writeFault() = core::WriteFault{true, 10, ENOSPC};
-    buildDictionaryIndex(p);
-  };
+  fixture::FailingWriter full(10, ENOSPC);
+  p.fileWriter = &full;
+  auto failingBuild = [&] { buildDictionaryIndex(p); };
   EXPECT_EXIT(failingBuild(), ::testing::ExitedWithCode(1), "alert 3 .*TH\\.DIC.*No space left on device");
   EXPECT_EQ(current(), old);
   EXPECT_TRUE(noTemporaries());
@@ -110,6 +111,34 @@ TEST_F(IndexFaults, AKillDuringTheBuildLeavesEachFileOldOrNew) {
   }
   // Some kills fell between two files of one build, so they really fell in the middle of it.
   EXPECT_GT(mixed, 0);
+}
+
+// An index file that is no regular file, or far larger than a build writes, is damaged: the
+// search builds the index again, as for a missing file, and finds the word, at once and
+// without reading gigabytes.
+TEST_F(IndexFaults, AHostileIndexFileIsBuiltAgain) {
+  using namespace fixture;
+  writeFile("001.DAT", germanLesson(WordTitle, {"Haus", "Katze"}));
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a FIFO", [] { makeFifo("D.DIC"); }},
+      {"a link to /dev/zero", [] { linkToZeros("D.DIC"); }},
+      {"a sparse GiB", [] { makeSparse("D.DIC", std::int64_t{1} << 30, "\r\nKatze00199\r\n"); }},
+  };
+  for (const auto& c : cases) {
+    buildDictionaryIndex(p);
+    c.make();
+    const std::string result = boundedRun([&] {
+      p.CommandWord = program::CmdDictionary;
+      openDictionaryWindow(p);
+      p.SearchTerm = "Kat";
+      searchDictionary(p);
+      return p.LessonStem + " " + p.FoundEntry + " " + std::to_string(readFile("D.DIC").size());
+    });
+    EXPECT_EQ(result, "001 02 25") << c.what;
+  }
 }
 
 // The index of one lesson, cut at every byte: a search finds an entry only through a line

@@ -25,6 +25,7 @@ void buildDictionaryIndex(program::Program& p) {
   p.ui.showProgress({"", p.texts.txtIndexBuilding, "", p.texts.txtPleaseWait});
   IndexColumns columns = collectIndexEntries(p);
   writeIndexFiles(p, columns);
+  p.IndexBuiltThisVisit = true;
   p.ui.closeProgress();
 }
 
@@ -41,6 +42,8 @@ IndexColumns collectIndexEntries(program::Program& p) {
     // The lessons are numbered without gaps: the first missing number ends the scan.
     if (!core::fileExists(name)) break;
     auto file = lessons::openLessonFile(stem);
+    // A damaged lesson is left out, as one too short for its header is below.
+    if (!file && lessons::isDamage(errno)) continue;
     if (!file) program::fatalFileError(p, name, "open", errno);
     // A file shorter than its header has no title to test and no entries.
     if (file->recordCount() == 0) continue;
@@ -85,10 +88,17 @@ std::string indexFileBytes(const IndexColumn& column) {
 void writeIndexFiles(program::Program& p, IndexColumns& columns) {
   for (std::size_t k = 0; k < IndexFiles.size(); ++k) {
     sortIndexColumn(columns[k]);
-    const std::string bytes = indexFileBytes(columns[k]);
+    std::string bytes = indexFileBytes(columns[k]);
+    columns[k] = IndexColumn();
+    // A folder that cannot be written keeps the index in memory until the program ends; the
+    // user was told at start-up.
+    if (!p.DataFolderWritable) {
+      p.IndexInMemory[IndexFiles[k].name] = std::move(bytes);
+      continue;
+    }
     // Written beside the old file and renamed over it: a failed build never leaves a
     // truncated index, and the files already written stay new.
-    if (!core::writeFileReplacing(IndexFiles[k].name, bytes)) program::fatalFileError(p, IndexFiles[k].name, "write", errno);
+    if (!core::writeFileReplacing(IndexFiles[k].name, bytes, *p.fileWriter)) program::fatalFileError(p, IndexFiles[k].name, "write", errno);
     program::traceLine(p, std::string("wrote ") + IndexFiles[k].name + " " + std::to_string(bytes.size()));
     columns[k] = IndexColumn();
   }

@@ -18,6 +18,11 @@ constexpr int MaxIndexEntries = 15000;
 constexpr int MaxLessonNumber = 255;
 constexpr int MaxEntryNumber = 99;
 
+// The largest index file read: a build writes at most 15,001 lines of up to 71 bytes (a
+// 64-byte text, five digits, the line end), about 1 MiB; twice that leaves room for files
+// made by hand. A larger file is damaged and is built again.
+constexpr std::size_t MaxIndexFileBytes = std::size_t{2} << 20;
+
 // One index file: its name and the lesson record field (from 0) whose text it holds.
 struct IndexFile {
   const char* name;

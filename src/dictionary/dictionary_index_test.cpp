@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/files.h"
+#include "testing/file_writer.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
 #include "core/text.h"
@@ -84,7 +85,7 @@ TEST(BuildTest, NineFilesOfASmallLessonSet) {
   }
   expectedTrace.push_back("progress end");
   EXPECT_EQ(f.trace.lines, expectedTrace);
-  EXPECT_FALSE(core::fileExists("D.DIC.new"));
+  EXPECT_FALSE(fixture::temporaryLeft("D.DIC"));
 }
 
 TEST(BuildTest, ProgressNoticeShowsTheTextsOfTheLanguage) {
@@ -231,7 +232,7 @@ TEST(BuildDeathTest, AFailedWriteLeavesNoTruncatedIndex) {
       ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile("TH.DIC"), "\r\n00101\r\n");  // already replaced: new
   EXPECT_EQ(readFile("D-PH.DIC"), "\r\nold00101\r\n");  // not reached: old
-  EXPECT_FALSE(core::fileExists("D.DIC.new"));
+  EXPECT_FALSE(fixture::temporaryLeft("D.DIC"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "dictionary/dictionary_window.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 
 #include "core/files.h"
@@ -56,7 +55,8 @@ void openDictionaryWindow(program::Program& p) {
   // The search field does not scroll sideways: it takes only what fits its width.
   p.ui.setFitsWidth(DictionaryWindow, SearchField);
   p.ui.showWindow(DictionaryWindow);
-  if (!core::fileExists("D.DIC")) buildDictionaryIndex(p);
+  p.IndexBuiltThisVisit = false;
+  if (!core::fileExists("D.DIC") && !p.IndexInMemory.contains("D.DIC")) buildDictionaryIndex(p);
   p.ui.setChecked(DictionaryWindow, NativeOption, true);
   p.SearchIndexName = p.UiLanguage;
   p.ui.setFont(DictionaryWindow, ThaiResult, ui::FontId::Thai);
@@ -94,22 +94,31 @@ void showRecord(program::Program& p, const lessons::Record& record) {
   p.ui.setText(DictionaryWindow, RemarkResult, record[4 + 4 * group]);
 }
 
+// The index file of the search mode, read no further than its lines. Only the nine names
+// of the index are ever read: an interface language that is none of the four codes names no
+// file (and no path). A file that has gone or is damaged is built again, as a missing
+// "D.DIC" is when the window opens, but once per visit at most; "" when there is none.
+std::string readIndexFile(program::Program& p) {
+  const std::string name = p.SearchIndexName + ".DIC";
+  if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return "";
+  // An index built in memory (the folder cannot be written) comes before an older file.
+  if (const auto kept = p.IndexInMemory.find(name); kept != p.IndexInMemory.end()) return kept->second;
+  const auto read = [&] { return core::readRegularFileLines(name, p.IndexLines.size(), MaxIndexFileBytes); };
+  auto bytes = read();
+  if (!bytes && !p.IndexBuiltThisVisit) {
+    buildDictionaryIndex(p);
+    bytes = read();
+  }
+  return bytes ? std::move(*bytes) : std::string();
+}
+
 }  // namespace
 
 void searchDictionary(program::Program& p) {
-  const std::string name = p.SearchIndexName + ".DIC";
-  // An index file that has gone is made again, as a missing "D.DIC" is when the window opens.
-  if (!core::fileExists(name)) buildDictionaryIndex(p);
   // The lines are views into the file's text: all of them go before the text does, so no
   // slot past a shorter file's lines is left pointing into freed memory.
   p.IndexLines.fill({});
-  p.IndexFile.clear();
-  if (core::fileExists(name)) {
-    auto read = core::readWholeFile(name);
-    if (!read) program::fatalFileError(p, name, "read", errno);
-    p.IndexFile = std::move(*read);
-  }
-  // No index of that name can exist (an interface language without index files): no hit.
+  p.IndexFile = readIndexFile(p);
   const auto lines = core::textLines(p.IndexFile, p.IndexLines.size());
   std::copy(lines.begin(), lines.end(), p.IndexLines.begin());
   const int k = static_cast<int>(lines.size());

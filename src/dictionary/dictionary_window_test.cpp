@@ -1,5 +1,8 @@
 #include "dictionary/dictionary_window.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "core/files.h"
@@ -314,6 +317,35 @@ TEST(DictionaryWindowTest, MissingIndexOfTheModeIsBuiltFirst) {
   EXPECT_EQ(f.p.LessonStem, "001");
   EXPECT_EQ(f.shown(NativeResult), field("Katze"));
   EXPECT_EQ(f.trace.lines[1], "progress \"|building||wait\"");
+}
+
+// The interface language from the settings file names an index file only when it is one of
+// the four codes: another value never reaches a file name, builds nothing and finds nothing
+// in the native and phonetic modes, while the Thai mode works as ever.
+TEST(DictionaryWindowTest, AnUnknownLanguageNamesNoIndexFile) {
+  fixture::TempDir dir;
+  ::mkdir("data", 0755);
+  writeFile("secret.DIC", "\r\nsecret00101\r\n");
+  ASSERT_EQ(::chdir("data"), 0);
+  writeFile("001.DAT", lessonBytes(WordTitle, {{.thai = "\xA1\xA2", .d = "Katze"}}));
+  for (const char* language : {"../secret", "XX", ""}) {
+    Fixture f(language);
+    openDictionaryWindow(f.p);  // builds the nine files: "D.DIC" is missing the first time
+    f.trace.take();
+    for (const char* typed : {"s", "K", "0"}) {
+      f.type(typed);
+      EXPECT_EQ(f.p.LessonStem, "") << language << ", typed " << typed;
+    }
+    f.services.click(PhoneticOption);
+    f.handleAll();
+    f.type("s");
+    EXPECT_EQ(f.p.LessonStem, "") << language;
+    EXPECT_EQ(f.trace.take("progress"), std::vector<std::string>{}) << language << ": an index was built";
+    f.services.click(ThaiOption);
+    f.handleAll();
+    f.type("\xA1");
+    EXPECT_EQ(f.p.LessonStem, "001") << language;
+  }
 }
 
 TEST(DictionaryWindowTest, SpeaksTheHitAndIsSilentAfterARebuild) {

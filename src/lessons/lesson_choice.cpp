@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "core/files.h"
 #include "core/text.h"
 #include "lessons/lesson_file.h"
 
@@ -23,12 +22,12 @@ void buildLessonTitles(program::Program& p) {
   for (int n = 1; n <= LessonCount; ++n) {
     p.LessonStem = core::zeroPadded(n, 3);
     const std::string name = lessonFileName(p.LessonStem);
-    // Lessons are numbered without gaps; the first missing one ends the list.
-    if (!core::fileExists(name)) return;
     auto file = openLessonFile(p);
-    if (!file) program::fatalFileError(p, name, "open", errno);
+    // Lessons are numbered without gaps; the first missing one ends the list.
+    if (!file && errno == ENOENT) return;
+    // So does a damaged one, which the user is told about: the lessons before it stay usable.
     Record header;
-    if (!file->readRecord(0, header)) program::fatalFileError(p, name, "read", errno);
+    if (!file || !file->readRecord(0, header)) return reportDamagedLesson(p, name, errno);
     const int group = languageGroup(p.UiLanguage);
     if (group >= 0) p.LessonTitles[n] = p.LessonStem + " : " + core::trim(header[1 + 4 * group]);
   }

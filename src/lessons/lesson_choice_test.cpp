@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/hostile_files.h"
 #include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
@@ -95,12 +96,42 @@ TEST_F(Titles, AllLessonsPresent) {
   EXPECT_EQ(p.LessonStem, "255");
 }
 
-TEST_F(Titles, AHeaderCutShortIsAFatalFileError) {
-  writeFile("001.DAT", header("T", "T", "T", "T"));
-  writeFile("002.DAT", std::string(100, ' '));
-  ui::StreamTrace trace{stderr};
-  t.services.setTrace(&trace);
-  EXPECT_EXIT(buildLessonTitles(p), ::testing::ExitedWithCode(1), "alert 3 .*002\\.DAT.*No data available");
+// A lesson whose title record cannot be read is damaged: the list ends there, as at a
+// missing lesson, with one message that names the file and says so, also when the list is
+// built again for another language; the lessons before it stay listed and usable.
+TEST_F(Titles, ADamagedLessonEndsTheListWithOneMessage) {
+  using namespace fixture;
+  const struct {
+    const char* what;
+    void (*make)();
+    const char* reason;
+  } cases[] = {
+      {"500 bytes", [] { writeFile("002.DAT", std::string(500, ' ')); }, "it is shorter than its title record"},
+      {"no bytes", [] { writeFile("002.DAT", ""); }, "it is shorter than its title record"},
+      {"a FIFO", [] { makeFifo("002.DAT"); }, "it is not a regular file"},
+      {"a link to /dev/zero", [] { linkToZeros("002.DAT"); }, "it is not a regular file"},
+      {"a sparse GiB", [] { makeSparse("002.DAT", std::int64_t{1} << 30, header("T", "T", "T", "T")); },
+       "it is larger than a lesson can be"},
+  };
+  for (const auto& c : cases) {
+    writeLessons({1, 3});
+    c.make();
+    const std::string result = boundedRun([&] {
+      fixture::TestProgram fresh;
+      CollectedTrace trace;
+      fresh.services.setTrace(&trace);
+      buildLessonTitles(fresh.p);
+      fresh.p.UiLanguage = "GB";
+      buildLessonTitles(fresh.p);
+      std::string seen;
+      for (const std::string& line : trace.take("alert")) seen += line + "\n";
+      return seen + fresh.p.LessonTitles[1] + "|" + fresh.p.LessonTitles[2] + "|" + fresh.p.LessonTitles[3];
+    });
+    EXPECT_EQ(result, std::string("alert 1 \"The lesson file \\\"002.DAT\\\" is damaged: ") + c.reason +
+                          ". Vocarro lists only the lessons before it.\"\n001 : Lesson 001||")
+        << c.what;
+    std::remove("002.DAT");
+  }
 }
 
 struct Choice : Titles {

@@ -1,6 +1,7 @@
 // Lesson files cut short at every record boundary and inside records: a lesson loads the
 // entries whose records are whole and nothing else, the title list reads every file that
-// still holds its title record, and a file cut inside that record is a fatal file error.
+// still holds its title record, and a file cut inside that record ends the list there, with
+// a message that says it is damaged.
 #include <gtest/gtest.h>
 
 #include "lessons/lesson_choice.h"
@@ -8,6 +9,7 @@
 #include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
+#include "testing/trace_collector.h"
 #include "ui/script/script_runner.h"
 
 namespace lessons {
@@ -68,13 +70,20 @@ TEST_F(Truncated, TheTitleListReadsEveryFileThatKeepsItsTitleRecord) {
   }
 }
 
-TEST_F(Truncated, ATitleRecordCutShortEndsTheProgramWithItsMessage) {
-  ui::StreamTrace trace{stderr};
-  t.services.setTrace(&trace);
+TEST_F(Truncated, ATitleRecordCutShortEndsTheListWithItsMessage) {
   for (int cut : cuts()) {
     if (cut >= RecordLength) continue;
     writeFile("001.DAT", whole.substr(0, static_cast<std::size_t>(cut)));
-    EXPECT_EXIT(buildLessonTitles(p), ::testing::ExitedWithCode(1), "alert 3 .*001\\.DAT") << "cut at " << cut;
+    writeFile("002.DAT", fixture::lesson("002", Entries));
+    fixture::TestProgram fresh;
+    fixture::CollectedTrace trace;
+    fresh.services.setTrace(&trace);
+    buildLessonTitles(fresh.p);
+    const auto alerts = trace.take("alert");
+    ASSERT_EQ(alerts.size(), 1u) << "cut at " << cut;
+    EXPECT_NE(alerts[0].find("\\\"001.DAT\\\" is damaged"), std::string::npos) << alerts[0];
+    EXPECT_EQ(fresh.p.LessonTitles[1], "") << "cut at " << cut;
+    EXPECT_EQ(fresh.p.LessonTitles[2], "") << "cut at " << cut;  // the list has ended
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -24,9 +25,22 @@ bool LessonFile::readRecord(int r, Record& fields) {
   return true;
 }
 
+bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR || error == EFBIG; }
+
+void reportDamagedLesson(program::Program& p, const std::string& name, int error) {
+  if (p.ReportedDamagedLesson == name) return;
+  p.ReportedDamagedLesson = name;
+  const std::string what = error == ENODATA  ? "is damaged: it is shorter than its title record"
+                           : error == EFBIG  ? "is damaged: it is larger than a lesson can be"
+                           : isDamage(error) ? "is damaged: it is not a regular file"
+                                             : "cannot be read: " + std::string(std::strerror(error)) + " (error " +
+                                                   std::to_string(error) + ")";
+  p.ui.alert(ui::Exclamation, "The lesson file \"" + name + "\" " + what + ". Vocarro lists only the lessons before it.");
+}
+
 std::optional<LessonFile> openLessonFile(const std::string& stem) {
   const std::string name = lessonFileName(stem);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = core::openRegularFile(name);
   if (!f) return std::nullopt;
   if (std::fseek(f, 0, SEEK_END) != 0) {
     const int error = errno;
@@ -41,10 +55,38 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
     errno = error;
     return std::nullopt;
   }
+  if (size > MaxLessonBytes) {
+    std::fclose(f);
+    errno = EFBIG;
+    return std::nullopt;
+  }
   return LessonFile(f, size);
 }
 
 std::optional<LessonFile> openLessonFile(const program::Program& p) { return openLessonFile(p.LessonStem); }
+
+int readEntries(LessonFile& file, std::array<LessonEntry, 101>& entries, int fields) {
+  const int last = std::min(file.recordCount() - 1, MaxEntries);
+  const int first = std::min(fields, 5);
+  Record record;
+  for (int i = 1; i <= last; ++i) {
+    if (!file.readRecord(i, record)) return -1;
+    LessonEntry& entry = entries[i];
+    for (int f = 0; f < first; ++f) entry.field[f] = core::trim(record[f]);
+    // The German word decides where a lesson ends, for every language.
+    if (entry.nativeWord(German).empty()) return i - 1;
+    for (int f = first; f < fields; ++f) entry.field[f] = core::trim(record[f]);
+  }
+  return std::max(last, 0);
+}
+
+std::optional<std::string> readGermanTitle(LessonFile& file) {
+  if (file.recordCount() < 1) return std::string();
+  Record header;
+  if (!file.readRecord(0, header)) return std::nullopt;
+  // The titles stand in the header where the entries have their transcriptions.
+  return core::trim(header[1 + 4 * German]);
+}
 
 void loadLesson(program::Program& p) {
   for (int i = 1; i <= p.entryCount && i <= MaxEntries; ++i) p.LessonEntries[i].field.fill(std::string());
@@ -55,22 +97,18 @@ void loadLesson(program::Program& p) {
     return;
   }
   auto file = openLessonFile(p);
-  if (!file) program::fatalFileError(p, name, "open", errno);
-  const int last = std::min(file->recordCount() - 1, MaxEntries);
-  int count = std::max(last, 0);
-  Record record;
-  for (int i = 1; i <= last; ++i) {
-    if (!file->readRecord(i, record)) program::fatalFileError(p, name, "read", errno);
-    LessonEntry& entry = p.LessonEntries[i];
-    for (int f = 0; f < 5; ++f) entry.field[f] = core::trim(record[f]);
-    // The German word decides where a lesson ends, for every language.
-    if (entry.nativeWord(German).empty()) {
-      count = i - 1;
-      break;
-    }
-    for (int f = 5; f < LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
+  if (!file && isDamage(errno)) {
+    reportDamagedLesson(p, name, errno);
+    p.CommandWord = program::CmdStartPanel;
+    p.open.startPanel(p);
+    return;
   }
+  if (!file) program::fatalFileError(p, name, "open", errno);
+  const int count = readEntries(*file, p.LessonEntries);
+  const auto title = readGermanTitle(*file);
+  if (count < 0 || !title) program::fatalFileError(p, name, "read", errno);
   p.entryCount = static_cast<std::int16_t>(count);
+  p.LessonTitleGerman = *title;
   p.RightCount = 0;
   p.WrongCount = 0;
   p.DoneMarks.fill(false);

@@ -13,6 +13,7 @@ namespace {
 using fixture::writeFile;
 using fixture::entry;
 using fixture::field;
+using fixture::header;
 using fixture::lesson;
 using fixture::record;
 
@@ -47,6 +48,33 @@ TEST_F(LoadLesson, EntryCountFromTheRecords) {
   for (const auto& c : cases) {
     load("001", c.bytes);
     EXPECT_EQ(p.entryCount, c.count) << c.what;
+  }
+}
+
+// The German title names the lesson's entries in the learner's progress.
+TEST_F(LoadLesson, KeepsTheGermanTitleTrimmed) {
+  load("001", header("  W\xF6rter: Familie ", "Mots", "Words", "Woorden") + entry(1));
+  EXPECT_EQ(p.LessonTitleGerman, "W\xF6rter: Familie");
+  load("002", "");
+  EXPECT_EQ(p.LessonTitleGerman, "") << "a lesson without a header has no title";
+}
+
+// The review's count reads the first three fields only, and ends each lesson where a load does.
+TEST_F(LoadLesson, AReadOfThreeFieldsEndsTheLessonWhereALoadDoes) {
+  const std::string blankGerman = record({"th", "ph", "  ", "lit"});
+  for (const std::string& bytes : {lesson("001", 4), lesson("001", 2) + blankGerman + entry(4), lesson("001", 0)}) {
+    fixture::writeFile("001.DAT", bytes);
+    auto file = openLessonFile("001");
+    ASSERT_TRUE(file);
+    std::array<LessonEntry, 101> entries{};
+    const int count = readEntries(*file, entries, 3);
+    load("001", bytes);
+    EXPECT_EQ(count, p.entryCount);
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_EQ(entries[i].thaiScript(), p.LessonEntries[i].thaiScript()) << i;
+      EXPECT_EQ(entries[i].nativeWord(German), p.LessonEntries[i].nativeWord(German)) << i;
+      EXPECT_EQ(entries[i].literal(German), "") << "field 4 is not read";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "lessons/lesson_sound.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +44,8 @@ void loadSoundIndex(program::Program& p) {
   // bytes at an earlier lesson's offsets.
   p.ClipLengthTable.fill(0);
   p.ClipOffsetTable.fill(0);
-  // A lesson without its index is a lesson without sound.
-  const auto bytes = core::readWholeFile(p.LessonStem + ".INX");
+  // A lesson without its index, or with a damaged one, is a lesson without sound.
+  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", p.ClipLengthTable.size(), MaxSoundIndexBytes);
   if (!bytes) return;
   const auto lines = core::textLines(*bytes, p.ClipLengthTable.size());
   std::uint32_t total = 0;  // the archive format sums sizes in 32 bits
@@ -57,30 +58,33 @@ void loadSoundIndex(program::Program& p) {
 
 void playClip(program::Program& p, int k) {
   p.TempClipCounter = static_cast<std::uint8_t>(p.TempClipCounter + 1 == 20 ? 1 : p.TempClipCounter + 1);
-  const std::string temp = tempClipName(p.TempClipCounter);
+  const std::string name = tempClipName(p.TempClipCounter);
+  const std::string temp = p.TempClipFolder.empty() ? name : p.TempClipFolder + "/" + name;
   if (k < 0 || k >= static_cast<int>(p.ClipLengthTable.size())) return;
   const std::int64_t offset = p.ClipOffsetTable[k];
   const std::int64_t length = p.ClipLengthTable[k];
   if (dictionaryWithoutLesson(p)) return;
 
   const std::string archiveName = p.LessonStem + ".SND";
-  std::FILE* archive = std::fopen(archiveName.c_str(), "rb");
-  if (!archive) return;  // a lesson without its archive is a lesson without sound
+  std::FILE* archive = core::openRegularFile(archiveName);
+  if (!archive) return;  // a lesson without its archive, or with one that is no file, is silent
   // Removed first and created exclusively, so a planted link cannot redirect the write.
   std::FILE* out = core::createFileExclusively(temp);
   if (!out) {
     std::fclose(archive);
     return;
   }
-  const auto archiveSize = core::fileSize(archiveName);
+  struct stat st {};
+  const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;
   bool ok = true;
-  if (archiveSize && offset >= 0 && length >= 0 && *archiveSize >= offset + length)
+  // A clip outside the archive, or longer than any clip can be, leaves the file empty.
+  if (offset >= 0 && length >= 0 && length <= MaxClipBytes && archiveSize >= offset + length)
     ok = copyClip(archive, out, offset, length);
   std::fclose(archive);
   if (std::fclose(out) != 0) ok = false;
   // A clip that could not be copied whole is skipped: half a word helps nobody.
   if (ok) {
-    program::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(temp) + " " +
+    program::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(name) + " " +
                      std::to_string(core::fileSize(temp).value_or(0)));
     p.sound.playFile(temp);
   }

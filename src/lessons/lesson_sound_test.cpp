@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
@@ -43,6 +44,69 @@ struct Sound : ::testing::Test {
     return true;
   }
 };
+
+// An index or archive that is no regular file, or far larger than its format allows, counts
+// as missing: the lesson is as silent as without it, at once and without taking memory.
+TEST_F(Sound, HostileIndexOrArchiveIsAsIfMissing) {
+  using namespace fixture;
+  const std::string clip = "RIFF" + std::string(40, 'c');
+  const struct {
+    const char* what;
+    const char* file;  // the file that is hostile
+    void (*make)(const std::string&);
+  } cases[] = {
+      {"index a FIFO", "001.INX", makeFifo},
+      {"index a link to /dev/zero", "001.INX", linkToZeros},
+      {"index a sparse GiB", "001.INX", [](const std::string& n) { makeSparse(n, std::int64_t{1} << 30); }},
+      {"archive a FIFO", "001.SND", makeFifo},
+      {"archive a link to /dev/zero", "001.SND", linkToZeros},
+  };
+  for (const auto& c : cases) {
+    const auto heard = [&] {
+      return boundedRun([&] {
+        p.LessonStem = "001";
+        loadSoundIndex(p);
+        playClip(p, 1);
+        std::string result = std::to_string(p.ClipLengthTable[1]) + " bytes in the table;";
+        for (const std::string& b : sound.bytes) result += " played " + std::to_string(b.size()) + " bytes";
+        return result + (noTempFiles() ? "" : "; a temp file is left");
+      });
+    };
+    // The hostile file of the case before is removed first: writing into a FIFO would wait.
+    std::remove("001.INX");
+    std::remove("001.SND");
+    writeFile("001.INX", "4\n" + std::to_string(clip.size()) + "\n");
+    writeFile("001.SND", "head" + clip);
+    std::remove(c.file);
+    const std::string missing = heard();
+    c.make(c.file);
+    EXPECT_EQ(heard(), missing) << c.what;
+  }
+}
+
+// Clips longer than the 32,767 bytes of the format are copied whole up to a cap; an index
+// line beyond it plays an empty file, as a clip outside the archive does, instead of copying
+// gigabytes.
+TEST_F(Sound, ClipLengthsAreBounded) {
+  using namespace fixture;
+  const struct {
+    std::int64_t length;
+    std::int64_t played;
+  } cases[] = {{40000, 40000}, {MaxClipBytes, MaxClipBytes}, {MaxClipBytes + 1, 0}, {1500000000, 0}};
+  for (const auto& c : cases) {
+    writeFile("001.INX", std::to_string(c.length) + "\n");
+    makeSparse("001.SND", c.length, "RIFF");
+    sound.names.clear();
+    sound.bytes.clear();
+    const std::string result = boundedRun([&] {
+      p.LessonStem = "001";
+      loadSoundIndex(p);
+      playClip(p, 0);
+      return sound.names.size() == 1 ? std::to_string(sound.bytes[0].size()) : "no play";
+    });
+    EXPECT_EQ(result, std::to_string(c.played)) << c.length;
+  }
+}
 
 TEST_F(Sound, OffsetsAreTheSumsOfTheLengthsBefore) {
   lessonFiles("007", "1200\r\n3400\r\n900", "");

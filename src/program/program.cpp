@@ -1,5 +1,7 @@
 #include "program/program.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +14,8 @@ void fatalFileError(Program& p, const std::string& file, const std::string& what
 }
 
 void endProgram(Program& p, int status) {
+  // Its wave files are gone after each play; the folder goes with the program.
+  if (!p.TempClipFolder.empty()) ::rmdir(p.TempClipFolder.c_str());
   traceLine(p, "exit " + std::to_string(status));
   std::fflush(stdout);
   std::_Exit(status);

@@ -6,12 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/files.h"
 #include "core/random.h"
 #include "lessons/format/lesson_entry.h"
+#include "progress/progress_store.h"
 #include "sound/sound_output.h"
 #include "texts/interface_texts.h"
 #include "ui/window_services.h"
@@ -29,6 +33,14 @@ inline const std::string CmdTime = "Uhrzeit";
 inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
+inline const std::string CmdReview = "wiederholen";
+
+// An entry due for review: lesson number and entry number, and the day it became due.
+struct ReviewItem {
+  progress::Day due = 0;
+  int lesson = 0, entry = 0;
+  bool operator==(const ReviewItem&) const = default;
+};
 
 struct Program;
 using Opener = void (*)(Program&);
@@ -50,6 +62,7 @@ struct Program {
   ui::WindowServices& ui;
   sound::SoundOutput& sound;
   core::Random random;
+  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings and index files reach the disk
   Openers open;
 
   // Application shell.
@@ -58,7 +71,9 @@ struct Program {
   std::int16_t W = 0, H = 0;
   ui::FontDesc UiFont, ThaiFont;
   std::array<std::string, 11> SettingsLines;
-  bool DataFolderWritable = true;  // false: settings are not saved (the user was told at start-up)
+  // false: settings are not saved and the dictionary index is kept in memory (the user was
+  // told at start-up).
+  bool DataFolderWritable = true;
 
   // Interface languages.
   std::string UiLanguage = "D";
@@ -69,7 +84,11 @@ struct Program {
   std::string LessonLine;
   std::array<lessons::LessonEntry, 101> LessonEntries;
   std::int16_t entryCount = 0;
+  // The loaded lesson's German title: with an entry's Thai script it names the entry in the
+  // progress file.
+  std::string LessonTitleGerman;
   std::array<std::string, 257> LessonTitles;
+  std::string ReportedDamagedLesson;  // the damaged lesson file the user has been told about
 
   // Learn and quiz: shared display settings.
   std::string ThaiDisplayMode = "ThaiLautschrift";
@@ -92,6 +111,17 @@ struct Program {
   // The answer pictures: the file shown, or "" when the file was missing.
   std::string RightPicture, WrongPicture, EmptyPicture;
 
+  // Progress: what the learner knows of every entry answered, and the day it is.
+  progress::Day Today = 0;
+  progress::Progress LearnerProgress;
+  // The question on screen (quiz or review) has had its first answer, which is recorded.
+  bool FirstTryTaken = false;
+
+  // Review: the due entries still to ask, the next first, and the one on screen.
+  std::vector<ReviewItem> ReviewQueue;
+  ReviewItem ReviewCurrent;
+  bool ReviewSolutionShown = false;
+
   // Numbers and time.
   std::array<std::string, 14> NumberSlots;
   std::int32_t trainerNumber = 0;
@@ -101,9 +131,17 @@ struct Program {
   std::array<std::int32_t, 257> ClipLengthTable{};
   std::array<std::int32_t, 257> ClipOffsetTable{};
   std::uint8_t TempClipCounter = 0;
+  // Where the temporary wave files go: "" for the data folder, else the user's private folder
+  // made because the data folder cannot be written; removed when the program ends.
+  std::string TempClipFolder;
 
   // Dictionary.
   std::string SearchIndexName, SearchTerm, FoundEntry;
+  // Set by an index build, cleared when the dictionary opens: a missing or damaged index file
+  // is built again at most once per visit, not at every keystroke.
+  bool IndexBuiltThisVisit = false;
+  // When the data folder cannot be written: the index files of the last build, by name.
+  std::map<std::string, std::string> IndexInMemory;
   // The index file last searched, and its lines as views into it.
   std::string IndexFile;
   std::array<std::string_view, 15001> IndexLines;

@@ -46,6 +46,10 @@ std::vector<std::string> driversToTry() {
   return drivers;
 }
 
+// The largest wave file read: the longest clip allowed at the highest rate, in stereo 32-bit
+// samples, is 23 MB.
+constexpr std::size_t MaxWaveFileBytes = std::size_t{32} << 20;
+
 // A wave header may claim far more bytes for a chunk than the file holds, and SDL sets aside
 // memory for the whole claim before it reads: a damaged clip of a few hundred bytes could ask
 // for gigabytes. Every claim is cut to the bytes that follow it.
@@ -131,7 +135,7 @@ void SdlSound::closeDevice() {
 double SdlSound::bufferMilliseconds() const { return device_ ? 1000.0 * bufferFrames_ / rate_ : 0.0; }
 
 std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
-  auto bytes = core::readWholeFile(file);
+  auto bytes = core::readRegularFile(file, MaxWaveFileBytes);
   if (!bytes) return {};
   cutChunkClaims(*bytes);
   SDL_AudioSpec clipFormat{};
@@ -142,8 +146,12 @@ std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
   SDL_AudioCVT cvt{};
   const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, format_, channels_, rate_);
   const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
+  // Checked before anything is converted: converting is what takes the time and memory.
+  const bool spokenWord = clipFormat.freq >= MinClipRate && clipFormat.freq <= MaxClipRate &&
+                          clipFormat.channels >= 1 && clipFormat.channels <= MaxClipChannels && sourceFrame > 0 &&
+                          length / sourceFrame <= static_cast<Uint32>(MaxClipSeconds * clipFormat.freq);
   std::vector<std::uint8_t> samples;
-  if (needed >= 0 && sourceFrame > 0) {
+  if (needed >= 0 && spokenWord) {
     length -= length % sourceFrame;
     samples.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::copy_n(wave, length, samples.begin());

@@ -146,6 +146,48 @@ TEST_F(DiskSound, DamagedWavesPlayNothingOrTheirValidPart) {
   }
 }
 
+// A PCM wave file of any rate and channel count.
+std::string waveOf(std::uint32_t rate, int channels, int bits, const std::string& data) {
+  const int frame = channels * bits / 8;
+  return "RIFF" + le(36 + static_cast<std::uint32_t>(data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
+         le(channels, 2) + le(rate, 4) + le(rate * frame, 4) + le(frame, 2) + le(bits, 2) + "data" +
+         le(static_cast<std::uint32_t>(data.size()), 4) + data;
+}
+
+// A clip is a spoken word: a rate, channel count or length outside what one can be is a
+// damaged header, and plays nothing. One byte turning 11,025 Hz into 1 Hz once made a clip
+// of a fifth of a second last for hours at the device's rate and take gigabytes.
+TEST_F(DiskSound, ClipsOutsideASpokenWordPlayNothing) {
+  const struct {
+    const char* what;
+    std::uint32_t rate;
+    int channels;
+    std::size_t bytes;  // 8-bit samples
+    bool heard;
+  } cases[] = {
+      {"11025 Hz", 11025, 1, 2205, true},
+      {"the rate damaged to 1 Hz", 1, 1, 2205, false},
+      {"the rate damaged to 0 Hz", 0, 1, 2205, false},
+      {"just below the lowest rate", SdlSound::MinClipRate - 1, 1, 2205, false},
+      {"the lowest rate", SdlSound::MinClipRate, 1, 2205, true},
+      {"the highest rate", SdlSound::MaxClipRate, 1, 9600, true},
+      {"just above the highest rate", SdlSound::MaxClipRate + 1, 1, 9600, false},
+      {"two channels", 11025, 2, 4410, true},
+      {"three channels", 11025, 3, 6615, false},
+      {"the longest clip", 4000, 1, 4000 * SdlSound::MaxClipSeconds, true},
+      {"a frame longer", 4000, 1, 4000 * SdlSound::MaxClipSeconds + 1, false},
+  };
+  // Whether a clip is heard does not depend on the device's pace: one millisecond per buffer
+  // plays the thirty-second clip in under a second.
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+  for (const auto& c : cases) {
+    writeFile("clip.wav", waveOf(c.rate, c.channels, 8, squareBytes(static_cast<int>(c.bytes))));
+    const std::vector<std::int16_t> out = play({"clip.wav"});
+    EXPECT_EQ(!silentOutside(out, 0, 0), c.heard) << c.what;
+  }
+  ::unsetenv("SDL_DISKAUDIODELAY");
+}
+
 // Without a device: one line on standard error the first time, naming every driver tried
 // and none of the sound library's own messages; silence; and at every play a new try, which
 // finds the device once there is one.

@@ -24,6 +24,8 @@ struct InterfaceTexts {
       txtDictionaryTitle, txtSearchLabel, txtSearchNative, txtSearchPhonetic, txtSearchThai,
       txtResultNative, txtResultPhonetic, txtResultThai, txtResultRemark, txtDictSpeak,
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
+  // The review of what is due, from all lessons.
+  std::string txtReviewButton, txtReviewTitle, txtDueLabel, txtLearnedLabel, txtNothingDue;
   // Derived from txtLanguageName.
   std::string txtDirNativeThai, txtDirThaiNative;
 };

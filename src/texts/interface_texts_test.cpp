@@ -16,7 +16,7 @@ struct TextsTest : ::testing::Test {
 
 TEST_F(TextsTest, EveryLanguageFillsEveryKey) {
   const auto keys = languageDependentKeys();
-  EXPECT_EQ(keys.size(), 52u);
+  EXPECT_EQ(keys.size(), 57u);
   for (const char* language : {"D", "F", "GB", "NL"}) {
     load(language);
     for (TextKey key : keys) EXPECT_FALSE((texts.*key).empty()) << language;

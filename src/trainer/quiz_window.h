@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program/program.h"
+#include "trainer/asking.h"
 #include "ui/window_services.h"
 
 namespace trainer {
@@ -19,20 +20,16 @@ constexpr int RightGroup = 317, RightCountField = 318, WrongGroup = 319, WrongCo
               LessonField = 322, PictureField = 323;
 }  // namespace quiz
 
-// How long the right-answer picture stays before the next question.
-constexpr int RightAnswerPauseMs = 660;
-
-// The file a picture is shown from: the name when the file is there and is a Windows bitmap
-// (it begins with "BM"), else "", which shows nothing.
-std::string loadPicture(const std::string& file);
-
 void openQuizWindow(program::Program& p);
 void applyQuizFonts(program::Program& p);
 // Draws a new question with its answers and shows them.
 void nextQuestion(program::Program& p);
 // Shows the question already drawn with the current settings.
 void refreshQuestion(program::Program& p);
+// Judges and counts an answer; the first answer to each question is recorded in the
+// learner's progress (one given after the solution was shown as a wrong one).
 void judgeAnswer(program::Program& p, int button);
+// Leaving the window saves what was recorded.
 void handleQuizEvent(program::Program& p, const ui::Event& e);
 
 // Entering quiz mode once a lesson has been loaded: the window and its first question.

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "testing/hostile_files.h"
 #include "trainer/trainer_test_support.h"
 #include "testing/temp_dir.h"
 
@@ -103,6 +104,27 @@ TEST(QuizWindow, PicturesAreShownOnlyFromBitmapFiles) {
     if (c.bytes) fixture::writeFile("P.BMP", c.bytes);
     EXPECT_EQ(loadPicture("P.BMP"), c.shown ? "P.BMP" : "") << (c.bytes ? c.bytes : "(missing)");
   }
+}
+
+// A picture that is no regular file, or larger than a bitmap for a 180-pixel field can
+// sensibly be, shows nothing, as a missing one does, and never stops the program.
+TEST(QuizWindow, HostilePicturesShowNothing) {
+  using namespace fixture;
+  TempDir dir;
+  const struct {
+    const char* what;
+    void (*make)();
+  } cases[] = {
+      {"a FIFO", [] { makeFifo("LEER.BMP"); }},
+      {"a link to /dev/zero", [] { linkToZeros("LEER.BMP"); }},
+      {"a sparse GiB that begins like a bitmap", [] { makeSparse("LEER.BMP", std::int64_t{1} << 30, "BM"); }},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    EXPECT_EQ(boundedRun([] { return "shown: " + loadPicture("LEER.BMP"); }), "shown: ") << c.what;
+  }
+  makeSparse("LEER.BMP", MaxPictureBytes, "BM");
+  EXPECT_EQ(loadPicture("LEER.BMP"), "LEER.BMP");
 }
 
 TEST(QuizWindow, MissingPicturesShowNothing) {

@@ -103,3 +103,15 @@ first_entry = read("001.DAT")[1088:2176]
 german = first_entry[128:192].strip(b" ")
 put("dictionary", "sample-001", german[:2] + b"\n@@index\n\r\n" + german + b"00101\r\n" + b"\n@@lesson\n" + read("001.DAT"))
 put("lesson_table", "sample-001", read("src/001.tsv"))
+
+progress_header = b"Vocarro progress 1\r\n"
+progress_lines = [b"1\t2026-12-25\t0\t2\tW\xf6rter: Essen\t\xa2\xe9\xd2\xc7",
+                  b"5\t2027-02-22\t12\t0\tTab\\x09here\tback\\\\slash\\x7F",
+                  b"3\t2026-12-24\t7\t1\t\t\xbe\xe8\xcd"]
+progress = progress_header + b"".join(line + b"\r\n" for line in progress_lines)
+put("progress", "three", progress)
+put("progress", "cut", progress[:-9])
+put("progress", "twice", progress + progress_lines[0] + b"\r\n")
+put("progress", "line-feeds", progress.replace(b"\r\n", b"\n"))
+put("progress", "header-only", progress_header)
+put("progress", "empty", b"")

@@ -1,0 +1,135 @@
+#include "progress/progress_file.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+
+namespace progress {
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+bool needsEscape(unsigned char c) { return c < 32 || c == 127; }
+
+void appendText(std::string& line, std::string_view text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      line += "\\\\";
+    } else if (needsEscape(c)) {
+      line += "\\x";
+      line += HexDigits[c >> 4];
+      line += HexDigits[c & 15];
+    } else {
+      line += ch;
+    }
+  }
+}
+
+int hexValue(char c) {
+  for (int v = 0; v < 16; ++v)
+    if (HexDigits[v] == c) return v;
+  return -1;
+}
+
+// The text of a field as the writer wrote it, or nullopt for any other form.
+std::optional<std::string> readText(std::string_view field) {
+  std::string text;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const auto c = static_cast<unsigned char>(field[i]);
+    if (needsEscape(c)) return std::nullopt;
+    if (c != '\\') {
+      text += field[i];
+      continue;
+    }
+    if (i + 1 < field.size() && field[i + 1] == '\\') {
+      text += '\\';
+      i += 1;
+      continue;
+    }
+    if (i + 3 >= field.size() || field[i + 1] != 'x') return std::nullopt;
+    const int high = hexValue(field[i + 2]), low = hexValue(field[i + 3]);
+    if (high < 0 || low < 0 || !needsEscape(static_cast<unsigned char>(high * 16 + low))) return std::nullopt;
+    text += static_cast<char>(high * 16 + low);
+    i += 3;
+  }
+  return text;
+}
+
+// A count as the writer writes it: decimal, no sign, no leading zero, at most INT_MAX.
+std::optional<int> readCount(std::string_view field) {
+  if (field.empty() || field.size() > 10 || (field.size() > 1 && field[0] == '0')) return std::nullopt;
+  long long value = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<std::pair<EntryKey, EntryRecord>> readRecord(std::string_view line) {
+  std::array<std::string_view, 6> fields;
+  std::size_t start = 0;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::size_t tab = line.find('\t', start);
+    const bool last = f + 1 == fields.size();
+    if (last != (tab == std::string_view::npos)) return std::nullopt;
+    fields[f] = line.substr(start, last ? std::string_view::npos : tab - start);
+    start = tab + 1;
+  }
+  const auto box = readCount(fields[0]);
+  const auto due = parseDay(fields[1]);
+  const auto right = readCount(fields[2]), wrong = readCount(fields[3]);
+  auto lesson = readText(fields[4]), thai = readText(fields[5]);
+  if (!box || *box < 1 || *box > TopBox || !due || !right || !wrong || !lesson || !thai || thai->empty())
+    return std::nullopt;
+  return std::pair{EntryKey{std::move(*lesson), std::move(*thai)}, EntryRecord{*box, *due, *right, *wrong}};
+}
+
+}  // namespace
+
+std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
+  std::string line = std::to_string(record.box) + '\t' + dayText(record.due) + '\t' + std::to_string(record.right) +
+                     '\t' + std::to_string(record.wrong) + '\t';
+  appendText(line, key.lesson);
+  line += '\t';
+  appendText(line, key.thai);
+  return line;
+}
+
+std::string formatProgress(const Records& records) {
+  std::string bytes(ProgressHeader);
+  bytes += "\r\n";
+  for (const auto& [key, record] : records) bytes += formatRecord(key, record) + "\r\n";
+  return bytes;
+}
+
+ParsedProgress parseProgress(std::string_view bytes) {
+  ParsedProgress parsed;
+  const auto bad = [&parsed](int line) {
+    if (parsed.firstBad == 0) parsed.firstBad = line;
+  };
+  std::size_t start = 0;
+  for (int number = 1; start < bytes.size(); ++number) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string_view::npos) {
+      // Text after the last line end: a line that was cut.
+      bad(number);
+      break;
+    }
+    const std::string_view line = bytes.substr(start, end - start);
+    start = end + 2;
+    if (number == 1) {
+      if (line != ProgressHeader) bad(1);
+      continue;
+    }
+    auto record = readRecord(line);
+    if (!record || !parsed.records.insert(std::move(*record)).second) bad(number);
+  }
+  if (bytes.empty()) bad(1);
+  return parsed;
+}
+
+}  // namespace progress

@@ -1,0 +1,101 @@
+#include "progress/progress_file.h"
+
+#include <gtest/gtest.h>
+
+namespace progress {
+namespace {
+
+const Day Christmas = 20811;  // 2026-12-24
+
+TEST(ProgressFile, OneLinePerEntryInKeyOrder) {
+  const Records records = {
+      {{"W\xF6rter: Familie", "\xBE\xE8\xCD"}, {3, Christmas, 7, 1}},
+      {{"Essen", "\xA2\xE9\xD2\xC7"}, {1, Christmas + 1, 0, 2}},
+      // Bytes the line format uses are written as escapes.
+      {{"Tab\there", "back\\slash\x7F\r\n"}, {5, Christmas + 60, 12, 0}},
+  };
+  EXPECT_EQ(formatProgress(records),
+            "Vocarro progress 1\r\n"
+            "1\t2026-12-25\t0\t2\tEssen\t\xA2\xE9\xD2\xC7\r\n"
+            "5\t2027-02-22\t12\t0\tTab\\x09here\tback\\\\slash\\x7F\\x0D\\x0A\r\n"
+            "3\t2026-12-24\t7\t1\tW\xF6rter: Familie\t\xBE\xE8\xCD\r\n");
+  const ParsedProgress back = parseProgress(formatProgress(records));
+  EXPECT_EQ(back.firstBad, 0);
+  EXPECT_EQ(back.records, records);
+}
+
+TEST(ProgressFile, NoEntriesIsTheHeaderAlone) {
+  EXPECT_EQ(formatProgress({}), "Vocarro progress 1\r\n");
+  const ParsedProgress back = parseProgress("Vocarro progress 1\r\n");
+  EXPECT_EQ(back.firstBad, 0);
+  EXPECT_TRUE(back.records.empty());
+}
+
+// Every line in another form than the writer's is damage, so that what is read without a
+// word is exactly what was written.
+TEST(ProgressFile, ReadsOnlyTheWritersForm) {
+  const struct {
+    const char* line;
+    bool whole;
+  } cases[] = {
+      {"2\t2026-12-24\t10\t0\tL\tT", true},
+      {"1\t1970-01-01\t2147483647\t0\tL\t\\\\\\x01", true},
+      {"2\t2026-12-24\t10\t0\t\tT", true},  // a lesson without a German title
+      {"2\t2026-12-24\t10\t0\tL\t", false},  // no Thai text: no entry
+      {"0\t2026-12-24\t1\t0\tL\tT", false},
+      {"6\t2026-12-24\t1\t0\tL\tT", false},
+      {"02\t2026-12-24\t1\t0\tL\tT", false},
+      {"2\t2026-12-24\t01\t0\tL\tT", false},
+      {"2\t2026-12-24\t-1\t0\tL\tT", false},
+      {"2\t2026-12-24\t+1\t0\tL\tT", false},
+      {"2\t2026-12-24\t2147483648\t0\tL\tT", false},
+      {"2\t2026-02-30\t1\t0\tL\tT", false},
+      {"2\t2026-12-24\t1\t0\tL", false},
+      {"2\t2026-12-24\t1\t0\tL\tT\t", false},
+      {"2\t2026-12-24\t1\t0\tL\tT\tmore", false},
+      {"2 2026-12-24\t1\t0\tL\tT", false},
+      {"2\t2026-12-24\t1\t0\tL\tT\x01", false},   // a raw control byte
+      {"2\t2026-12-24\t1\t0\tL\tT\\", false},     // a cut escape
+      {"2\t2026-12-24\t1\t0\tL\tT\\x4", false},
+      {"2\t2026-12-24\t1\t0\tL\tT\\x41", false},  // an escape of a byte that needs none
+      {"2\t2026-12-24\t1\t0\tL\tT\\x0d", false},  // lower-case hex
+      {"2\t2026-12-24\t1\t0\tL\tT\\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    const ParsedProgress parsed = parseProgress(std::string(ProgressHeader) + "\r\n" + c.line + "\r\n");
+    EXPECT_EQ(parsed.firstBad == 0, c.whole) << c.line;
+    EXPECT_EQ(parsed.records.size(), c.whole ? 1u : 0u) << c.line;
+  }
+}
+
+TEST(ProgressFile, KeepsTheWholeLinesOfADamagedFile) {
+  const std::string a = "1\t2026-12-25\t0\t2\tEssen\tA", b = "3\t2026-12-24\t7\t1\tFamilie\tB",
+                    c = "2\t2026-12-27\t1\t0\tFamilie\tC";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int firstBad;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"whole", "Vocarro progress 1\r\n" + a + "\r\n" + b + "\r\n", 0, {"A", "B"}},
+      {"another header", "Vocarro progress 2\r\n" + a + "\r\n" + b + "\r\n", 1, {"A", "B"}},
+      {"empty", "", 1, {}},
+      {"a cut last line", "Vocarro progress 1\r\n" + a + "\r\n" + b.substr(0, 9), 3, {"A"}},
+      {"no line end at the end", "Vocarro progress 1\r\n" + a + "\r\n" + b, 3, {"A"}},
+      {"a line feed alone", "Vocarro progress 1\r\n" + a + "\n" + b + "\r\n", 2, {}},
+      {"a bad line between", "Vocarro progress 1\r\n" + a + "\r\nx\r\n" + c + "\r\n", 3, {"A", "C"}},
+      {"an entry twice", "Vocarro progress 1\r\n" + b + "\r\n" + a + "\r\n" + b + "\r\n", 4, {"A", "B"}},
+      {"an empty line", "Vocarro progress 1\r\n\r\n" + a + "\r\n", 2, {"A"}},
+  };
+  for (const auto& c : cases) {
+    const ParsedProgress parsed = parseProgress(c.bytes);
+    EXPECT_EQ(parsed.firstBad, c.firstBad) << c.what;
+    std::vector<std::string> kept;
+    for (const auto& [key, record] : parsed.records) kept.push_back(key.thai);
+    EXPECT_EQ(kept, c.kept) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace progress

@@ -1,0 +1,154 @@
+#include "progress/progress_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/files.h"
+
+namespace progress {
+
+namespace {
+
+// Holds an exclusive lock on the current folder while it lives. Only Vocarro sessions take
+// it; it keeps two of them from reading and replacing the progress file at the same time.
+class FolderLock {
+ public:
+  FolderLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Renames the progress file to the first free set-aside name; the name taken, or "" with
+// errno set.
+std::string setAside() {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = n == 1 ? SetAsideFile : SetAsideFile + "." + std::to_string(n);
+    int done = ::renameat2(AT_FDCWD, ProgressFile.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    // A file system without that rename: a second name, then the first one removed.
+    if (done != 0 && errno == EINVAL && (done = ::link(ProgressFile.c_str(), name.c_str())) == 0)
+      done = ::unlink(ProgressFile.c_str());
+    if (done == 0) return name;
+    if (errno != EEXIST) return "";
+  }
+  errno = EEXIST;
+  return "";
+}
+
+std::string damageMessage(int line) {
+  return "Vocarro's progress file " + ProgressFile + " is damaged or is not Vocarro's (line " + std::to_string(line) +
+         ").";
+}
+
+struct ReadBack {
+  bool present = false;
+  ParsedProgress parsed;
+  std::string message;  // set when the file could not be read or set aside
+};
+
+// The file as it is now; a damaged one is set aside (when progress is kept) and said so.
+ReadBack readBack(Progress& progress) {
+  ReadBack back;
+  std::optional<std::string> bytes;
+  if (core::fileExists(ProgressFile)) {
+    bytes = core::readRegularFile(ProgressFile, MaxProgressBytes);
+  } else if (::access(ProgressFile.c_str(), F_OK) != 0 && errno == ENOENT) {
+    return back;
+  } else {
+    // Something of that name that is no file (a folder, say) is never written over.
+    errno = EISDIR;
+  }
+  if (!bytes) {
+    back.message = "Vocarro cannot read its progress file " + ProgressFile + ": " + std::strerror(errno) +
+                   ". Your progress is kept only until you leave Vocarro.";
+    progress.kept = false;
+    return back;
+  }
+  back.present = true;
+  back.parsed = parseProgress(*bytes);
+  if (back.parsed.firstBad == 0) return back;
+  if (!progress.kept) {
+    back.message = damageMessage(back.parsed.firstBad) + " The entries that could be read are used in this session.";
+    return back;
+  }
+  const std::string name = setAside();
+  if (name.empty()) {
+    back.message = damageMessage(back.parsed.firstBad) + " It cannot be set aside: " + std::strerror(errno) +
+                   ". The entries that could be read are used, but your progress is kept only until you leave "
+                   "Vocarro.";
+    progress.kept = false;
+    return back;
+  }
+  back.present = false;
+  back.message = damageMessage(back.parsed.firstBad) + " It was set aside as " + name +
+                 "; the entries that could be read are kept.";
+  return back;
+}
+
+}  // namespace
+
+std::string loadProgress(Progress& progress) {
+  FolderLock lock;
+  ReadBack back = readBack(progress);
+  progress.records = std::move(back.parsed.records);
+  progress.changed.clear();
+  return back.message;
+}
+
+void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today) {
+  const auto found = progress.records.find(key);
+  const std::optional<EntryRecord> before =
+      found == progress.records.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
+  progress.records[key] = afterAnswer(before, outcome, today);
+  progress.changed.insert(key);
+}
+
+SaveResult saveProgress(Progress& progress) {
+  SaveResult result;
+  if (!progress.kept || progress.changed.empty()) return result;
+  FolderLock lock;
+  ReadBack back = readBack(progress);
+  result.message = back.message;
+  if (!progress.kept) return result;
+  // What the file holds now, with the saves of another session; when it was set aside or
+  // has gone, what this session knows and what could be read of it.
+  Records merged;
+  if (back.present) {
+    merged = std::move(back.parsed.records);
+  } else {
+    merged = progress.records;
+    for (auto& [key, record] : back.parsed.records) merged[key] = record;
+  }
+  for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
+  const std::string bytes = formatProgress(merged);
+  if (!core::writeFileReplacing(ProgressFile, bytes)) {
+    if (!progress.toldSaveFailure) {
+      progress.toldSaveFailure = true;
+      if (!result.message.empty()) result.message += "\n";
+      result.message += "Vocarro cannot write the file \"" + ProgressFile + "\": " + std::strerror(errno) +
+                        ". Your progress is kept until you leave Vocarro.";
+    }
+    return result;
+  }
+  progress.records = std::move(merged);
+  progress.changed.clear();
+  result.wrote = true;
+  result.bytes = bytes.size();
+  return result;
+}
+
+}  // namespace progress

@@ -1,0 +1,52 @@
+// The learner's progress in the data folder: read at start-up, recorded answer by answer,
+// and saved by merging into the file, so that two Vocarro sessions on one folder keep each
+// other's answers.
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+
+#include "progress/progress_file.h"
+#include "progress/schedule.h"
+
+namespace progress {
+
+inline const std::string ProgressFile = "PROGRESS.TXT";
+// Every entry of 255 full lessons takes about 25,000 lines of well under 400 bytes, escapes
+// included; a larger file is not read (nor written over), and progress then lasts the session.
+inline constexpr std::size_t MaxProgressBytes = std::size_t{16} << 20;
+// A damaged progress file is renamed to this (or to this with ".2", ".3", ... when taken).
+inline const std::string SetAsideFile = "PROGRESS.BAD";
+
+struct Progress {
+  Records records;
+  std::set<EntryKey> changed;  // recorded since the last save
+  bool kept = true;            // false: progress lives for this session only
+  bool toldSaveFailure = false;
+};
+
+// Reads the progress file of the current folder into progress (a missing file is no
+// progress yet). Returns what the user should be told, or "". A damaged or foreign file is
+// set aside under a free name and what could be read of it kept; when it cannot be set
+// aside, or cannot be read at all, it is left as it is and progress.kept becomes false, so
+// that it is never overwritten. With kept already false (a folder that cannot be written)
+// nothing is renamed.
+std::string loadProgress(Progress& progress);
+
+// Records one answer to an entry on day today.
+void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today);
+
+struct SaveResult {
+  bool wrote = false;
+  std::size_t bytes = 0;
+  std::string message;  // what the user should be told, or ""
+};
+
+// Writes the changes of this session into the progress file, when there are any and progress
+// is kept. Under a lock on the folder, the file is read again and only the entries recorded
+// here replace theirs, so the answers another session saved meanwhile stay; the file is then
+// replaced whole. A failed write keeps the changes for the next save and is told once.
+SaveResult saveProgress(Progress& progress);
+
+}  // namespace progress

@@ -1,0 +1,170 @@
+#include "progress/progress_store.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "core/files.h"
+#include "testing/temp_dir.h"
+
+namespace progress {
+namespace {
+
+using fixture::readFile;
+using fixture::writeFile;
+
+const Day Monday = 20811;
+const EntryKey Mother{"W\xF6rter: Familie", "\xA1\xA1"}, Father{"W\xF6rter: Familie", "\xA2\xA2"},
+    Water{"Essen", "\xA3\xA3"};
+
+TEST(ProgressStore, NoFileIsNoProgressAndNothingIsWrittenUntilAnAnswer) {
+  fixture::TempDir dir;
+  Progress progress;
+  EXPECT_EQ(loadProgress(progress), "");
+  EXPECT_TRUE(progress.records.empty());
+  EXPECT_TRUE(progress.kept);
+  EXPECT_FALSE(saveProgress(progress).wrote);
+  EXPECT_FALSE(core::fileExists(ProgressFile));
+}
+
+TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
+  fixture::TempDir dir;
+  Progress progress;
+  loadProgress(progress);
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  recordAnswer(progress, Father, Outcome::Wrong, Monday);
+  recordAnswer(progress, Father, Outcome::Right, Monday);
+  const SaveResult saved = saveProgress(progress);
+  EXPECT_TRUE(saved.wrote);
+  EXPECT_EQ(saved.message, "");
+  const std::string bytes = readFile(ProgressFile);
+  EXPECT_EQ(saved.bytes, bytes.size());
+  EXPECT_EQ(bytes,
+            "Vocarro progress 1\r\n"
+            "2\t2026-12-27\t1\t0\tW\xF6rter: Familie\t\xA1\xA1\r\n"
+            "1\t2026-12-25\t1\t1\tW\xF6rter: Familie\t\xA2\xA2\r\n");
+  EXPECT_TRUE(progress.changed.empty());
+  EXPECT_FALSE(saveProgress(progress).wrote) << "nothing new to save";
+
+  Progress next;
+  EXPECT_EQ(loadProgress(next), "");
+  EXPECT_EQ(next.records, progress.records);
+}
+
+TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
+  fixture::TempDir dir;
+  const std::string damaged = "Vocarro progress 1\r\n2\t2026-12-27\t1\t0\tEssen\t\xA3\xA3\r\n2\t2026-1";
+  writeFile(SetAsideFile, "set aside before");
+  writeFile(ProgressFile, damaged);
+  Progress progress;
+  const std::string message = loadProgress(progress);
+  EXPECT_EQ(message,
+            "Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 3). It was set aside as "
+            "PROGRESS.BAD.2; the entries that could be read are kept.");
+  EXPECT_EQ(readFile("PROGRESS.BAD.2"), damaged);
+  EXPECT_EQ(readFile(SetAsideFile), "set aside before");
+  EXPECT_FALSE(core::fileExists(ProgressFile));
+  ASSERT_EQ(progress.records.size(), 1u);
+  EXPECT_EQ(progress.records.at(Water), (EntryRecord{2, Monday + 3, 1, 0}));
+  EXPECT_TRUE(progress.kept);
+
+  // The next save writes a whole file of what was kept and what was answered since.
+  recordAnswer(progress, Mother, Outcome::Wrong, Monday);
+  EXPECT_TRUE(saveProgress(progress).wrote);
+  const ParsedProgress now = parseProgress(readFile(ProgressFile));
+  EXPECT_EQ(now.firstBad, 0);
+  EXPECT_EQ(now.records, progress.records);
+  EXPECT_EQ(now.records.size(), 2u);
+}
+
+TEST(ProgressStore, AFolderThatCannotBeWrittenKeepsProgressForTheSession) {
+  fixture::TempDir dir;
+  const std::string damaged = "not progress\r\n";
+  writeFile(ProgressFile, damaged);
+  Progress progress;
+  progress.kept = false;  // as the start-up finds the folder
+  EXPECT_EQ(loadProgress(progress),
+            "Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 1). The entries that could be "
+            "read are used in this session.");
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  EXPECT_EQ(progress.records.size(), 1u);
+  EXPECT_FALSE(saveProgress(progress).wrote);
+  EXPECT_EQ(readFile(ProgressFile), damaged);
+  EXPECT_FALSE(core::fileExists(SetAsideFile));
+}
+
+TEST(ProgressStore, SomethingThatIsNoFileIsNeverWrittenOver) {
+  fixture::TempDir dir;
+  std::filesystem::create_directory(ProgressFile);
+  Progress progress;
+  EXPECT_EQ(loadProgress(progress),
+            "Vocarro cannot read its progress file PROGRESS.TXT: Is a directory. Your progress is kept only until you "
+            "leave Vocarro.");
+  EXPECT_FALSE(progress.kept);
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  EXPECT_FALSE(saveProgress(progress).wrote);
+  EXPECT_TRUE(std::filesystem::is_directory(ProgressFile));
+}
+
+// Two sessions on one folder, one after the other: each save keeps what the other saved,
+// and an entry both answered has the record of the later save, whole.
+TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
+  fixture::TempDir dir;
+  Progress first, second;
+  loadProgress(first);
+  loadProgress(second);
+  recordAnswer(first, Mother, Outcome::Right, Monday);
+  recordAnswer(first, Water, Outcome::Right, Monday);
+  recordAnswer(second, Father, Outcome::Wrong, Monday);
+  recordAnswer(second, Water, Outcome::Wrong, Monday);
+  ASSERT_TRUE(saveProgress(first).wrote);
+  ASSERT_TRUE(saveProgress(second).wrote);
+  const Records expected = {{Mother, {2, Monday + 3, 1, 0}},
+                            {Father, {1, Monday + 1, 0, 1}},
+                            {Water, {1, Monday + 1, 0, 1}}};
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).records, expected);
+  EXPECT_EQ(second.records, expected) << "the second session now knows the first one's answers";
+  recordAnswer(first, Mother, Outcome::Wrong, Monday + 1);
+  ASSERT_TRUE(saveProgress(first).wrote);
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Father), (EntryRecord{1, Monday + 1, 0, 1}));
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Mother), (EntryRecord{1, Monday + 2, 1, 1}));
+}
+
+// A write that fails (here the file size limit) leaves the saved file as it was, is told
+// once, and the answers are saved by the next save that succeeds.
+TEST(ProgressStore, AFailedSaveIsToldOnceAndTriedAgain) {
+  fixture::TempDir dir;
+  Progress progress;
+  loadProgress(progress);
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+  const std::string before = readFile(ProgressFile);
+
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 30;
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  recordAnswer(progress, Father, Outcome::Right, Monday);
+  const SaveResult failed = saveProgress(progress), again = saveProgress(progress);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(failed.wrote);
+  EXPECT_EQ(failed.message,
+            "Vocarro cannot write the file \"PROGRESS.TXT\": File too large. Your progress is kept until you leave "
+            "Vocarro.");
+  EXPECT_FALSE(again.wrote);
+  EXPECT_EQ(again.message, "");
+  EXPECT_EQ(readFile(ProgressFile), before);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.size(), 2u);
+}
+
+}  // namespace
+}  // namespace progress

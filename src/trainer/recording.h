@@ -1,0 +1,20 @@
+// The learner's progress as the quiz and the review keep it: the first answer to each
+// question is recorded for its entry, and the records are saved when a window that asks is
+// left and when the program ends.
+#pragma once
+
+#include "program/program.h"
+#include "progress/schedule.h"
+
+namespace trainer {
+
+// Records the first answer to the question on screen for its entry of the loaded lesson; a
+// later answer to the same question records nothing. An entry without Thai script has no
+// name in the progress file and is not recorded.
+void recordFirstTry(program::Program& p, progress::Outcome outcome);
+
+// Saves what was recorded, writing the trace line of the file, and tells the user what went
+// wrong, if anything.
+void saveLearnerProgress(program::Program& p);
+
+}  // namespace trainer

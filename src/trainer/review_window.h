@@ -1,0 +1,40 @@
+// The review (window 7): the entries that are due by the learner's progress, from all
+// lessons, oldest due first, each asked as the quiz asks, with answers from its own lesson.
+#pragma once
+
+#include <vector>
+
+#include "program/program.h"
+#include "ui/window_services.h"
+
+namespace trainer {
+
+constexpr int ReviewWindow = 7;
+// The review window's control ids, at the places of the quiz window's.
+namespace review {
+constexpr int QuestionGroup = 700, QuestionButton = 701, AnswerGroup = 702, FirstAnswer = 703, LastAnswer = 710;
+constexpr int SkipButton = 711, DisplayToggle = 712, DirectionToggle = 713, SolutionButton = 714,
+              Leave = ui::LeaveButton;
+constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCountField = 720, LessonGroup = 721,
+              LessonField = 722, PictureField = 723;
+}  // namespace review
+
+// The entries of the lessons present (numbered without gaps from 001, as in the lesson
+// choice) whose record is due today, by due day, then lesson and entry number. An entry whose
+// Thai script appears earlier in its lesson shares that entry's record and is left out.
+std::vector<program::ReviewItem> dueEntries(const program::Program& p);
+// How many entries are in the top box.
+int learnedCount(const program::Program& p);
+
+// Entering the review with ReviewQueue filled and not empty: the window and its first
+// question.
+void enterReview(program::Program& p);
+void openReviewWindow(program::Program& p);
+// Asks the next entry of the queue, loading its lesson when another one is loaded; with none
+// left, says that nothing is due and returns to the start panel.
+void nextReviewQuestion(program::Program& p);
+void judgeReviewAnswer(program::Program& p, int button);
+// Leaving the window saves what was recorded.
+void handleReviewEvent(program::Program& p, const ui::Event& e);
+
+}  // namespace trainer

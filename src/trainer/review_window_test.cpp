@@ -1,0 +1,280 @@
+#include "trainer/review_window.h"
+
+#include <gtest/gtest.h>
+
+#include "core/files.h"
+#include "lessons/lesson_choice.h"
+#include "lessons/lesson_file.h"
+#include "testing/lesson_builder.h"
+#include "testing/trace_collector.h"
+#include "progress/progress_store.h"
+#include "trainer/trainer_test_support.h"
+
+namespace trainer {
+namespace {
+
+using program::ReviewItem;
+using progress::EntryRecord;
+
+const progress::Day Monday = 20811;
+
+// A lesson whose every field names lesson, entry and field: "b3.7" is field 7 of entry 3 of
+// lesson "b", so an answer shows the lesson it comes from.
+std::string lessonOf(char name, const std::string& title, int entries) {
+  std::string bytes = fixture::header(title, title + " (F)", title + " (GB)", title + " (NL)");
+  for (int n = 1; n <= entries; ++n)
+    for (int f = 1; f <= lessons::LessonEntry::FieldCount; ++f)
+      bytes += fixture::field(std::string(1, name) + std::to_string(n) + "." + std::to_string(f));
+  return bytes;
+}
+
+std::string thaiOf(char lesson, int entry) { return std::string(1, lesson) + std::to_string(entry) + ".1"; }
+
+struct Review : ::testing::Test {
+  fixture::TempDir dir;
+  ui::HeadlessServices services{640, 480};
+  sound::SilentSound sound;
+  fixture::CollectedTrace trace;
+  program::Program p{services, sound, 7};
+
+  Review() {
+    p.W = 640;
+    p.H = 480;
+    p.Today = Monday;
+    services.setTrace(&trace);
+    texts::loadInterfaceTexts(p.texts, p.UiLanguage);
+    p.open.startPanel = [](program::Program& q) { program::traceLine(q, "opened start panel"); };
+    fixture::writeFile("001.DAT", lessonOf('a', "Familie", 10));
+    fixture::writeFile("002.DAT", lessonOf('b', "Essen", 12));
+    for (const char* name : {"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"})
+      fixture::writeFile(name, "BM" + std::string(60, '\0'));
+    lessons::buildLessonTitles(p);
+  }
+
+  void due(const std::string& title, const std::string& thai, int box, progress::Day day) {
+    p.LearnerProgress.records[{title, thai}] = EntryRecord{box, day, 1, 1};
+  }
+  // The start panel's review button.
+  void enter() {
+    p.ReviewQueue = dueEntries(p);
+    p.CommandWord = program::CmdReview;
+    enterReview(p);
+  }
+  void click(int id) {
+    services.click(id);
+    handleReviewEvent(p, services.waitEvent());
+  }
+  std::string text(int id) const { return services.text(ReviewWindow, id); }
+  int focused() const {
+    for (const ui::ControlState& c : services.windowState(ReviewWindow).controls)
+      if (c.focused) return c.id;
+    return 0;
+  }
+  int wrongButton() const {
+    for (int id = review::FirstAnswer; id <= review::LastAnswer; ++id)
+      if (id != p.CorrectButton && p.AnswerSlots[id - 702] != 0) return id;
+    return 0;
+  }
+  const EntryRecord& record(const std::string& title, const std::string& thai) {
+    return p.LearnerProgress.records.at({title, thai});
+  }
+};
+
+TEST_F(Review, AsksWhatIsDueFromAllLessonsOldestFirst) {
+  due("Familie", thaiOf('a', 2), 1, Monday - 1);
+  due("Essen", thaiOf('b', 5), 2, Monday - 3);
+  due("Familie", thaiOf('a', 7), 3, Monday);
+  due("Essen", thaiOf('b', 1), 1, Monday + 1);      // due tomorrow
+  due("Familie", "gone", 1, Monday - 5);            // no longer in its lesson
+  due("Zahlen", thaiOf('a', 3), 1, Monday - 5);     // another lesson's title
+  due("Lektion 004", thaiOf('d', 1), 1, Monday - 9);  // after the gap at 003
+  fixture::writeFile("004.DAT", lessonOf('d', "Lektion 004", 10));
+  EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday - 3, 2, 5}, {Monday - 1, 1, 2}, {Monday, 1, 7}}));
+}
+
+TEST_F(Review, AnEntryRepeatedInItsLessonIsAskedOnce) {
+  std::string bytes = lessonOf('a', "Familie", 10);
+  // Entry 9 gets entry 2's Thai script.
+  bytes.replace(9 * lessons::RecordLength, lessons::FieldWidth, fixture::field(thaiOf('a', 2)));
+  fixture::writeFile("001.DAT", bytes);
+  due("Familie", thaiOf('a', 2), 1, Monday);
+  EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday, 1, 2}}));
+}
+
+TEST_F(Review, TheWindowIsTheQuizWindowWithCountsOfDueAndLearned) {
+  due("Essen", thaiOf('b', 5), 2, Monday - 3);
+  due("Familie", thaiOf('a', 2), 1, Monday - 1);
+  due("Familie", thaiOf('a', 8), 5, Monday + 20);
+  enter();
+  const ui::WindowState w = services.windowState(ReviewWindow);
+  EXPECT_EQ(w.title, "Vocarro212 (Wiederholen)");
+  EXPECT_EQ(w.outer, (ui::Rect{8, 30, 624, 420}));
+  using K = ui::ControlKind;
+  const struct {
+    int id;
+    K kind;
+    ui::Rect rect;
+    const char* text;
+  } expected[] = {
+      {700, K::Group, {5, 5, 400, 60}, " Frage :  "},       {701, K::Button, {15, 30, 380, 30}, "b5.2"},
+      {702, K::Group, {5, 70, 400, 272}, " Antwort : "},    {703, K::Button, {15, 96, 380, 30}, nullptr},
+      {704, K::Button, {15, 126, 380, 30}, nullptr},        {705, K::Button, {15, 156, 380, 30}, nullptr},
+      {706, K::Button, {15, 186, 380, 30}, nullptr},        {707, K::Button, {15, 216, 380, 30}, nullptr},
+      {708, K::Button, {15, 246, 380, 30}, nullptr},        {709, K::Button, {15, 276, 380, 30}, nullptr},
+      {710, K::Button, {15, 306, 380, 30}, nullptr},        {711, K::Button, {15, 365, 41, 30}, " &> "},
+      {712, K::Button, {56, 365, 124, 30}, "Thaischrift"},  {713, K::Button, {180, 365, 124, 30}, "Deutsch/Thai"},
+      {714, K::Button, {304, 365, 96, 30}, "L\xF6sung"},    {2, K::Button, {400, 365, 96, 30}, "Ende"},
+      {717, K::Group, {410, 5, 97, 60}, " f\xE4llig : "},   {718, K::Static, {420, 32, 67, 28}, "2"},
+      {719, K::Group, {512, 5, 97, 60}, " gelernt : "},     {720, K::Static, {522, 32, 67, 28}, "1"},
+      {721, K::Group, {410, 70, 199, 77}, " Lektion : "},   {722, K::Static, {420, 93, 184, 38}, "002 : Essen"},
+      {723, K::Picture, {420, 157, 180, 180}, ""},
+  };
+  ASSERT_EQ(w.controls.size(), std::size(expected));
+  for (std::size_t i = 0; i < w.controls.size(); ++i) {
+    const ui::ControlState& c = w.controls[i];
+    EXPECT_EQ(c.id, expected[i].id) << i;
+    EXPECT_EQ(c.kind, expected[i].kind) << c.id;
+    EXPECT_EQ(c.rect, expected[i].rect) << c.id;
+    if (expected[i].text) {
+      EXPECT_EQ(c.text, expected[i].text) << c.id;
+    }
+  }
+  EXPECT_EQ(services.picture(ReviewWindow, review::PictureField), "LEER.BMP");
+  EXPECT_EQ(focused(), review::QuestionButton);
+  // The answers are German words of the question's own lesson, one of them its own.
+  int own = 0;
+  for (int id = review::FirstAnswer; id <= review::LastAnswer; ++id) {
+    const std::string answer = text(id);
+    EXPECT_EQ(answer.substr(0, 1), "b") << answer;
+    EXPECT_EQ(answer.substr(answer.size() - 2), ".3") << answer;
+    own += answer == "b5.3";
+  }
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(text(p.CorrectButton), "b5.3");
+}
+
+// Right, wrong, the solution: each first answer is recorded and takes its entry out of what
+// is due today; the last one ends the review with a message, and it is saved.
+TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
+  due("Essen", thaiOf('b', 5), 2, Monday - 3);
+  due("Familie", thaiOf('a', 2), 1, Monday - 1);
+  due("Familie", thaiOf('a', 7), 4, Monday);
+  enter();
+  trace.take();
+  EXPECT_EQ(text(review::DueCountField), "3");
+
+  click(p.CorrectButton);
+  EXPECT_EQ(record("Essen", thaiOf('b', 5)), (EntryRecord{3, Monday + 7, 2, 1}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP"}));
+  EXPECT_EQ(p.LessonStem, "001") << "the next question is of lesson 001, loaded for it";
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  EXPECT_EQ(text(review::LessonField), "001 : Familie");
+  EXPECT_EQ(text(review::DueCountField), "2");
+
+  click(wrongButton());
+  EXPECT_EQ(record("Familie", thaiOf('a', 2)), (EntryRecord{1, Monday + 1, 1, 2}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
+  EXPECT_EQ(text(review::DueCountField), "1") << "due tomorrow now";
+  click(wrongButton());
+  click(p.CorrectButton);
+  EXPECT_EQ(record("Familie", thaiOf('a', 2)), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "picture 723 RICHTIG.BMP",
+                                                    "pause 660", "picture 723 LEER.BMP"}));
+  EXPECT_EQ(text(review::QuestionButton), "a7.2");
+
+  click(review::SolutionButton);
+  EXPECT_EQ(focused(), p.CorrectButton);
+  EXPECT_EQ(record("Familie", thaiOf('a', 7)), (EntryRecord{1, Monday + 1, 1, 2}));
+  EXPECT_EQ(text(review::DueCountField), "0");
+  trace.take();
+  click(p.CorrectButton);
+  const std::string saved = fixture::readFile(progress::ProgressFile);
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{
+                              "picture 723 LEER.BMP", "alert 4 \"Zur Zeit ist keine Vokabel zum Wiederholen fällig\"",
+                              "close 7", "wrote PROGRESS.TXT " + std::to_string(saved.size()), "opened start panel"}));
+  EXPECT_EQ(p.CommandWord, program::CmdStartPanel);
+  EXPECT_EQ(progress::parseProgress(saved).records, p.LearnerProgress.records);
+  EXPECT_TRUE(dueEntries(p).empty());
+}
+
+TEST_F(Review, ASkippedQuestionComesAgainAfterTheOthers) {
+  due("Familie", thaiOf('a', 1), 1, Monday - 2);
+  due("Familie", thaiOf('a', 2), 1, Monday - 1);
+  due("Essen", thaiOf('b', 3), 1, Monday);
+  enter();
+  std::vector<std::string> asked = {text(review::QuestionButton)};
+  click(review::SkipButton);
+  asked.push_back(text(review::QuestionButton));
+  click(wrongButton());
+  EXPECT_EQ(text(review::DueCountField), "2");
+  click(review::SkipButton);  // answered already: done for today
+  asked.push_back(text(review::QuestionButton));
+  click(p.CorrectButton);
+  asked.push_back(text(review::QuestionButton));
+  EXPECT_EQ(asked, (std::vector<std::string>{"a1.2", "a2.2", "b3.2", "a1.2"}));
+  EXPECT_EQ(text(review::DueCountField), "1");
+  EXPECT_EQ(record("Familie", thaiOf('a', 1)), (EntryRecord{1, Monday - 2, 1, 1})) << "skipped: nothing recorded";
+}
+
+TEST_F(Review, AnEntryGoneSinceTheQueueWasMadeIsPassedOver) {
+  due("Essen", thaiOf('b', 5), 1, Monday - 1);
+  due("Familie", thaiOf('a', 2), 1, Monday);
+  p.ReviewQueue = dueEntries(p);
+  fixture::writeFile("002.DAT", lessonOf('c', "Essen", 12));
+  p.CommandWord = program::CmdReview;
+  enterReview(p);
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  EXPECT_EQ(text(review::DueCountField), "1");
+}
+
+// After the dictionary has spoken a hit of lesson 002, the stem names 002 while the tables
+// hold another lesson.
+TEST_F(Review, LoadsTheLessonOfTheFirstQuestionWhateverTheStemSays) {
+  due("Essen", thaiOf('b', 5), 1, Monday);
+  p.LessonStem = "001";
+  lessons::loadLesson(p);
+  p.LessonStem = "002";
+  enter();
+  EXPECT_EQ(text(review::QuestionButton), "b5.2");
+  EXPECT_EQ(p.LessonTitleGerman, "Essen");
+}
+
+TEST_F(Review, TogglesShowTheSameQuestionFromTheOtherSide) {
+  due("Familie", thaiOf('a', 2), 1, Monday);
+  enter();
+  const int correct = p.CorrectButton;
+  click(review::DirectionToggle);
+  EXPECT_EQ(text(review::QuestionButton), "a2.3");
+  EXPECT_EQ(text(correct), "a2.2");
+  EXPECT_EQ(text(review::DirectionToggle), "Thai/Deutsch");
+  click(review::DisplayToggle);
+  EXPECT_EQ(text(correct), "a2.1") << "the Thai script";
+  EXPECT_EQ(services.windowState(ReviewWindow).controls[3].font, ui::FontId::Thai);
+  EXPECT_EQ(p.ThaiDisplayMode, "Thaischrift");
+  EXPECT_EQ(p.CorrectButton, correct);
+}
+
+TEST_F(Review, LeavingSavesAndReturnsToTheStartPanel) {
+  for (const char* how : {"leave", "escape", "close"}) {
+    due("Familie", thaiOf('a', 2), 1, Monday);
+    due("Familie", thaiOf('a', 3), 1, Monday);
+    enter();
+    click(wrongButton());
+    trace.take();
+    const std::string h = how;
+    if (h == "leave") services.click(2);
+    if (h == "escape") services.key("Escape");
+    if (h == "close") services.close();
+    handleReviewEvent(p, services.waitEvent());
+    const std::string saved = fixture::readFile(progress::ProgressFile);
+    EXPECT_EQ(trace.take(), (std::vector<std::string>{"close 7", "wrote PROGRESS.TXT " + std::to_string(saved.size()),
+                                                      "opened start panel"}))
+        << how;
+    EXPECT_EQ(p.CommandWord, program::CmdStartPanel) << how;
+    EXPECT_EQ(dueEntries(p).size(), 1u) << how;
+    std::remove(progress::ProgressFile.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace trainer
