@@ -139,6 +139,9 @@ void cutChunkClaims(std::string& bytes) {
 SdlSound::~SdlSound() { finish(); }
 
 bool SdlSound::openDevice() {
+  // A server that went away since the last clip has left its device stopped: a new one is
+  // opened, on the server that may have taken its place.
+  if (device_ && sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) closeDevice();
   if (device_) return true;
   std::string tried;
   if (loadSdl(tried)) {
@@ -259,9 +262,10 @@ void SdlSound::finish() {
   closeDevice();
 }
 
-// Sleeps until the device has taken all but atMost bytes of its queue: mostly in one stretch,
-// and in steps of a millisecond over the last buffer, so that the next clip is queued in time.
-// False when the device stopped taking samples.
+// Sleeps until the device has taken all but atMost bytes of its queue: in steps of up to 50 ms
+// (a device may take its samples faster than it plays them, as the disk driver can, or stop),
+// and of a millisecond over the last buffer, so that the next clip is queued in time. False
+// when the device stopped taking samples.
 bool SdlSound::waitUntilQueued(std::uint32_t atMost) {
   const double bytesPerMs = rate_ * frameBytes_ / 1000.0;
   const auto deadline = Clock::now() + DeviceGrace +
@@ -271,7 +275,7 @@ bool SdlSound::waitUntilQueued(std::uint32_t atMost) {
     if (queued <= atMost) return true;
     if (sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED || Clock::now() > deadline) return false;
     const double ahead = (queued - atMost) / bytesPerMs - bufferMilliseconds();
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::max(ahead, 1.0)));
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::clamp(ahead, 1.0, 50.0)));
   }
 }
 

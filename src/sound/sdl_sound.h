@@ -14,9 +14,9 @@ namespace sound {
 class SdlSound : public SoundOutput {
  public:
   // What the device is asked for; clips are converted to whatever it gives. On a sound
-  // server 256 and 512 frames crackled beside a busy process per core, and 1024 still did now
-  // and then on a machine loaded five times over; 2048 frames (46 ms) did not. The clips of a
-  // sequence join without a gap whatever the buffer.
+  // server 256 and 512 frames crackled beside a busy process per core; with other builds
+  // loading the machine five times over, 1024 frames still dropped out now and then, 2048
+  // (46 ms) more rarely. The clips of a sequence join without a gap whatever the buffer.
   static constexpr int RequestedRate = 44100;
   static constexpr int RequestedBufferFrames = 2048;
   // What a clip of a spoken word can be. A clip outside these is a damaged header and plays

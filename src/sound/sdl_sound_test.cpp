@@ -177,11 +177,15 @@ TEST_F(DiskSound, ClipsOutsideASpokenWordPlayNothing) {
       {"the longest clip", 4000, 1, 4000 * SdlSound::MaxClipSeconds, true},
       {"a frame longer", 4000, 1, 4000 * SdlSound::MaxClipSeconds + 1, false},
   };
+  // Whether a clip is heard does not depend on the device's pace: one millisecond per buffer
+  // plays the thirty-second clip in under a second.
+  ::setenv("SDL_DISKAUDIODELAY", "1", 1);
   for (const auto& c : cases) {
     writeFile("clip.wav", waveOf(c.rate, c.channels, 8, squareBytes(static_cast<int>(c.bytes))));
     const std::vector<std::int16_t> out = play({"clip.wav"});
     EXPECT_EQ(!silentOutside(out, 0, 0), c.heard) << c.what;
   }
+  ::unsetenv("SDL_DISKAUDIODELAY");
 }
 
 // Without a device: one line on standard error the first time, naming every driver tried

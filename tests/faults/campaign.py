@@ -40,7 +40,9 @@ import threading
 import time
 
 HANG_SECONDS = 20
-# The sound device (SDL's disk driver, writing as fast as it can) takes 16-bit mono samples at
+# The sound device (SDL's disk driver, one millisecond per buffer of 2048 frames, about 46 times
+# as fast as a real device; without any pause it would write silence as fast as the disk
+# takes it, since the output keeps the device running between clips) takes 16-bit mono samples at
 # 44,100 Hz. It fills the time between clips with silence; more than three minutes of samples
 # that are not silent from one run means a clip that would have held the program for that
 # long on a real device.
@@ -245,7 +247,7 @@ class Campaign:
             os.makedirs(env[var], exist_ok=True)
         os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
         env.update(QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(work, "sound.raw"),
-                   SDL_DISKAUDIODELAY="0")
+                   SDL_DISKAUDIODELAY="1")
         if self.args.sanitizer:
             env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1:hard_rss_limit_mb=%d" % (MEMORY_BYTES >> 20)
             env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1"
