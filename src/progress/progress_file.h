@@ -9,9 +9,17 @@
 // a lesson is renumbered, rebuilt with other entries around it, or its translations are
 // mended. In the two texts a backslash is written "\\" and a byte below 32 or 127 as "\xNN".
 // Lines end with carriage return and line feed, as in the other text files of the folder.
+// After the entries, the tone trainer's counts, one line for each tone asked that has any:
+//
+//   tones<tab>EXPECTED<tab>MID<tab>LOW<tab>FALLING<tab>HIGH<tab>RISING
+//
+// EXPECTED is the tone asked (mid, low, falling, high or rising), then how often each of the
+// five tones was answered to it; a tone never asked has no line. A line starting "tones" can never be an entry's (those
+// start with the box), so it is read by the same rules.
 // Only this exact form is read: a line that differs in any way is damage.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <map>
 #include <string>
@@ -28,16 +36,20 @@ struct EntryKey {
 };
 
 using Records = std::map<EntryKey, EntryRecord>;
+// The tone trainer's answers: [asked][answered], tones numbered mid, low, falling, high,
+// rising.
+using ToneCounts = std::array<std::array<int, 5>, 5>;
 
 inline constexpr std::string_view ProgressHeader = "Vocarro progress 1";
 
 // The whole file for these records, in key order.
-std::string formatProgress(const Records& records);
+std::string formatProgress(const Records& records, const ToneCounts& tones = {});
 // One record's line, without its line end.
 std::string formatRecord(const EntryKey& key, const EntryRecord& record);
 
 struct ParsedProgress {
   Records records;   // every line that was whole
+  ToneCounts tones{};  // the tone counts of the lines that were whole
   int firstBad = 0;  // the number of the first line that was not (the header is line 1), or 0
 };
 

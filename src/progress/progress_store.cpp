@@ -106,7 +106,15 @@ std::string loadProgress(Progress& progress) {
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
   progress.changed.clear();
+  progress.tones = back.parsed.tones;
+  progress.tonesAdded = {};
   return back.message;
+}
+
+void recordToneAnswer(Progress& progress, int asked, int answered) {
+  if (asked < 0 || asked > 4 || answered < 0 || answered > 4) return;
+  ++progress.tones[asked][answered];
+  ++progress.tonesAdded[asked][answered];
 }
 
 void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today) {
@@ -119,7 +127,7 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
 
 SaveResult saveProgress(Progress& progress) {
   SaveResult result;
-  if (!progress.kept || progress.changed.empty()) return result;
+  if (!progress.kept || (progress.changed.empty() && progress.tonesAdded == ToneCounts{})) return result;
   FolderLock lock;
   ReadBack back = readBack(progress);
   result.message = back.message;
@@ -134,7 +142,15 @@ SaveResult saveProgress(Progress& progress) {
     for (auto& [key, record] : back.parsed.records) merged[key] = record;
   }
   for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
-  const std::string bytes = formatProgress(merged);
+  // The counts the file holds now, or without it those known less this session's, and then
+  // this session's added.
+  ToneCounts tones = back.present ? back.parsed.tones : progress.tones;
+  for (int a = 0; a < 5; ++a)
+    for (int h = 0; h < 5; ++h) {
+      if (!back.present) tones[a][h] = std::max(tones[a][h] - progress.tonesAdded[a][h], back.parsed.tones[a][h]);
+      tones[a][h] += progress.tonesAdded[a][h];
+    }
+  const std::string bytes = formatProgress(merged, tones);
   if (!core::writeFileReplacing(ProgressFile, bytes)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
@@ -146,6 +162,8 @@ SaveResult saveProgress(Progress& progress) {
   }
   progress.records = std::move(merged);
   progress.changed.clear();
+  progress.tones = tones;
+  progress.tonesAdded = {};
   result.wrote = true;
   result.bytes = bytes.size();
   return result;

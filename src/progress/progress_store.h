@@ -22,6 +22,10 @@ inline const std::string SetAsideFile = "PROGRESS.BAD";
 struct Progress {
   Records records;
   std::set<EntryKey> changed;  // recorded since the last save
+  // The tone trainer's counts: all that is known, and what this session added since the
+  // last save (added to the file's counts when saving, so two sessions keep each other's).
+  ToneCounts tones{};
+  ToneCounts tonesAdded{};
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
 };
@@ -33,6 +37,10 @@ struct Progress {
 // that it is never overwritten. With kept already false (a folder that cannot be written)
 // nothing is renamed.
 std::string loadProgress(Progress& progress);
+
+// Records one answer of the tone trainer: tone asked was answered with tone answered
+// (each 0 mid, 1 low, 2 falling, 3 high, 4 rising).
+void recordToneAnswer(Progress& progress, int asked, int answered);
 
 // Records one answer to an entry on day today.
 void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today);

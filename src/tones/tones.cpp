@@ -344,9 +344,7 @@ std::string toneFreeKey(const std::string& phonetic) {
       if (!key.empty() && key.back() != ' ') key += ' ';
       continue;
     }
-    const char plain = plainLetter(c);
-    if (!key.empty() && key.back() == plain && isVowelLetter(plain)) continue;
-    key += plain;
+    key += plainLetter(c);
   }
   while (!key.empty() && key.back() == ' ') key.pop_back();
   return key;

@@ -49,8 +49,9 @@ std::vector<Tone> spelledTones(const std::string& thai);
 // different marks or there is no syllable.
 std::optional<std::vector<Tone>> transcribedTones(const std::string& phonetic);
 
-// A transcription without its tone marks, small, long vowels written once: two words the
-// tone alone tells apart have the same key (ไกล klai and ใกล้ klâi; ขาว khäao and เข่า khào).
+// A transcription without its tone marks, in small letters: two words the tone alone tells
+// apart have the same key (ไกล klai and ใกล้ klâi; ขาว khäao and ข้าว khâao, but not เข่า
+// khào, whose vowel is short).
 std::string toneFreeKey(const std::string& phonetic);
 
 // An entry's tones: those of its transcription, checked against the spelling when the word

@@ -164,9 +164,9 @@ TEST(TranscribedTones, MarksOnTheFirstVowelOfEachSyllable) {
 TEST(ToneFreeKey, WordsTheToneAloneTellsApartShareIt) {
   EXPECT_EQ(toneFreeKey(western("klâi")), toneFreeKey(western("klai")));
   EXPECT_EQ(toneFreeKey(western("khäao")), toneFreeKey(western("khâao")));
-  EXPECT_EQ(toneFreeKey(western("khäao")), toneFreeKey(western("khào")));
-  EXPECT_EQ(toneFreeKey(western("mäa")), "ma");
-  EXPECT_EQ(toneFreeKey(western("Sà-wàt dii")), "sa wat di");
+  EXPECT_NE(toneFreeKey(western("khäao")), toneFreeKey(western("khào")));  // a long vowel, a short one
+  EXPECT_EQ(toneFreeKey(western("mäa")), "maa");
+  EXPECT_EQ(toneFreeKey(western("Sà-wàt dii")), "sa wat dii");
   EXPECT_NE(toneFreeKey(western("mâi")), toneFreeKey(western("mâa")));
   EXPECT_NE(toneFreeKey(western("khâo")), toneFreeKey(western("kâo")));
 }

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const progress::ParsedProgress parsed = progress::parseProgress(bytes);
   // What was read is written so that it reads back the same and whole...
-  const std::string written = progress::formatProgress(parsed.records);
+  const std::string written = progress::formatProgress(parsed.records, parsed.tones);
   const progress::ParsedProgress again = progress::parseProgress(written);
-  if (again.firstBad != 0 || again.records != parsed.records) std::abort();
+  if (again.firstBad != 0 || again.records != parsed.records || again.tones != parsed.tones) std::abort();
   // ...and a file read without damage is one the writer could have written.
   if (parsed.firstBad == 0 && sortedLines(written) != sortedLines(bytes)) std::abort();
   return 0;
