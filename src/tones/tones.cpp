@@ -261,16 +261,15 @@ std::vector<Tone> spelledTones(const std::string& thai) {
       {"\xA1\xE7", Tone::Falling, false},   // ก็ also
   };
   std::vector<Tone> out;
-  const auto syllable = readSyllable(thai);
-  const auto byRule =
-      syllable ? toneByRule(syllable->initial, syllable->mark, syllable->live, syllable->longVowel) : std::nullopt;
+  if (const auto syllable = readSyllable(thai))
+    if (const auto byRule = toneByRule(syllable->initial, syllable->mark, syllable->live, syllable->longVowel))
+      out.push_back(*byRule);
   for (const auto& word : irregular)
     if (thai == word.thai) {
-      out.push_back(word.spoken);
-      if (word.spelledToo && byRule) out.push_back(*byRule);
+      if (!word.spelledToo) out.clear();
+      out.insert(out.begin(), word.spoken);
       return out;
     }
-  if (byRule) out.push_back(*byRule);
   return out;
 }
 
