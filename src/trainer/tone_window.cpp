@@ -182,7 +182,8 @@ void showAnswers(program::Program& p) {
     }
     const lessons::LessonEntry e = readItem(p.ToneItems[set[k]]);
     const int group = std::max(0, lessons::languageGroup(p.UiLanguage));
-    p.ui.setText(ToneWindow, button, e.thaiScript());
+    // The digit before the word presses it, as it presses a tone in the first exercise.
+    p.ui.setText(ToneWindow, button, "&" + std::to_string(k + 1) + " " + e.thaiScript());
     p.ui.setSpokenName(ToneWindow, button,
                        core::toUtf8(e.thaiScript(), core::CodePage::Thai) + " (" + texts::spokenText(e.phonetic(group)) + ")");
     p.ui.setText(ToneWindow, FirstWord + k, e.phonetic(group) + " - " + e.nativeWord(group));
@@ -371,6 +372,9 @@ void enterToneTrainer(program::Program& p) {
     for (int k = 0; k < 5; ++k) p.ui.setEnabled(ToneWindow, FirstAnswer + k, false);
     for (int id : {HearButton, NextButton, HearAllButton, NameOption, SetOption}) p.ui.setEnabled(ToneWindow, id, false);
     p.ui.setText(ToneWindow, WordField, p.texts.txtNoTonedEntry);
+    ui::Plot nothing;
+    nothing.summary = p.texts.txtNoTonedEntry;
+    p.ui.showPlot(ToneWindow, ConfusionPlot, nothing);
     p.ui.alert(ui::Information, p.texts.txtNoTonedEntry);
     p.ui.setFocus(ToneWindow, Leave);
     return;
