@@ -58,11 +58,13 @@ struct Layout {
 };
 
 // Laid out from the screen as the review is: nearly its whole width and seven eighths of its
-// height, in bands from the top: the exercise and the counts, the question, the five
-// answers with their contours, and the pictures of the last answer and of all answers.
+// height, in bands from the top: the exercise and the counts, the question, then the five
+// answers one above the other (each with its contour before it and, in the second exercise,
+// its word's transcription and translation after it) beside the grid of all answers, and
+// at the bottom the picture of the last answer and its contours.
 Layout toneLayout(int W, int H) {
   const int w = static_cast<int>(W / 4.0 * 3.9), h = static_cast<int>(H / 4.0 * 3.5);
-  const int bh = h / 14, band = h / 7, gap = 5;
+  const int bh = h / 14, band = h / 8, gap = 5;
   Layout l;
   l.window = {(W - w) / 2, (H - h) / 2, w, h};
   const int inner = w - 20;
@@ -87,21 +89,23 @@ Layout toneLayout(int W, int H) {
   l.thaiField = {textX, qy + band / 4, textW / 3, band * 3 / 4 - 4};
   l.wordField = {textX + textW / 3 + 5, qy + band / 4, textW - textW / 3 - 5, band * 3 / 4 - 4};
 
-  const int ay = qy + band + gap, column = inner / 5, contourH = h / 8, wordH = h / 9;
+  // A row holds two lines of a word's translation.
+  const int ay = qy + band + gap, rowH = h / 11;
+  const int answersW = inner * 11 / 20, contourW = answersW / 8, answerW = answersW * 7 / 25;
   for (int k = 0; k < 5; ++k) {
-    const int x = 5 + k * column;
-    l.contours[k] = {x + 5, ay, column - 10, contourH};
-    l.answers[k] = {x, ay + contourH + 2, column, bh};
-    l.words[k] = {x + 5, ay + contourH + 2 + bh + 2, column - 10, wordH};
+    const int y = ay + k * rowH;
+    l.contours[k] = {5, y, contourW, rowH - 2};
+    l.answers[k] = {5 + contourW + gap, y + (rowH - 2 - bh) / 2, answerW, bh};
+    l.words[k] = {l.answers[k].x + answerW + gap, y, answersW - contourW - answerW - 2 * gap, rowH - 2};
   }
-  const int py = ay + contourH + 2 + bh + 2 + wordH + gap;
+  const int answersH = 5 * rowH;
+  l.confusionGroup = {5 + answersW + gap, ay - 4, inner - answersW - gap, answersH + 4};
+  l.confusionPlot = {l.confusionGroup.x + 10, ay + 14, l.confusionGroup.w - 20, answersH - 18};
+  const int py = ay + answersH + gap;
   const int bottom = h - 30 - 5;  // the title bar takes what is left of the outer height
   const int ph = std::max(bottom - py, 40), picture = std::min(180, ph);
-  const int plotsW = inner - picture - 2 * gap;
-  l.shownGroup = {5, py, plotsW * 2 / 5, ph};
-  l.shownPlot = {15, py + 18, plotsW * 2 / 5 - 20, ph - 24};
-  l.confusionGroup = {5 + plotsW * 2 / 5 + gap, py, plotsW - plotsW * 2 / 5 - gap, ph};
-  l.confusionPlot = {l.confusionGroup.x + 10, py + 18, l.confusionGroup.w - 20, ph - 24};
+  l.shownGroup = {5, py, inner - picture - gap, ph};
+  l.shownPlot = {15, py + 18, inner - picture - gap - 20, ph - 24};
   l.picture = {inner + 5 - picture, py, picture, picture};
   return l;
 }
@@ -127,9 +131,10 @@ ui::Plot emptyPlot() {
 ui::Plot shownPlot(const program::Program& p, int right, int chosen) {
   ui::Plot plot = emptyPlot();
   const texts::InterfaceTexts& t = p.texts;
-  plot.series.push_back(toneContour(right, ui::PlotGreen, t.txtSayRightTone + ": " + toneName(p, right)));
+  // The key names the tones; their colours say which is right, as the group's title tells.
+  plot.series.push_back(toneContour(right, ui::PlotGreen, toneName(p, right)));
   if (chosen != right) {
-    ui::PlotSeries wrong = toneContour(chosen, ui::PlotRed, t.txtSayChosenTone + ": " + toneName(p, chosen));
+    ui::PlotSeries wrong = toneContour(chosen, ui::PlotRed, toneName(p, chosen));
     wrong.style = ui::PlotStyle::Dashed;
     plot.series.push_back(wrong);
   }

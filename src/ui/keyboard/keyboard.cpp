@@ -76,23 +76,27 @@ int mnemonicOf(const std::vector<ControlView>& controls, char letter) {
 
 bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::Picture; }
 
-// The next enabled push button in the row of push button `from` (same top, same height),
-// left to right or back, wrapping; -1 when it stands alone.
-int nextInRow(const std::vector<ControlView>& controls, int from, bool forward) {
+// The next enabled push button in line with push button `from`: in its row (same top, same
+// height) left to right or back, or, when none stands in its row, in its column (same left,
+// same width) top to bottom or back; wrapping; -1 when it stands alone.
+int nextInLine(const std::vector<ControlView>& controls, int from, bool forward) {
   const Rect& at = controls[from].rect;
-  int best = -1;
-  long bestDistance = 0;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ControlView& c = controls[i];
-    if (static_cast<int>(i) == from || c.kind != ControlKind::Button || !c.enabled || c.rect.y != at.y ||
-        c.rect.h != at.h)
-      continue;
-    // How far to the right (or left) of `from`, going round the row.
-    long distance = forward ? c.rect.x - at.x : at.x - c.rect.x;
-    if (distance <= 0) distance += 1L << 30;
-    if (best < 0 || distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
+  for (const bool row : {true, false}) {
+    int best = -1;
+    long bestDistance = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const ControlView& c = controls[i];
+      if (static_cast<int>(i) == from || c.kind != ControlKind::Button || !c.enabled) continue;
+      if (row ? c.rect.y != at.y || c.rect.h != at.h : c.rect.x != at.x || c.rect.w != at.w) continue;
+      // How far on from `from`, going round the line.
+      const int step = row ? c.rect.x - at.x : c.rect.y - at.y;
+      long distance = forward ? step : -step;
+      if (distance <= 0) distance += 1L << 30;
+      if (best < 0 || distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
+    }
+    if (best >= 0) return best;
   }
-  return best;
+  return -1;
 }
 
 // The row a list's arrow, Home or End key selects; nothing when the list has no rows. Without
@@ -152,7 +156,7 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
         return to >= 0 ? Action{Act::Press, to} : Action{};
       }
       if (c.kind == ControlKind::Button) {
-        const int to = nextInRow(controls, focus, step > 0);
+        const int to = nextInLine(controls, focus, step > 0);
         return to >= 0 ? Action{Act::Focus, to} : Action{};
       }
       return {};

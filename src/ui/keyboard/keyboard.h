@@ -52,7 +52,8 @@ std::optional<KeyPress> keyNamed(const std::string& name);
 // What a key press does in the active window. Besides the rules above: a character pressed
 // alone, while the focus is on no edit field or list (which take it themselves), presses the
 // button whose mnemonic it is, as with Alt; and the arrows on a push button move the focus
-// along its row (the push buttons of the same top and height), wrapping.
+// along its row (the push buttons of the same top and height), or along its column (same
+// left and width) when it has no row, wrapping.
 enum class Act {
   Nothing,
   Leave,        // a command from LeaveButton, whether or not the window has one

@@ -116,9 +116,8 @@ TEST(Keyboard, WhatEachKeyDoes) {
   EXPECT_EQ(actionFor({v(K::Static)}, -1, tab), Action{}) << "no stop at all";
 }
 
-// The tone trainer's five answers side by side, a button below them and a field: the arrows
-// walk the row, wrapping, and a digit alone presses the button it marks, but types into a
-// field.
+// Five answers side by side, a button below them and a field: the arrows walk the row,
+// wrapping, and a digit alone presses the button it marks, but types into a field.
 TEST(Keyboard, ARowOfButtonsByArrowsAndDigits) {
   const std::vector<ControlView> row = {
       v(K::Button, true, true, "&3 falling", {200, 50, 90, 30}),  // 0: placed out of order
@@ -143,7 +142,7 @@ TEST(Keyboard, ARowOfButtonsByArrowsAndDigits) {
       {"Down wraps at the row's end", 3, down, {Act::Focus, 1}},
       {"Up goes left", 0, up, {Act::Focus, 2}},
       {"Up wraps at the row's start", 1, up, {Act::Focus, 3}},
-      {"A button alone in its row keeps the focus", 5, down, {}},
+      {"A button alone in its row walks its column", 5, down, {Act::Focus, 1}},
       {"A digit presses its button", 5, character('3'), {Act::Press, 0}},
       {"A letter presses its button", 1, character('a'), {Act::Press, 5}},
       {"With nothing focused as well", -1, character('1'), {Act::Press, 1}},
@@ -152,6 +151,17 @@ TEST(Keyboard, ARowOfButtonsByArrowsAndDigits) {
       {"A letter in a list is the list's", 7, character('a'), {Act::ToControl, 7}},
   };
   for (const auto& c : cases) EXPECT_EQ(actionFor(row, c.focus, c.key), c.action) << c.what;
+  // Buttons one above the other: the arrows walk the column, a row beside it goes first.
+  const std::vector<ControlView> column = {
+      v(K::Button, true, true, "&1", {10, 10, 90, 30}), v(K::Button, true, true, "&2", {10, 42, 90, 30}),
+      v(K::Button, true, true, "&3", {10, 74, 90, 30}), v(K::Button, true, true, "x", {200, 74, 90, 30}),
+      v(K::Button, true, true, "y", {10, 120, 91, 30}),  // another width: not in the column
+  };
+  EXPECT_EQ(actionFor(column, 0, down), (Action{Act::Focus, 1}));
+  EXPECT_EQ(actionFor(column, 1, down), (Action{Act::Focus, 2}));
+  EXPECT_EQ(actionFor(column, 0, up), (Action{Act::Focus, 2})) << "wrapping";
+  EXPECT_EQ(actionFor(column, 2, down), (Action{Act::Focus, 3})) << "its row first";
+  EXPECT_EQ(actionFor(column, 4, down), Action{}) << "alone";
   EXPECT_EQ(keyNamed("3"), (KeyPress{Key::Character, '3'}));
   EXPECT_EQ(keyNamed("A"), (KeyPress{Key::Character, 'a'}));
   EXPECT_EQ(keyNamed(" "), std::nullopt);
