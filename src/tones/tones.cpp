@@ -246,7 +246,10 @@ std::optional<SpelledSyllable> readSyllable(const std::string& thai) {
   }
 }
 
-std::vector<Tone> spelledTones(const std::string& thai) {
+namespace {
+
+// spelledTones, telling as well whether the spelling is one syllable at all.
+std::vector<Tone> spelledTones(const std::string& thai, bool& oneSyllable) {
   // Everyday words said otherwise than spelled: the spoken tone beside the spelled one (a
   // lesson may write either), and ก็, whose spelling gives low, said falling only.
   static const struct {
@@ -261,7 +264,9 @@ std::vector<Tone> spelledTones(const std::string& thai) {
       {"\xA1\xE7", Tone::Falling, false},   // ก็ also
   };
   std::vector<Tone> out;
-  if (const auto syllable = readSyllable(thai))
+  const auto syllable = readSyllable(thai);
+  oneSyllable = syllable.has_value();
+  if (syllable)
     if (const auto byRule = toneByRule(syllable->initial, syllable->mark, syllable->live, syllable->longVowel))
       out.push_back(*byRule);
   for (const auto& word : irregular)
@@ -271,6 +276,13 @@ std::vector<Tone> spelledTones(const std::string& thai) {
       return out;
     }
   return out;
+}
+
+}  // namespace
+
+std::vector<Tone> spelledTones(const std::string& thai) {
+  bool oneSyllable = false;
+  return spelledTones(thai, oneSyllable);
 }
 
 namespace {
@@ -357,8 +369,9 @@ EntryTones entryTones(const std::string& thai, const std::string& phonetic) {
                                                                          : "a syllable of the transcription has two tone marks";
     return out;
   }
-  if (heard->size() == 1 && readSyllable(thai)) {
-    const std::vector<Tone> spelled = spelledTones(thai);
+  bool oneSyllable = false;
+  const std::vector<Tone> spelled = heard->size() == 1 ? spelledTones(thai, oneSyllable) : std::vector<Tone>{};
+  if (oneSyllable) {
     if (spelled.empty()) {
       out.problem = "the spelling gives no tone (a tone mark its consonant is not written with)";
       return out;

@@ -65,32 +65,35 @@ struct Layout {
 Layout toneLayout(int W, int H) {
   const int w = static_cast<int>(W / 4.0 * 3.9), h = static_cast<int>(H / 4.0 * 3.5);
   const int bh = h / 14, band = h / 8, gap = 5;
+  // What a group box's title takes at its top: what it holds stands below.
+  const int title = bh / 2 + 4;
   Layout l;
   l.window = {(W - w) / 2, (H - h) / 2, w, h};
   const int inner = w - 20;
   const int exerciseW = inner * 9 / 20, countW = (inner - exerciseW - 2 * gap) / 2;
   l.exerciseGroup = {5, 5, exerciseW, band};
-  l.nameOption = {15, 5 + band / 2 - bh / 2 + 4, (exerciseW - 30) / 2, bh};
+  l.nameOption = {15, 5 + title + (band - title - bh) / 2, (exerciseW - 30) / 2, bh};
   l.setOption = {15 + (exerciseW - 30) / 2 + 10, l.nameOption.y, (exerciseW - 30) / 2, bh};
   l.rightGroup = {5 + exerciseW + gap, 5, countW, band};
-  l.rightField = {l.rightGroup.x + 10, 5 + band / 2 - 4, countW - 20, band / 2 - 2};
+  l.rightField = {l.rightGroup.x + 10, 5 + title, countW - 20, band - title - 4};
   l.wrongGroup = {l.rightGroup.x + countW + gap, 5, countW, band};
   l.wrongField = {l.wrongGroup.x + 10, l.rightField.y, countW - 20, l.rightField.h};
 
-  const int qy = 5 + band + gap;
+  // The question's band holds two lines of the word's translation.
+  const int qy = 5 + band + gap, qband = h / 7;
   const int buttonW = inner / 8;
-  l.questionGroup = {5, qy, inner, band};
-  const int by = qy + band / 2 - bh / 2 + 4;
+  l.questionGroup = {5, qy, inner, qband};
+  const int by = qy + title + (qband - title - bh) / 2;
   l.hear = {15, by, buttonW, bh};
   l.next = {15 + buttonW, by, buttonW / 2, bh};
   l.hearAll = {15 + buttonW + buttonW / 2, by, buttonW, bh};
   l.leave = {inner + 5 - 10 - buttonW, by, buttonW, bh};
   const int textX = l.hearAll.x + l.hearAll.w + 10, textW = l.leave.x - 10 - textX;
-  l.thaiField = {textX, qy + band / 4, textW / 3, band * 3 / 4 - 4};
-  l.wordField = {textX + textW / 3 + 5, qy + band / 4, textW - textW / 3 - 5, band * 3 / 4 - 4};
+  l.thaiField = {textX, qy + title, textW / 4, qband - title - 4};
+  l.wordField = {textX + textW / 4 + 5, qy + title, textW - textW / 4 - 5, qband - title - 4};
 
   // A row holds two lines of a word's translation.
-  const int ay = qy + band + gap, rowH = h / 11;
+  const int ay = qy + qband + gap, rowH = h / 11;
   const int answersW = inner * 11 / 20, contourW = answersW / 8, answerW = answersW * 7 / 25;
   for (int k = 0; k < 5; ++k) {
     const int y = ay + k * rowH;
@@ -99,13 +102,13 @@ Layout toneLayout(int W, int H) {
     l.words[k] = {l.answers[k].x + answerW + gap, y, answersW - contourW - answerW - 2 * gap, rowH - 2};
   }
   const int answersH = 5 * rowH;
-  l.confusionGroup = {5 + answersW + gap, ay - 4, inner - answersW - gap, answersH + 4};
-  l.confusionPlot = {l.confusionGroup.x + 10, ay + 14, l.confusionGroup.w - 20, answersH - 18};
+  l.confusionGroup = {5 + answersW + gap, ay, inner - answersW - gap, answersH};
+  l.confusionPlot = {l.confusionGroup.x + 10, ay + title, l.confusionGroup.w - 20, answersH - title - 6};
   const int py = ay + answersH + gap;
   const int bottom = h - 30 - 5;  // the title bar takes what is left of the outer height
   const int ph = std::max(bottom - py, 40), picture = std::min(180, ph);
   l.shownGroup = {5, py, inner - picture - gap, ph};
-  l.shownPlot = {15, py + 18, inner - picture - gap - 20, ph - 24};
+  l.shownPlot = {15, py + title, inner - picture - gap - 20, ph - title - 6};
   l.picture = {inner + 5 - picture, py, picture, picture};
   return l;
 }
