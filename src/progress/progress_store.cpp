@@ -60,17 +60,40 @@ struct ReadBack {
   std::string message;  // set when the file could not be read or set aside
 };
 
+// Sets the file aside (when progress is kept) for what is wrong with it, and says so; partial:
+// some of its entries could be read.
+void setAsideFor(Progress& progress, ReadBack& back, const std::string& what, bool partial) {
+  const std::string onlyNow = "progress is kept only until you leave Vocarro.";
+  if (!progress.kept) {
+    back.message = what + (partial ? " The entries that could be read are used in this session." : " Your " + onlyNow);
+    return;
+  }
+  const std::string name = setAside();
+  if (name.empty()) {
+    back.message = what + " It cannot be set aside: " + std::strerror(errno) + "." +
+                   (partial ? " The entries that could be read are used, but your " : " Your ") + onlyNow;
+    progress.kept = false;
+    return;
+  }
+  back.present = false;
+  back.message = what + " It was set aside as " + name +
+                 (partial ? "; the entries that could be read are kept." : "; your progress starts anew.");
+}
+
 // The file as it is now; a damaged one is set aside (when progress is kept) and said so.
 ReadBack readBack(Progress& progress) {
   ReadBack back;
-  std::optional<std::string> bytes;
-  if (core::fileExists(ProgressFile)) {
-    bytes = core::readRegularFile(ProgressFile, MaxProgressBytes);
-  } else if (::access(ProgressFile.c_str(), F_OK) != 0 && errno == ENOENT) {
+  std::optional<std::string> bytes = core::readRegularFile(ProgressFile, MaxProgressBytes);
+  if (!bytes && errno == ENOENT) return back;
+  if (!bytes && (errno == EFBIG || errno == EISDIR || errno == EINVAL)) {
+    // Too large to be Vocarro's, or no file at all (a folder, a pipe, a device): left in its
+    // place it would keep every later start from saving anything.
+    back.present = true;
+    const std::string what = "Vocarro's progress file " + ProgressFile +
+                             (errno == EFBIG ? " is larger than a progress file can be."
+                                             : " is not a regular file.");
+    setAsideFor(progress, back, what, false);
     return back;
-  } else {
-    // Something of that name that is no file (a folder, say) is never written over.
-    errno = EISDIR;
   }
   if (!bytes) {
     back.message = "Vocarro cannot read its progress file " + ProgressFile + ": " + std::strerror(errno) +
@@ -81,21 +104,7 @@ ReadBack readBack(Progress& progress) {
   back.present = true;
   back.parsed = parseProgress(*bytes);
   if (back.parsed.firstBad == 0) return back;
-  if (!progress.kept) {
-    back.message = damageMessage(back.parsed.firstBad) + " The entries that could be read are used in this session.";
-    return back;
-  }
-  const std::string name = setAside();
-  if (name.empty()) {
-    back.message = damageMessage(back.parsed.firstBad) + " It cannot be set aside: " + std::strerror(errno) +
-                   ". The entries that could be read are used, but your progress is kept only until you leave "
-                   "Vocarro.";
-    progress.kept = false;
-    return back;
-  }
-  back.present = false;
-  back.message = damageMessage(back.parsed.firstBad) + " It was set aside as " + name +
-                 "; the entries that could be read are kept.";
+  setAsideFor(progress, back, damageMessage(back.parsed.firstBad), true);
   return back;
 }
 
@@ -105,7 +114,7 @@ std::string loadProgress(Progress& progress) {
   FolderLock lock;
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
-  progress.changed.clear();
+  progress.unsaved.clear();
   return back.message;
 }
 
@@ -114,26 +123,35 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
   const std::optional<EntryRecord> before =
       found == progress.records.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
   progress.records[key] = afterAnswer(before, outcome, today);
-  progress.changed.insert(key);
+  progress.unsaved[key].push_back({outcome, today});
 }
 
 SaveResult saveProgress(Progress& progress) {
   SaveResult result;
-  if (!progress.kept || progress.changed.empty()) return result;
+  if (!progress.kept || progress.unsaved.empty()) return result;
   FolderLock lock;
   ReadBack back = readBack(progress);
   result.message = back.message;
   if (!progress.kept) return result;
-  // What the file holds now, with the saves of another session; when it was set aside or
-  // has gone, what this session knows and what could be read of it.
   Records merged;
   if (back.present) {
+    // What the file holds now, with the saves of other sessions; this session's answers
+    // are given again on top of them.
     merged = std::move(back.parsed.records);
+    for (const auto& [key, answers] : progress.unsaved) {
+      const auto found = merged.find(key);
+      std::optional<EntryRecord> record =
+          found == merged.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
+      for (const Answer& a : answers) record = afterAnswer(record, a.outcome, a.day);
+      merged[key] = *record;
+    }
   } else {
+    // It was set aside or has gone: what this session knows, and what could be read of it
+    // where this session answered nothing.
     merged = progress.records;
-    for (auto& [key, record] : back.parsed.records) merged[key] = record;
+    for (auto& [key, record] : back.parsed.records)
+      if (!progress.unsaved.contains(key)) merged[key] = record;
   }
-  for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
   const std::string bytes = formatProgress(merged);
   if (!core::writeFileReplacing(ProgressFile, bytes)) {
     if (!progress.toldSaveFailure) {
@@ -145,7 +163,7 @@ SaveResult saveProgress(Progress& progress) {
     return result;
   }
   progress.records = std::move(merged);
-  progress.changed.clear();
+  progress.unsaved.clear();
   result.wrote = true;
   result.bytes = bytes.size();
   return result;
