@@ -71,8 +71,11 @@ void playClip(program::Program& p, int k) {
   // Removed first and created exclusively, so a planted link cannot redirect the write.
   std::FILE* out = core::createFileExclusively(temp);
   if (!out) {
+    // Skipping the clip would mute every nineteenth word without a word of why (a folder of
+    // that name, say); the user is told which file is in the way.
+    const int error = errno;
     std::fclose(archive);
-    return;
+    program::fatalFileError(p, temp, "create", error);
   }
   struct stat st {};
   const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;

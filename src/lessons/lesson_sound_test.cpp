@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "progress/progress_store.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
@@ -251,14 +253,29 @@ TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   EXPECT_TRUE(noTempFiles());
 }
 
-TEST_F(Sound, ATempFileThatCannotBeCreatedSkipsTheClip) {
+// Writes the trace where a death test can see it.
+struct StderrTrace : core::Trace {
+  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+// A temp file that cannot be created is the stop message naming it, as for any file the
+// program cannot do without; the answers given so far are saved before the end.
+TEST_F(Sound, ATempFileThatCannotBeCreatedIsToldAndTheAnswersKept) {
   lessonFiles("001", "3\n", "abc");
   // A folder of that name cannot be removed as a file, so the temp file cannot be made.
-  ASSERT_EQ(::mkdir("TEMP1.WAV", 0755), 0);
-  playClip(p, 0);
-  EXPECT_TRUE(sound.names.empty());
-  playClip(p, 0);
-  EXPECT_EQ(sound.names, std::vector<std::string>{"TEMP2.WAV"});
+  ASSERT_EQ(::mkdir("TEMP2.WAV", 0755), 0);
+  StderrTrace trace;
+  services.setTrace(&trace);
+  progress::recordAnswer(p.LearnerProgress, {"Familie", "\xA1"}, progress::Outcome::Right, 20811);
+  auto playTwice = [&] {
+    playClip(p, 0);
+    playClip(p, 0);
+  };
+  EXPECT_EXIT(playTwice(), ::testing::ExitedWithCode(1),
+              "play 0 \"TEMP1.WAV\" 3\nalert 3 \"Vocarro cannot create the file \\\\\"TEMP2.WAV\\\\\": Is a directory "
+              "\\(error 21\\)\\.\"\n");
+  EXPECT_EQ(progress::parseProgress(readFile(progress::ProgressFile)).records.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory("TEMP2.WAV"));
 }
 
 }  // namespace
