@@ -64,7 +64,7 @@ struct Program {
   ui::WindowServices& ui;
   sound::SoundOutput& sound;
   core::Random random;
-  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings and index files reach the disk
+  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings, index and progress files reach the disk
   Openers open;
 
   // Application shell.
