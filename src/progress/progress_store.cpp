@@ -126,7 +126,7 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
   progress.unsaved[key].push_back({outcome, today});
 }
 
-SaveResult saveProgress(Progress& progress) {
+SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   SaveResult result;
   if (!progress.kept || progress.unsaved.empty()) return result;
   FolderLock lock;
@@ -153,7 +153,7 @@ SaveResult saveProgress(Progress& progress) {
       if (!progress.unsaved.contains(key)) merged[key] = record;
   }
   const std::string bytes = formatProgress(merged);
-  if (!core::writeFileReplacing(ProgressFile, bytes)) {
+  if (!core::writeFileReplacing(ProgressFile, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       if (!result.message.empty()) result.message += "\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "progress/progress_file.h"
 #include "progress/schedule.h"
 
@@ -56,8 +57,8 @@ struct SaveResult {
 // Writes the answers of this session into the progress file, when there are any and progress
 // is kept. Under a lock on the folder, the file is read again and this session's answers are
 // replayed onto its records, as if given after everything saved there: the counts of two
-// sessions add up, and box and due date follow both. The file is then replaced whole. A failed
-// write keeps the answers for the next save and is told once.
-SaveResult saveProgress(Progress& progress);
+// sessions add up, and box and due date follow both. The file is then replaced whole through
+// writer. A failed write keeps the answers for the next save and is told once.
+SaveResult saveProgress(Progress& progress, core::FileWriter& writer = core::systemFileWriter());
 
 }  // namespace progress
