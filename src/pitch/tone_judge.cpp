@@ -191,7 +191,7 @@ int classifySyllable(const std::vector<PitchFrame>& frames, Span span) {
 }
 
 
-Utterance hearRecording(const Samples& samples, int syllableCount) {
+Utterance hearRecording(const sound::Samples& samples, int syllableCount) {
   Utterance u;
   if (samples.rate <= 0) return u;
   u.frames = trackPitch(samples.mono, samples.rate);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pitch/pitch_track.h"
-#include "pitch/wave_samples.h"
+#include "sound/wave_samples.h"
 
 namespace pitch {
 
@@ -64,7 +64,7 @@ struct Utterance {
 // Measures a recording: nothing voiced long enough for a syllable, or a voice that goes on
 // unbroken for longer than a word lasts (a hum, a whistle, a tone on the line) is Nothing;
 // samples at full scale are TooLoud. Otherwise the syllables are found by findSyllables.
-Utterance hearRecording(const Samples& samples, int syllableCount);
+Utterance hearRecording(const sound::Samples& samples, int syllableCount);
 
 // Time alignment of one syllable of a learner's recording to the same syllable of the
 // model's, by dynamic time warping over the loudness and voicing of each frame (not the

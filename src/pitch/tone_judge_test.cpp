@@ -27,10 +27,10 @@ const fixture::BundledClip& clipOf(const std::string& thai) {
 }
 
 Utterance hearFile(const fixture::BundledClip& clip) {
-  return hearRecording(decodeWave(fixture::readFile(clip.file)), static_cast<int>(clip.tones.size()));
+  return hearRecording(sound::decodeWave(fixture::readFile(clip.file)), static_cast<int>(clip.tones.size()));
 }
 
-Samples samplesOf(const std::vector<float>& mono, int rate) { return mixDown(mono.data(), mono.size(), 1, rate); }
+sound::Samples samplesOf(const std::vector<float>& mono, int rate) { return sound::mixDown(mono.data(), mono.size(), 1, rate); }
 
 // A syllable whose pitch follows tone letters a level apart by `step` semitones, level 3 at
 // `mid` Hz, over the second half of it after a level onset (the consonant and the vowel's
@@ -138,7 +138,7 @@ TEST(ToneJudge, WhatIsNoWordIsNotJudged) {
       EXPECT_FALSE(v.right()) << c.name;
     }
   }
-  EXPECT_EQ(hearRecording(Samples{}, 1).hearing, Hearing::Nothing);
+  EXPECT_EQ(hearRecording(sound::Samples{}, 1).hearing, Hearing::Nothing);
 }
 
 TEST(ToneJudge, TheModelSaidBackIsRightAndAnotherToneIsWrong) {

@@ -1,4 +1,4 @@
-#include "pitch/wave_samples.h"
+#include "sound/wave_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "testing/synthetic_voice.h"
 
-namespace pitch {
+namespace sound {
 namespace {
 
 void le(std::string& s, std::uint32_t v, int bytes) {
@@ -115,4 +115,4 @@ TEST(WaveSamples, TheTestVoiceFileReadsBack) {
 }
 
 }  // namespace
-}  // namespace pitch
+}  // namespace sound

@@ -1,10 +1,10 @@
-#include "pitch/wave_samples.h"
+#include "sound/wave_samples.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace pitch {
+namespace sound {
 
 namespace {
 
@@ -83,4 +83,4 @@ Samples decodeWave(const std::string& b) {
   return mixDown(values.data(), frames, channels, rate);
 }
 
-}  // namespace pitch
+}  // namespace sound

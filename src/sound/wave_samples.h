@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pitch {
+namespace sound {
 
 struct Samples {
   int rate = 0;
@@ -24,4 +24,4 @@ Samples decodeWave(const std::string& bytes);
 // Mixes interleaved channels down to one; counts the samples at full scale on the way.
 Samples mixDown(const float* interleaved, std::size_t frames, int channels, int rate);
 
-}  // namespace pitch
+}  // namespace sound
