@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "lessonfile/generation.h"
 
 namespace lessons {
 
@@ -41,11 +42,10 @@ std::string tempClipName(std::uint8_t counter) { return "TEMP" + core::toDecimal
 void loadSoundIndex(program::Program& p) {
   if (dictionaryWithoutLesson(p)) return;
   // Both tables start from empty, so a clip the new index lacks plays nothing rather than
-  // bytes at an earlier lesson's offsets.
-  // Both tables start from empty, so a clip the new index lacks plays nothing rather than
-  // bytes at an earlier lesson's offsets. A lesson without its index, or with a damaged one,
-  // is a lesson without sound.
-  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", SoundIndexLines, MaxSoundIndexBytes);
+  // bytes at an earlier lesson's offsets. A lesson without its index, with a damaged one, or
+  // whose archive is not its own (a replacement cut short), is a lesson without sound.
+  auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", SoundIndexLines, MaxSoundIndexBytes);
+  if (bytes && !soundBelongsToLesson(lessonFileName(p.LessonStem), p.LessonStem + ".SND")) bytes.reset();
   parseSoundIndex(bytes ? std::string_view(*bytes) : std::string_view(), p.ClipLengthTable, p.ClipOffsetTable);
 }
 

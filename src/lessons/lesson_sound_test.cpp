@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "lessonfile/generation.h"
 #include "progress/progress_store.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
@@ -208,6 +209,31 @@ TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
   lessonFiles("004", "1\n2\n", "xyz");
   playClip(p, 1);
   EXPECT_EQ(sound.bytes, std::vector<std::string>{"yz"});
+}
+
+// A lesson file marked by a replacement plays only an archive with the same mark: one cut
+// short between the files leaves the lesson silent, never with another lesson's clips.
+TEST_F(Sound, AMarkedLessonPlaysOnlyItsOwnArchive) {
+  const std::string mark = generationTrailer(0x1234), other = generationTrailer(0x5678);
+  const struct {
+    const char* what;
+    std::string datTail, sndTail;
+    bool heard;
+  } cases[] = {
+      {"no mark at all, as every lesson built afresh", "", "", true},
+      {"the same mark", mark, mark, true},
+      {"the archive not yet replaced", mark, "", false},
+      {"the archive of another replacement", mark, other, false},
+      {"a mark on the archive alone", "", mark, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("001.DAT", std::string(2 * 1088, ' ') + c.datTail);
+    lessonFiles("001", "1\n3\n", "a" + std::string("bcd") + c.sndTail);
+    sound.bytes.clear();
+    playClip(p, 1);
+    EXPECT_EQ(sound.bytes, std::vector<std::string>{c.heard ? "bcd" : ""});
+  }
 }
 
 TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
