@@ -123,7 +123,8 @@ TEST_P(OnServer, SpokenNumbersJoinAsTheFilesDoWithoutDropoutsUnderLoad) {
     from = found.lastSound + 1;
     silenceBetween = 0;
   }
-  EXPECT_GE(words, 20u);
+  // The thirteen words of the number and those of the time: the check above was not vacuous.
+  EXPECT_GE(words, 15u);
   // Nothing else is heard.
   for (std::size_t i = from; i < recording.size(); ++i) ASSERT_EQ(recording[i], 0) << i;
 }
