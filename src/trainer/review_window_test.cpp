@@ -83,6 +83,24 @@ struct Review : ::testing::Test {
   const EntryRecord& record(char lesson, int entry) { return p.LearnerProgress.records.at(keyOf(lesson, entry)); }
 };
 
+// A word without transcription is asked by its Thai script in the default display, as the
+// quiz asks it.
+TEST_F(Review, AWordWithoutTranscriptionIsAskedByItsThaiScript) {
+  std::string bytes = lessonOf('a', "Familie", 10);
+  bytes.replace(2 * lessons::RecordLength + lessons::FieldWidth, lessons::FieldWidth, fixture::field(""));
+  fixture::writeFile("001.DAT", bytes);
+  due('a', 2, 1, Monday);
+  enter();
+  EXPECT_EQ(text(review::QuestionButton), thaiOf('a', 2));
+  ui::FontId font = ui::FontId::Ui;
+  for (const ui::ControlState& c : services.windowState(ReviewWindow).controls)
+    if (c.id == review::QuestionButton) font = c.font;
+  EXPECT_EQ(font, ui::FontId::Thai);
+  click(review::FirstAnswer);
+  click(p.CorrectButton);
+  EXPECT_EQ(record('a', 2).right + record('a', 2).wrong, 3) << "its answer is recorded";
+}
+
 TEST_F(Review, AsksWhatIsDueFromAllLessonsOldestFirst) {
   due('a', 2, 1, Monday - 1);
   due('b', 5, 2, Monday - 3);
