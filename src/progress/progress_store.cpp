@@ -71,11 +71,11 @@ void moveOldRecords(const Progress& progress, ParsedProgress& parsed) {
 
 // Writes the version 1 file to the first free name of its own, so that records of lessons
 // not at hand are not lost with it; false (errno set) when it cannot be kept.
-bool keepOldForm(const std::string& bytes) {
+bool keepOldForm(const std::string& bytes, core::FileWriter& writer) {
   for (int n = 1; n < 1000; ++n) {
     const std::string name = n == 1 ? OldFormFile : OldFormFile + "." + std::to_string(n);
     if (::access(name.c_str(), F_OK) == 0 || errno != ENOENT) continue;
-    return core::writeFileReplacing(name, bytes);
+    return core::writeFileReplacing(name, bytes, writer);
   }
   errno = EEXIST;
   return false;
@@ -88,11 +88,11 @@ std::string writeFailure() {
 
 // Replaces the progress file with records, keeping a version 1 file first; false (errno set)
 // when either write fails, the progress file then as it was.
-bool replaceProgressFile(const ReadBack& back, const Records& records, std::size_t& bytes) {
-  if (!back.oldBytes.empty() && !keepOldForm(back.oldBytes)) return false;
+bool replaceProgressFile(const ReadBack& back, const Records& records, std::size_t& bytes, core::FileWriter& writer) {
+  if (!back.oldBytes.empty() && !keepOldForm(back.oldBytes, writer)) return false;
   const std::string text = formatProgress(records);
   bytes = text.size();
-  return core::writeFileReplacing(ProgressFile, text);
+  return core::writeFileReplacing(ProgressFile, text, writer);
 }
 
 // The file as it is now; a damaged one is set aside (when progress is kept) and said so.
@@ -147,7 +147,7 @@ std::string loadProgress(Progress& progress) {
   progress.records = std::move(back.parsed.records);
   progress.changed.clear();
   std::size_t bytes = 0;
-  if (progress.kept && ((back.setAside && !progress.records.empty()) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, bytes)) {
+  if (progress.kept && ((back.setAside && !progress.records.empty()) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, bytes, core::systemFileWriter())) {
     // Kept in memory: the next save writes them, or tells again why it cannot.
     for (const auto& [key, record] : progress.records) progress.changed.insert(key);
     progress.toldSaveFailure = true;
@@ -165,7 +165,7 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
   progress.changed.insert(key);
 }
 
-SaveResult saveProgress(Progress& progress) {
+SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   SaveResult result;
   if (!progress.kept || progress.changed.empty()) return result;
   FolderLock lock;
@@ -183,7 +183,7 @@ SaveResult saveProgress(Progress& progress) {
   }
   for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
   std::size_t bytes = 0;
-  if (!replaceProgressFile(back, merged, bytes)) {
+  if (!replaceProgressFile(back, merged, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       if (!result.message.empty()) result.message += "\n";

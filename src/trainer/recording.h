@@ -3,7 +3,7 @@
 // left and when the program ends.
 #pragma once
 
-#include "lessons/format/lesson_entry.h"
+#include "lessonfile/lesson_entry.h"
 #include "program/program.h"
 #include "progress/progress_file.h"
 #include "progress/schedule.h"
