@@ -49,6 +49,7 @@ void startUp(program::Program& p) {
   loadSettings(p);
   // Progress in a folder that cannot be written lives for this session only.
   p.LearnerProgress.kept = p.DataFolderWritable;
+  p.LearnerProgress.placeOldKeys = trainer::oldProgressKeyPlaces;
   const std::string progressMessage = progress::loadProgress(p.LearnerProgress);
   lessons::buildLessonTitles(p);
   loadInterfaceTexts(p);
