@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "lessonfile/generation.h"
 
 namespace lessons {
 
@@ -41,19 +42,11 @@ std::string tempClipName(std::uint8_t counter) { return "TEMP" + core::toDecimal
 void loadSoundIndex(program::Program& p) {
   if (dictionaryWithoutLesson(p)) return;
   // Both tables start from empty, so a clip the new index lacks plays nothing rather than
-  // bytes at an earlier lesson's offsets.
-  p.ClipLengthTable.fill(0);
-  p.ClipOffsetTable.fill(0);
-  // A lesson without its index, or with a damaged one, is a lesson without sound.
-  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", p.ClipLengthTable.size(), MaxSoundIndexBytes);
-  if (!bytes) return;
-  const auto lines = core::textLines(*bytes, p.ClipLengthTable.size());
-  std::uint32_t total = 0;  // the archive format sums sizes in 32 bits
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    p.ClipLengthTable[i] = core::toNumber(lines[i]);
-    p.ClipOffsetTable[i] = static_cast<std::int32_t>(total);
-    total += static_cast<std::uint32_t>(p.ClipLengthTable[i]);
-  }
+  // bytes at an earlier lesson's offsets. A lesson without its index, with a damaged one, or
+  // whose archive is not its own (a replacement cut short), is a lesson without sound.
+  auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", SoundIndexLines, MaxSoundIndexBytes);
+  if (bytes && !soundBelongsToLesson(lessonFileName(p.LessonStem), p.LessonStem + ".SND")) bytes.reset();
+  parseSoundIndex(bytes ? std::string_view(*bytes) : std::string_view(), p.ClipLengthTable, p.ClipOffsetTable);
 }
 
 void playClip(program::Program& p, int k) {
@@ -71,8 +64,11 @@ void playClip(program::Program& p, int k) {
   // Removed first and created exclusively, so a planted link cannot redirect the write.
   std::FILE* out = core::createFileExclusively(temp);
   if (!out) {
+    // Skipping the clip would mute every nineteenth word without a word of why (a folder of
+    // that name, say); the user is told which file is in the way.
+    const int error = errno;
     std::fclose(archive);
-    return;
+    program::fatalFileError(p, temp, "create", error);
   }
   struct stat st {};
   const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "lessonfile/generation.h"
+#include "progress/progress_store.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
@@ -105,39 +108,6 @@ TEST_F(Sound, ClipLengthsAreBounded) {
       return sound.names.size() == 1 ? std::to_string(sound.bytes[0].size()) : "no play";
     });
     EXPECT_EQ(result, std::to_string(c.played)) << c.length;
-  }
-}
-
-TEST_F(Sound, OffsetsAreTheSumsOfTheLengthsBefore) {
-  lessonFiles("007", "1200\r\n3400\r\n900", "");
-  const int lengths[] = {1200, 3400, 900}, offsets[] = {0, 1200, 4600};
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(p.ClipLengthTable[k], lengths[k]) << k;
-    EXPECT_EQ(p.ClipOffsetTable[k], offsets[k]) << k;
-  }
-  EXPECT_EQ(p.ClipLengthTable[3], 0);
-}
-
-TEST_F(Sound, IndexLinesAndTheirLimits) {
-  std::string lines256, lines300;
-  for (int i = 0; i < 256; ++i) lines256 += std::to_string(i + 1) + "\n";
-  for (int i = 0; i < 300; ++i) lines300 += "10\n";
-  const struct {
-    const char* what;
-    std::string index;
-    int clip, length, offset;
-  } cases[] = {
-      {"256 lines: clip 255", lines256, 255, 256, 255 * 256 / 2},
-      {"300 lines: the 257th is read", lines300, 256, 10, 2560},
-      {"a line that is no number", "5\nabc\n7\n", 2, 7, 5},
-      {"blanks before a number", "  12\n3\n", 1, 3, 12},
-      {"empty lines count", "\n\n4\n", 2, 4, 0},
-      {"empty index", "", 0, 0, 0},
-  };
-  for (const auto& c : cases) {
-    lessonFiles("001", c.index, "");
-    EXPECT_EQ(p.ClipLengthTable[c.clip], c.length) << c.what;
-    EXPECT_EQ(p.ClipOffsetTable[c.clip], c.offset) << c.what;
   }
 }
 
@@ -241,6 +211,31 @@ TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
   EXPECT_EQ(sound.bytes, std::vector<std::string>{"yz"});
 }
 
+// A lesson file marked by a replacement plays only an archive with the same mark: one cut
+// short between the files leaves the lesson silent, never with another lesson's clips.
+TEST_F(Sound, AMarkedLessonPlaysOnlyItsOwnArchive) {
+  const std::string mark = generationTrailer(0x1234), other = generationTrailer(0x5678);
+  const struct {
+    const char* what;
+    std::string datTail, sndTail;
+    bool heard;
+  } cases[] = {
+      {"no mark at all, as every lesson built afresh", "", "", true},
+      {"the same mark", mark, mark, true},
+      {"the archive not yet replaced", mark, "", false},
+      {"the archive of another replacement", mark, other, false},
+      {"a mark on the archive alone", "", mark, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("001.DAT", std::string(2 * 1088, ' ') + c.datTail);
+    lessonFiles("001", "1\n3\n", "a" + std::string("bcd") + c.sndTail);
+    sound.bytes.clear();
+    playClip(p, 1);
+    EXPECT_EQ(sound.bytes, std::vector<std::string>{c.heard ? "bcd" : ""});
+  }
+}
+
 TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   lessonFiles("001", "3\n", "abc");
   writeFile("victim", "keep");
@@ -251,14 +246,29 @@ TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   EXPECT_TRUE(noTempFiles());
 }
 
-TEST_F(Sound, ATempFileThatCannotBeCreatedSkipsTheClip) {
+// Writes the trace where a death test can see it.
+struct StderrTrace : core::Trace {
+  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+// A temp file that cannot be created is the stop message naming it, as for any file the
+// program cannot do without; the answers given so far are saved before the end.
+TEST_F(Sound, ATempFileThatCannotBeCreatedIsToldAndTheAnswersKept) {
   lessonFiles("001", "3\n", "abc");
   // A folder of that name cannot be removed as a file, so the temp file cannot be made.
-  ASSERT_EQ(::mkdir("TEMP1.WAV", 0755), 0);
-  playClip(p, 0);
-  EXPECT_TRUE(sound.names.empty());
-  playClip(p, 0);
-  EXPECT_EQ(sound.names, std::vector<std::string>{"TEMP2.WAV"});
+  ASSERT_EQ(::mkdir("TEMP2.WAV", 0755), 0);
+  StderrTrace trace;
+  services.setTrace(&trace);
+  progress::recordAnswer(p.LearnerProgress, {"Familie", "\xA1"}, progress::Outcome::Right, 20811);
+  auto playTwice = [&] {
+    playClip(p, 0);
+    playClip(p, 0);
+  };
+  EXPECT_EXIT(playTwice(), ::testing::ExitedWithCode(1),
+              "play 0 \"TEMP1.WAV\" 3\nalert 3 \"Vocarro cannot create the file \\\\\"TEMP2.WAV\\\\\": Is a directory "
+              "\\(error 21\\)\\.\"\n");
+  EXPECT_EQ(progress::parseProgress(readFile(progress::ProgressFile)).records.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory("TEMP2.WAV"));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 
 #include "core/files.h"
 #include "core/random.h"
-#include "lessons/format/lesson_entry.h"
+#include "lessonfile/lesson_entry.h"
+#include "lessonfile/lesson_records.h"
+#include "lessonfile/sound_index.h"
 #include "progress/progress_store.h"
 #include "sound/sound_output.h"
 #include "texts/interface_texts.h"
@@ -73,7 +75,7 @@ struct Program {
   ui::WindowServices& ui;
   sound::SoundOutput& sound;
   core::Random random;
-  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings and index files reach the disk
+  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings, index and progress files reach the disk
   Openers open;
 
   // Application shell.
@@ -93,7 +95,7 @@ struct Program {
   // Lessons.
   std::string LessonStem;
   std::string LessonLine;
-  std::array<lessons::LessonEntry, 101> LessonEntries;
+  std::array<lessons::LessonEntry, lessons::MaxEntries + 1> LessonEntries;
   std::int16_t entryCount = 0;
   // The loaded lesson's German title: with an entry's Thai script it names the entry in the
   // progress file.
@@ -149,8 +151,8 @@ struct Program {
   std::uint8_t trainerHour = 0, trainerMinute = 0;
 
   // Sound.
-  std::array<std::int32_t, 257> ClipLengthTable{};
-  std::array<std::int32_t, 257> ClipOffsetTable{};
+  lessons::ClipTable ClipLengthTable{};
+  lessons::ClipTable ClipOffsetTable{};
   std::uint8_t TempClipCounter = 0;
   // Where the temporary wave files go: "" for the data folder, else the user's private folder
   // made because the data folder cannot be written; removed when the program ends.
@@ -175,7 +177,8 @@ inline void traceLine(Program& p, const std::string& text) { p.ui.traceLine(text
 
 // A file that a window opens without testing it first could not be opened, created, read,
 // written or deleted: shows a stop message naming the file, what failed and the system's
-// reason, and ends the program with a non-zero status. Does not return.
+// reason, saves the learner's progress, and ends the program with a non-zero status. Does not
+// return.
 [[noreturn]] void fatalFileError(Program& p, const std::string& file, const std::string& what, int error);
 
 // Ends the program with the given status, writing the trace line of a scripted run.
