@@ -58,8 +58,8 @@ int main() {
   // One entry in ten of every lesson due.
   for (int n = 1; n <= 255; ++n)
     for (int e = 1; e <= 100; e += 10)
-      p.LearnerProgress.records[{"lesson " + std::to_string(n),
-                                 core::fromUtf8(Words[(n + e) % 12][0], core::CodePage::Thai)}] = {1, 0, 0, 1};
+      p.LearnerProgress.records[{core::fromUtf8(Words[(n + e) % 12][0], core::CodePage::Thai),
+                                 "word " + std::to_string(e) + " of lesson " + std::to_string(n)}] = {1, 0, 0, 1};
 
   const double review = bench::medianMs(11, [&] {
     p.ReviewQueue = trainer::dueEntries(p);

@@ -113,14 +113,14 @@ TEST(ProgressFile, ToneCountLinesInTheWritersFormOnly) {
 }
 
 TEST(ProgressFile, ToneCountsFollowTheEntriesOneLinePerToneAsked) {
-  const Records records = {{{"Essen", "\xA2"}, {1, Christmas + 1, 0, 2}}};
+  const Records records = {{{"\xA2", "Essen"}, {1, Christmas + 1, 0, 2}}};
   ToneCounts tones{};
   tones[4] = {0, 1, 0, 2, 7};  // rising, heard as low once, high twice
   tones[0] = {5, 0, 0, 0, 0};
   const std::string bytes = formatProgress(records, tones);
   EXPECT_EQ(bytes,
-            "Vocarro progress 1\r\n"
-            "1\t2026-12-25\t0\t2\tEssen\t\xA2\r\n"
+            "Vocarro progress 2\r\n"
+            "1\t2026-12-25\t0\t2\t\xA2\tEssen\r\n"
             "tones\tmid\t5\t0\t0\t0\t0\r\n"
             "tones\trising\t0\t1\t0\t2\t7\r\n");
   const ParsedProgress back = parseProgress(bytes);
