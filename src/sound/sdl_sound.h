@@ -39,7 +39,7 @@ class SdlSound : public SoundOutput {
 
   // Waits until the device has played everything handed to it, then closes it; the next
   // play opens it again.
-  void finish();
+  void finish() override;
 
   // When the device took the first samples of the last clip, for the benchmark.
   std::chrono::steady_clock::time_point lastClipStart() const { return clipStart_; }
