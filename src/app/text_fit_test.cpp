@@ -44,7 +44,7 @@
 #include "testing/temp_dir.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
-#include "ui/qt/qt_test_application.h"
+#include "testing/qt_test_application.h"
 
 namespace app {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "numbers/test_fixture.h"
+#include "testing/numbers_fixture.h"
 #include "numbers/thai_number.h"
 #include "sound/sdl_sound.h"
-#include "sound/sdl_test_support.h"
+#include "testing/sdl_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace numbers {

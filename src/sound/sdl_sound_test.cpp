@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "testing/temp_dir.h"
-#include "sound/sdl_test_support.h"
+#include "testing/sdl_test_support.h"
 
 namespace sound {
 namespace {

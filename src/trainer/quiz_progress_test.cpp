@@ -5,7 +5,7 @@
 #include "core/files.h"
 #include "progress/progress_store.h"
 #include "trainer/quiz_window.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 
 namespace trainer {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "lessons/lesson_sound.h"
 #include "program/program.h"
+#include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
 #include "texts/interface_texts.h"
@@ -40,13 +41,9 @@ inline void setLesson(program::Program& p, int n) {
   p.entryCount = static_cast<std::int16_t>(n);
   p.LessonStem = "001";
   p.LessonLine = "001 : Test ";
-  std::string index, archive;
-  for (int k = 0; k < 120; ++k) {
-    index += std::to_string(clipBytes(k)) + "\r\n";
-    archive += std::string(clipBytes(k), static_cast<char>(k));
-  }
-  fixture::writeFile("001.INX", index);
-  fixture::writeFile("001.SND", archive);
+  std::vector<std::string> clips;
+  for (int k = 0; k < 120; ++k) clips.push_back(std::string(clipBytes(k), static_cast<char>(k)));
+  fixture::writeClipArchive("001", clips);
   lessons::loadSoundIndex(p);
 }
 
