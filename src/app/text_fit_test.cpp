@@ -369,7 +369,7 @@ TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
       ASSERT_TRUE(file) << stem;
       lessons::Record r;
       for (int e = 1; e <= lessons::MaxEntries && file->readRecord(e, r); ++e) {
-        const std::string term = core::trim(way == 0 ? r[2 + 4 * group] : r[0]);
+        const std::string term = core::trim(way == 0 ? r[lessons::LessonEntry::nativeWordField(group)] : r[0]);
         if (term.empty()) continue;
         ASSERT_TRUE(run.input.paste(dictionary::SearchField, term));
         run.settle();

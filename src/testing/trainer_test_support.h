@@ -32,10 +32,10 @@ inline void setLesson(program::Program& p, int n) {
     auto& f = p.LessonEntries[i].field;
     f[0] = entryText("thai", -1, i);
     for (int g = 0; g < 4; ++g) {
-      f[1 + 4 * g] = entryText("ph", g, i);
-      f[2 + 4 * g] = entryText("w", g, i);
-      f[3 + 4 * g] = entryText("lit", g, i);
-      f[4 + 4 * g] = entryText("rem", g, i);
+      f[lessons::LessonEntry::phoneticField(g)] = entryText("ph", g, i);
+      f[lessons::LessonEntry::nativeWordField(g)] = entryText("w", g, i);
+      f[lessons::LessonEntry::literalField(g)] = entryText("lit", g, i);
+      f[lessons::LessonEntry::remarkField(g)] = entryText("rem", g, i);
     }
   }
   p.entryCount = static_cast<std::int16_t>(n);
