@@ -27,4 +27,10 @@ void dispatchEvent(program::Program& p, const ui::Event& e);
 // Saves the settings, finishes the sound and ends the program. Does not return.
 [[noreturn]] void shutdown(program::Program& p);
 
+// Set while the main loop carries out a step. A step that plays sound or paints lets the
+// window system run, and with it the handler of Ctrl+C: that handler then only asks for the
+// end (interrupted), which the main loop carries out after the step.
+inline bool insideStep = false;
+inline bool interrupted = false;
+
 }  // namespace app

@@ -55,9 +55,8 @@ for cells in table(doc, "| folder |"):
             allowed[folder] = {t.rstrip("/") for t in ticked.findall(cells[-1])}
 libraries = {}   # file or folder -> {"Qt", "SDL"}
 for cells in table(doc, "| where |"):
-    names = ticked.findall(cells[0])
-    if names:
-        libraries[names[0]] = {word.strip() for word in cells[-1].split(",")}
+    for name in ticked.findall(cells[0]):
+        libraries[name] = {word.strip() for word in cells[-1].split(",")}
 if not allowed:
     faults.append("docs/architecture.md: no folder table (a header row \"| folder | owns | may include |\")")
 for folder, targets in allowed.items():
