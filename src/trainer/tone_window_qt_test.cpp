@@ -12,7 +12,7 @@
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
 #include "trainer/tone_window.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"

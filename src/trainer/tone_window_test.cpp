@@ -7,10 +7,11 @@
 #include "core/codepage.h"
 #include "core/files.h"
 #include "testing/lesson_builder.h"
+#include "testing/synthetic_voice.h"
 #include "tones/tones.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 #include "ui/headless/headless_services.h"
 #include "ui/spoken/spoken_names.h"
 
@@ -40,22 +41,12 @@ std::string lessonOf(const std::string& title, const std::vector<Word>& words) {
   return bytes;
 }
 
-// One clip per entry, 30 + k bytes of wave for entry k, so a play line names its entry.
+// One clip per entry, of 30 + k samples for entry k, so a play line names its entry.
+std::string clipOf(int k) { return fixture::waveFile(std::vector<float>(30 + k, 0.0f), 11025); }
 void clipsFor(const std::string& stem, int entries) {
-  std::string index, archive;
-  for (int k = 0; k <= entries; ++k) {
-    const int samples = 30 + k;
-    std::string wave = "RIFF";
-    auto le = [&wave](std::uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) wave += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    le(36 + samples, 4), wave += "WAVEfmt ", le(16, 4), le(1, 2), le(1, 2), le(11025, 4), le(11025, 4), le(1, 2);
-    le(8, 2), wave += "data", le(samples, 4), wave += std::string(samples, '\x80');
-    index += std::to_string(wave.size()) + "\r\n";
-    archive += wave;
-  }
-  fixture::writeFile(stem + ".INX", index);
-  fixture::writeFile(stem + ".SND", archive);
+  std::vector<std::string> clips;
+  for (int k = 0; k <= entries; ++k) clips.push_back(clipOf(k));
+  fixture::writeClipArchive(stem, clips);
 }
 
 const std::vector<Word> lesson1 = {
@@ -169,7 +160,7 @@ TEST_F(ToneTrainer, NameTheToneCountsTheFirstAnswerAndShowsBothContours) {
                        "tone " + std::to_string(item.lesson) + " " + std::to_string(item.entry) + " " +
                            tones::toneName(tones::AllTones[item.tone])),
             1);
-  EXPECT_EQ(trace.lines.back(), "play " + std::to_string(item.entry) + " \"TEMP1.WAV\" " + std::to_string(44 + 30 + item.entry));
+  EXPECT_EQ(trace.lines.back(), "play " + std::to_string(item.entry) + " \"TEMP1.WAV\" " + std::to_string(clipOf(item.entry).size()));
   // The five buttons with their digits and names; each contour named for a screen reader.
   const ui::WindowState w = services.windowState(ToneWindow);
   const char* names[] = {"mittel", "tief", "fallend", "hoch", "steigend"};
