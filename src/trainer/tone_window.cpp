@@ -198,12 +198,7 @@ void showAnswers(program::Program& p) {
   }
 }
 
-void leaveToneTrainer(program::Program& p) {
-  p.CommandWord = program::CmdStartPanel;
-  p.ui.closeWindow(ToneWindow);
-  saveLearnerProgress(p);
-  p.open.startPanel(p);
-}
+void leaveToneTrainer(program::Program& p) { leaveFor(p, ToneWindow, program::CmdStartPanel, p.open.startPanel); }
 
 int weightedPick(program::Program& p, const std::vector<int>& weights) {
   int total = 0;
