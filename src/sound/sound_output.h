@@ -11,6 +11,9 @@ class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   virtual void playFile(const std::string& file) = 0;
+  // Why nothing is heard, when the output has just found that out (no device, no server),
+  // given once and then ""; the program tells the user, who may never see standard error.
+  virtual std::string takeNotice() { return ""; }
 };
 
 // What plays where no sound is wanted (scripted runs on the headless backend, tests).
