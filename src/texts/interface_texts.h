@@ -31,6 +31,8 @@ struct InterfaceTexts {
   std::string txtToneButton, txtToneTitle, txtToneMid, txtToneLow, txtToneFalling, txtToneHigh, txtToneRising,
       txtToneExerciseLabel, txtToneNameExercise, txtToneSetExercise, txtToneHearAgain, txtToneHearAll,
       txtToneShownLabel, txtToneConfusionLabel, txtToneWordLabel, txtNoTonedEntry, txtNoToneSet;
+  // Told once when no clip can be heard (no sound device or server).
+  std::string txtNoSound;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
       txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList, txtSayContour, txtSayRightTone,
