@@ -194,20 +194,29 @@ class ScreenWatch {
       const Event event = events.front();
       events.pop_front();
       if (!event.damage) continue;
-      // The windows as they are now, as the screen will be read now.
-      while (windowsAt != changes_) {
-        windowsAt = changes_;
-        windows = windowsOf(pid);
+      // The windows as they are now, as the screen will be read now; read again when they
+      // changed meanwhile.
+      for (long readAt = -1; readAt != changes_;) {
+        while (windowsAt != changes_) {
+          windowsAt = changes_;
+          windows = windowsOf(pid);
+          receive(events);
+        }
+        readAt = changes_;
+        const Shown* painted = nullptr;
+        for (const Shown& window : windows) {
+          const Rect part = intersection(event.area, window.rect);
+          if (!part.empty() && coloursIn(part, window.above) >= 3) {
+            painted = &window;
+            break;
+          }
+        }
         receive(events);
-      }
-      for (const Shown& window : windows) {
-        const Rect part = intersection(event.area, window.rect);
-        if (part.empty() || coloursIn(part, window.above) < 3) continue;
-        receive(events);
+        if (!painted || readAt != changes_) continue;
         Clock::time_point at = event.at;
         for (const Event& e : events)
-          if (e.damage && !intersection(e.area, window.rect).empty()) at = e.at;
-        return {at, window.rect};
+          if (e.damage && !intersection(e.area, painted->rect).empty()) at = e.at;
+        return {at, painted->rect};
       }
     }
   }
