@@ -11,9 +11,9 @@
 #include "core/codepage.h"
 #include "core/files.h"
 #include "core/text.h"
-#include "lesson_import.h"
+#include "import/lesson_import.h"
 #include "lesson_source.h"
-#include "lessons/lesson_file.h"
+#include "lessonfile/lesson_records.h"
 #include "wave.h"
 
 namespace fs = std::filesystem;

@@ -162,6 +162,18 @@ void HeadlessServices::doShowPicture(int n, int id, const std::string& file) {
   if (Control* c = control(n, id)) c->picture = file;
 }
 
+void HeadlessServices::doShowPlot(int n, int id, const Plot& plot) {
+  Control* c = control(n, id);
+  if (!c || c->state.kind != ControlKind::Plot) return;
+  c->plot = plot;
+  c->state.text = plot.summary;
+}
+
+const Plot* HeadlessServices::plot(int n, int id) const {
+  const Control* c = control(n, id);
+  return c && c->state.kind == ControlKind::Plot ? &c->plot : nullptr;
+}
+
 std::string HeadlessServices::picture(int n, int id) const {
   const Control* c = control(n, id);
   return c ? c->picture : std::string();
@@ -202,9 +214,8 @@ char kedmaneeByte(char typed) {
   if (static_cast<unsigned char>(typed) >= 0x80) return typed;
   const char32_t c = keyboard::kedmanee(static_cast<unsigned char>(typed));
   if (c < 0x80) return static_cast<char>(c);
-  // The layout gives only Thai letters beyond ASCII, three bytes each in UTF-8.
-  const std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                            static_cast<char>(0x80 | (c & 0x3F))};
+  std::string utf8;
+  core::appendUtf8(utf8, c);
   const std::string bytes = core::fromUtf8(utf8, core::CodePage::Thai);
   return bytes.size() == 1 ? bytes[0] : typed;
 }
