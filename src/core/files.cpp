@@ -82,17 +82,25 @@ int openRegular(const std::string& name) {
 
 // Up to `most` bytes from fd; false (errno set) on a read error.
 bool readUpTo(int fd, std::size_t most, std::string& bytes) {
-  bytes.clear();
-  char buffer[65536];
-  while (bytes.size() < most) {
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
+  // Read straight into the string at the file's size: a regular file that is not growing
+  // comes in one read, and a read that gives less than asked once the size is reached has
+  // met its end. Files without a size (those of /proc) are read until a read gives nothing.
+  struct stat st {};
+  const std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::size_t room = std::min(most, std::max<std::size_t>(expected + 1, 4096));
+  bytes.resize(room);
+  std::size_t done = 0;
+  while (done < most) {
+    if (done == room) bytes.resize(room = std::min(most, 2 * room));
+    const ssize_t n = ::read(fd, bytes.data() + done, room - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
+    if (n == 0 || (done < room && expected > 0 && done >= expected)) break;
   }
+  bytes.resize(done);
   return true;
 }
 
@@ -164,6 +172,29 @@ std::optional<std::string> readRegularFile(const std::string& name, std::size_t 
     errno = EFBIG;
     return std::nullopt;
   }
+  return bytes;
+}
+
+FileStamp fileStamp(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return {};
+  return {st.st_size, st.st_mtim.tv_sec * std::int64_t{1000000000} + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ino)};
+}
+
+std::optional<std::string> readRegularFileStart(const std::string& name, std::size_t most, std::int64_t* size) {
+  const int fd = openRegular(name);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::string bytes;
+  const bool ok = ::fstat(fd, &st) == 0 && readUpTo(fd, most, bytes);
+  const int error = errno;
+  ::close(fd);
+  if (!ok) {
+    errno = error;
+    return std::nullopt;
+  }
+  *size = st.st_size;
   return bytes;
 }
 

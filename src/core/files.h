@@ -34,6 +34,18 @@ std::FILE* openRegularFile(const std::string& name);
 // EFBIG when it is larger) otherwise.
 std::optional<std::string> readRegularFile(const std::string& name, std::size_t most);
 
+// What tells whether a file changed: its size, its last change to the nanosecond and its
+// inode (a file replaced by renaming has a new one). Empty (size -1) when there is no file.
+struct FileStamp {
+  std::int64_t size = -1, changedNs = 0, inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const std::string& name);
+
+// The first `most` bytes of a regular file, or all of it when it is shorter, in one read, and
+// its size in *size; nullopt (errno set) when it is no regular file or cannot be read.
+std::optional<std::string> readRegularFileStart(const std::string& name, std::size_t most, std::int64_t* size);
+
 // The first `lines` lines of a regular text file, when they lie within its first `most`
 // bytes, or the whole file when it is no longer than that; nullopt (errno set, EFBIG when a
 // line runs past `most`) otherwise. What follows those lines is never read.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "core/files.h"
 #include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
@@ -25,6 +27,36 @@ TEST(LessonFile, OpensForReadingOnly) {
   ASSERT_TRUE(file->readRecord(2, r));
   EXPECT_EQ(r[16], field("w2.17"));
   EXPECT_FALSE(file->readRecord(3, r));
+}
+
+TEST(LessonFile, ReadsOnlyTheRecordsAskedForAndTrimsInPlace) {
+  fixture::TempDir dir;
+  std::string bytes = lesson("004", 3);
+  // Entry 2's German word with blanks inside and around it; entry 3 ends the lesson.
+  bytes.replace(2 * RecordLength + 2 * FieldWidth, FieldWidth, field("  der  Hund "));
+  bytes.replace(3 * RecordLength + 2 * FieldWidth, FieldWidth, field(""));
+  writeFile("004.DAT", bytes);
+  auto header = openLessonFile(std::string("004"), 1);
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->recordCount(), 1);
+  EXPECT_EQ(header->size(), static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(readGermanTitle(*header), "Lektion 004");
+  std::array<LessonEntry, MaxEntries + 1> entries;
+  EXPECT_EQ(readEntries(*header, entries), 0);
+
+  auto file = openLessonFile(std::string("004"), MaxEntries + 1);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->recordCount(), 4);
+  // Slots keep nothing of a longer text they held before.
+  entries[2].field[2] = std::string(60, 'x');
+  EXPECT_EQ(readEntries(*file, entries), 2);
+  EXPECT_EQ(entries[2].field[2], "der  Hund");
+  EXPECT_EQ(entries[1].field[16], "w1.17");
+
+  // A file larger than a lesson can be is refused however little is asked of it.
+  writeFile("005.DAT", std::string(MaxLessonBytes + 1, ' '));
+  EXPECT_FALSE(openLessonFile(std::string("005"), 1).has_value());
+  EXPECT_EQ(errno, EFBIG);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -36,6 +37,15 @@ inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
+
+// What the review needs of one lesson file, as it was when last read: its stamp, its German
+// title and its entries by number and Thai script (an entry whose Thai script appears earlier
+// in the lesson shares that entry's record and is left out).
+struct ReviewLesson {
+  core::FileStamp stamp;
+  std::string title;
+  std::vector<std::pair<int, std::string>> entries;
+};
 
 // An entry due for review: lesson number and entry number, and the day it became due.
 struct ReviewItem {
@@ -119,6 +129,12 @@ struct Program {
   // The question on screen (quiz or review) has had its first answer, which is recorded.
   bool FirstTryTaken = false;
 
+  // Review: the lessons as last read for it (001 on, without gaps), and the number of their
+  // entries due on DueCountDay, or -1 until counted; the count follows each answer, so a
+  // panel opening reads again only the lesson files that changed.
+  std::vector<ReviewLesson> ReviewLessons;
+  int DueCount = -1;
+  progress::Day DueCountDay = 0;
   // Review: the due entries still to ask, the next first, and the one on screen.
   std::vector<ReviewItem> ReviewQueue;
   ReviewItem ReviewCurrent;

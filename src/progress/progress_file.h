@@ -27,7 +27,22 @@ struct EntryKey {
   auto operator<=>(const EntryKey&) const = default;
 };
 
-using Records = std::map<EntryKey, EntryRecord>;
+// A key to look a record up by without copying its texts.
+struct EntryKeyView {
+  std::string_view lesson, thai;
+};
+
+// Orders keys and key views alike, lesson first.
+struct EntryKeyOrder {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    const int lesson = std::string_view(a.lesson).compare(b.lesson);
+    return lesson < 0 || (lesson == 0 && std::string_view(a.thai) < std::string_view(b.thai));
+  }
+};
+
+using Records = std::map<EntryKey, EntryRecord, EntryKeyOrder>;
 
 inline constexpr std::string_view ProgressHeader = "Vocarro progress 1";
 

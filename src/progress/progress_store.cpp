@@ -144,6 +144,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     }
     return result;
   }
+  result.othersAnswers = merged != progress.records;
   progress.records = std::move(merged);
   progress.changed.clear();
   result.wrote = true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -25,8 +24,8 @@ constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAns
 
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
-const progress::EntryRecord* recordOf(const program::Program& p, const std::string& title, const std::string& thai) {
-  const auto found = p.LearnerProgress.records.find({title, thai});
+const progress::EntryRecord* recordOf(const program::Program& p, std::string_view title, std::string_view thai) {
+  const auto found = p.LearnerProgress.records.find(progress::EntryKeyView{title, thai});
   return found == p.LearnerProgress.records.end() ? nullptr : &found->second;
 }
 
@@ -62,31 +61,76 @@ void leaveReview(program::Program& p) {
 
 }  // namespace
 
-std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
-  std::vector<program::ReviewItem> due;
-  auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
+void refreshReviewLessons(program::Program& p) {
+  std::vector<program::ReviewLesson>& lessons = p.ReviewLessons;
   for (int n = 1; n <= 255; ++n) {
     const std::string stem = stemOf(n);
-    if (!core::fileExists(lessons::lessonFileName(stem))) break;
+    const core::FileStamp stamp = core::fileStamp(lessons::lessonFileName(stem));
+    if (stamp.size < 0) {
+      if (lessons.size() >= static_cast<std::size_t>(n)) p.DueCount = -1;
+      lessons.resize(n - 1);
+      return;
+    }
+    if (lessons.size() < static_cast<std::size_t>(n)) lessons.emplace_back();
+    program::ReviewLesson& lesson = lessons[n - 1];
+    if (lesson.stamp == stamp) continue;
+    p.DueCount = -1;
+    lesson = {stamp, {}, {}};
     // A lesson that cannot be read has nothing to review; choosing it says why.
-    auto file = lessons::openLessonFile(stem);
+    auto file = lessons::openLessonFile(stem, lessons::MaxEntries + 1);
     if (!file) continue;
     const auto title = lessons::readGermanTitle(*file);
-    // The Thai script and the German word that ends the lesson are all the count needs.
+    // The Thai script and the German word that ends the lesson are all the review needs.
+    auto entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
     const int count = lessons::readEntries(*file, *entries, 3);
     if (!title || count < 0) continue;
-    std::set<std::string> seen;
+    lesson.title = *title;
     for (int i = 1; i <= count; ++i) {
-      const std::string& thai = (*entries)[i].thaiScript();
-      if (thai.empty() || !seen.insert(thai).second) continue;
-      const progress::EntryRecord* record = recordOf(p, *title, thai);
-      if (record && progress::isDue(*record, p.Today)) due.push_back({record->due, n, i});
+      std::string& thai = (*entries)[i].field[0];
+      const bool earlier = std::any_of(lesson.entries.begin(), lesson.entries.end(),
+                                       [&thai](const auto& e) { return e.second == thai; });
+      if (!thai.empty() && !earlier) lesson.entries.emplace_back(i, std::move(thai));
     }
   }
+}
+
+std::vector<program::ReviewItem> dueEntries(program::Program& p) {
+  refreshReviewLessons(p);
+  std::vector<program::ReviewItem> due;
+  for (std::size_t n = 0; n < p.ReviewLessons.size(); ++n)
+    for (const auto& [i, thai] : p.ReviewLessons[n].entries) {
+      const progress::EntryRecord* record = recordOf(p, p.ReviewLessons[n].title, thai);
+      if (record && progress::isDue(*record, p.Today)) due.push_back({record->due, static_cast<int>(n + 1), i});
+    }
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
+  p.DueCount = static_cast<int>(due.size());
+  p.DueCountDay = p.Today;
   return due;
+}
+
+int dueCount(program::Program& p) {
+  refreshReviewLessons(p);
+  if (p.DueCount >= 0 && p.DueCountDay == p.Today) return p.DueCount;
+  int due = 0;
+  for (const program::ReviewLesson& lesson : p.ReviewLessons)
+    for (const auto& [i, thai] : lesson.entries) {
+      const progress::EntryRecord* record = recordOf(p, lesson.title, thai);
+      if (record && progress::isDue(*record, p.Today)) ++due;
+    }
+  p.DueCount = due;
+  p.DueCountDay = p.Today;
+  return due;
+}
+
+void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue) {
+  if (p.DueCount < 0 || wasDue == nowDue || p.DueCountDay != p.Today) return;
+  // The entry counts once for each lesson that holds it under that title.
+  for (const program::ReviewLesson& lesson : p.ReviewLessons)
+    if (lesson.title == key.lesson)
+      for (const auto& [i, thai] : lesson.entries)
+        if (thai == key.thai) p.DueCount += nowDue ? 1 : -1;
 }
 
 int learnedCount(const program::Program& p) {
