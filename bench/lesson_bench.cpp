@@ -1,7 +1,7 @@
 // What grows with the learner's data, over the fullest folder (255 lessons of 100 entries, a
-// progress file of 25,000 lines): the review's due count and the review's opening (the click
-// on its button: the due entries, the window, the first question) beside reading the folder's
-// files once; a lesson load and the lesson title list beside plain reads of the same bytes.
+// progress file of 25,000 lines): the review's due count (the first of a run, and at a later
+// opening of the start panel) and the review's opening (the click on its button: the due
+// entries, the window, the first question) beside reading the folder's files once; a lesson load and the lesson title list beside plain reads of the same bytes.
 #include <cstdlib>
 #include <string>
 
@@ -43,19 +43,29 @@ int main() {
   lessons::buildLessonTitles(p);
   const double floor = readFolderOnce();
 
-  std::size_t due = 0;
-  const double count = bench::medianMs(11, [&] { due = trainer::dueEntries(p).size(); });
+  // The first count of a run reads every lesson; later panel openings only look whether a
+  // lesson file changed.
+  int due = 0;
+  const double first = bench::medianMs(11, [&] {
+    p.ReviewLessons.clear();
+    p.DueCount = -1;
+    due = trainer::dueCount(p);
+  });
   // One in ten of the 25,000 answered entries, those of lesson 253 up to its 52nd.
   if (due != 252 * 9 + 5) std::abort();
-  bench::row("review due count, 255 full lessons, 25,000-line progress file", count, "reading its files once", floor,
-             "ms", "<= 1.3");
+  bench::row("review due count, 255 full lessons, 25,000-line progress file, first count", first,
+             "reading its files once", floor, "ms", "<= 1.3");
+  const double later = bench::medianMs(11, [&] { due = trainer::dueCount(p); });
+  bench::row("review due count at a later opening of the start panel", later, "reading its files once", floor, "ms",
+             "<= 1.3");
 
   const double opening = bench::medianMs(11, [&] {
     p.ReviewQueue = trainer::dueEntries(p);
     trainer::enterReview(p);
     p.ui.closeWindow(trainer::ReviewWindow);
   });
-  bench::row("review opening over that folder", opening, "reading its files once", floor, "ms", "<= 1.3");
+  bench::row("review opening over that folder (the click on its button)", opening, "reading its files once", floor,
+             "ms", "<= 1.3");
 
   const double load = bench::medianMs(51, [&] {
     p.LessonStem = "100";

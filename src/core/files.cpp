@@ -182,20 +182,34 @@ FileStamp fileStamp(const std::string& name) {
           static_cast<std::int64_t>(st.st_ino)};
 }
 
-std::optional<std::string> readRegularFileStart(const std::string& name, std::size_t most, std::int64_t* size) {
+std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most) {
   const int fd = openRegular(name);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  std::string bytes;
-  const bool ok = ::fstat(fd, &st) == 0 && readUpTo(fd, most, bytes);
-  const int error = errno;
-  ::close(fd);
-  if (!ok) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
     errno = error;
     return std::nullopt;
   }
-  *size = st.st_size;
-  return bytes;
+  FileStart start;
+  start.size = st.st_size;
+  const std::size_t wanted = std::min(most, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+  start.data.reset(new char[wanted]);
+  while (start.length < wanted) {
+    const ssize_t n = ::read(fd, start.data.get() + start.length, wanted - start.length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    start.length += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return start;
 }
 
 std::optional<std::string> readRegularFileLines(const std::string& name, std::size_t lines, std::size_t most) {

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -42,9 +44,17 @@ struct FileStamp {
 };
 FileStamp fileStamp(const std::string& name);
 
-// The first `most` bytes of a regular file, or all of it when it is shorter, in one read, and
-// its size in *size; nullopt (errno set) when it is no regular file or cannot be read.
-std::optional<std::string> readRegularFileStart(const std::string& name, std::size_t most, std::int64_t* size);
+// The start of a regular file: its first bytes, held where no string clears them before the
+// read fills them, and the file's size.
+struct FileStart {
+  std::unique_ptr<char[]> data;
+  std::size_t length = 0;
+  std::int64_t size = 0;
+  std::string_view bytes() const { return {data.get(), length}; }
+};
+// The first `most` bytes of a regular file, or all it held when opened if that is less, in one
+// read; nullopt (errno set) when it is no regular file or cannot be read.
+std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most);
 
 // The first `lines` lines of a regular text file, when they lie within its first `most`
 // bytes, or the whole file when it is no longer than that; nullopt (errno set, EFBIG when a

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "core/files.h"
 
@@ -19,23 +21,30 @@ bool LessonFile::readRecord(int r, Record& fields) const {
 bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR || error == EFBIG; }
 
 std::optional<LessonFile> openLessonFile(const std::string& stem, int records) {
-  std::int64_t size = 0;
-  auto bytes = core::readRegularFileStart(lessonFileName(stem), static_cast<std::size_t>(records) * RecordLength, &size);
-  if (!bytes) return std::nullopt;
-  if (size > MaxLessonBytes) {
+  auto start = core::readRegularFileStart(lessonFileName(stem), static_cast<std::size_t>(records) * RecordLength);
+  if (!start) return std::nullopt;
+  if (start->size > MaxLessonBytes) {
     errno = EFBIG;
     return std::nullopt;
   }
-  return LessonFile(std::move(*bytes), size);
+  return LessonFile(std::move(*start));
 }
 
 namespace {
 
-// A field without the blanks around it, as a view of the record's bytes.
+// A field without the blanks around it, as a view of the record's bytes. Most of a field is
+// the blanks that pad it, so those at its end are passed over eight at a time.
 std::string_view trimmed(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return field.substr(first, field.find_last_not_of(' ') - first + 1);
+  constexpr std::uint64_t Blanks = 0x2020202020202020u;
+  std::size_t end = field.size();
+  for (std::uint64_t eight; end >= 8; end -= 8) {
+    std::memcpy(&eight, field.data() + end - 8, 8);
+    if (eight != Blanks) break;
+  }
+  while (end > 0 && field[end - 1] == ' ') --end;
+  std::size_t begin = 0;
+  while (begin < end && field[begin] == ' ') ++begin;
+  return field.substr(begin, end - begin);
 }
 
 }  // namespace

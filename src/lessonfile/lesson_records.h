@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/files.h"
 #include "lessonfile/lesson_entry.h"
 
 namespace lessons {
@@ -23,22 +24,21 @@ using Record = std::array<std::string, LessonEntry::FieldCount>;
 // A lesson file's first records, read at once, whose fields are then taken from memory.
 class LessonFile {
  public:
-  LessonFile(std::string bytes, std::int64_t size) : bytes_(std::move(bytes)), size_(size) {}
+  explicit LessonFile(core::FileStart start) : start_(std::move(start)) {}
 
   // The file's size.
-  std::int64_t size() const { return size_; }
+  std::int64_t size() const { return start_.size; }
   // Complete records read; the bytes of an incomplete last record do not count.
-  int recordCount() const { return static_cast<int>(bytes_.size() / RecordLength); }
+  int recordCount() const { return static_cast<int>(start_.length / RecordLength); }
   // Copies record r; false (errno ENODATA) when the file holds no complete record r.
   bool readRecord(int r, Record& fields) const;
   // Field f (0 to 16) of record r, untrimmed, in place; r must be below recordCount().
   std::string_view field(int r, int f) const {
-    return std::string_view(bytes_).substr(static_cast<std::size_t>(r) * RecordLength + f * FieldWidth, FieldWidth);
+    return start_.bytes().substr(static_cast<std::size_t>(r) * RecordLength + f * FieldWidth, FieldWidth);
   }
 
  private:
-  std::string bytes_;
-  std::int64_t size_;
+  core::FileStart start_;
 };
 
 // The largest lesson file opened: the header and 255 entries, far more than the 100 entries a

@@ -63,6 +63,7 @@ void leaveReview(program::Program& p) {
 
 void refreshReviewLessons(program::Program& p) {
   std::vector<program::ReviewLesson>& lessons = p.ReviewLessons;
+  std::unique_ptr<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>> entries;
   for (int n = 1; n <= 255; ++n) {
     const std::string stem = stemOf(n);
     const core::FileStamp stamp = core::fileStamp(lessons::lessonFileName(stem));
@@ -81,27 +82,47 @@ void refreshReviewLessons(program::Program& p) {
     if (!file) continue;
     const auto title = lessons::readGermanTitle(*file);
     // The Thai script and the German word that ends the lesson are all the review needs.
-    auto entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
+    if (!entries) entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
     const int count = lessons::readEntries(*file, *entries, 3);
     if (!title || count < 0) continue;
     lesson.title = *title;
-    for (int i = 1; i <= count; ++i) {
-      std::string& thai = (*entries)[i].field[0];
-      const bool earlier = std::any_of(lesson.entries.begin(), lesson.entries.end(),
-                                       [&thai](const auto& e) { return e.second == thai; });
-      if (!thai.empty() && !earlier) lesson.entries.emplace_back(i, std::move(thai));
-    }
+    // By Thai script, the first of equal ones kept, so that the records of the lesson's title
+    // can be walked beside them.
+    std::vector<std::pair<std::string_view, int>> byThai;
+    for (int i = 1; i <= count; ++i)
+      if (!(*entries)[i].thaiScript().empty()) byThai.emplace_back((*entries)[i].thaiScript(), i);
+    std::sort(byThai.begin(), byThai.end());
+    byThai.erase(std::unique(byThai.begin(), byThai.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 byThai.end());
+    lesson.entries.reserve(byThai.size());
+    for (const auto& [thai, i] : byThai) lesson.entries.emplace_back(i, thai);
   }
 }
+
+namespace {
+
+// Calls f(entry number, record) for each entry of the lesson that has a record: the records
+// of the lesson's title, in order, walked beside its entries.
+template <typename F>
+void forEachRecord(const program::Program& p, const program::ReviewLesson& lesson, F f) {
+  const progress::Records& records = p.LearnerProgress.records;
+  auto at = records.lower_bound(progress::EntryKeyView{lesson.title, {}});
+  for (const auto& [i, thai] : lesson.entries) {
+    while (at != records.end() && at->first.lesson == lesson.title && at->first.thai < thai) ++at;
+    if (at == records.end() || at->first.lesson != lesson.title) return;
+    if (at->first.thai == thai) f(i, at->second);
+  }
+}
+
+}  // namespace
 
 std::vector<program::ReviewItem> dueEntries(program::Program& p) {
   refreshReviewLessons(p);
   std::vector<program::ReviewItem> due;
   for (std::size_t n = 0; n < p.ReviewLessons.size(); ++n)
-    for (const auto& [i, thai] : p.ReviewLessons[n].entries) {
-      const progress::EntryRecord* record = recordOf(p, p.ReviewLessons[n].title, thai);
-      if (record && progress::isDue(*record, p.Today)) due.push_back({record->due, static_cast<int>(n + 1), i});
-    }
+    forEachRecord(p, p.ReviewLessons[n], [&](int i, const progress::EntryRecord& record) {
+      if (progress::isDue(record, p.Today)) due.push_back({record.due, static_cast<int>(n + 1), i});
+    });
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
@@ -115,10 +136,7 @@ int dueCount(program::Program& p) {
   if (p.DueCount >= 0 && p.DueCountDay == p.Today) return p.DueCount;
   int due = 0;
   for (const program::ReviewLesson& lesson : p.ReviewLessons)
-    for (const auto& [i, thai] : lesson.entries) {
-      const progress::EntryRecord* record = recordOf(p, lesson.title, thai);
-      if (record && progress::isDue(*record, p.Today)) ++due;
-    }
+    forEachRecord(p, lesson, [&](int, const progress::EntryRecord& record) { due += progress::isDue(record, p.Today); });
   p.DueCount = due;
   p.DueCountDay = p.Today;
   return due;
@@ -128,9 +146,11 @@ void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDu
   if (p.DueCount < 0 || wasDue == nowDue || p.DueCountDay != p.Today) return;
   // The entry counts once for each lesson that holds it under that title.
   for (const program::ReviewLesson& lesson : p.ReviewLessons)
-    if (lesson.title == key.lesson)
-      for (const auto& [i, thai] : lesson.entries)
-        if (thai == key.thai) p.DueCount += nowDue ? 1 : -1;
+    if (lesson.title == key.lesson) {
+      const auto at = std::lower_bound(lesson.entries.begin(), lesson.entries.end(), key.thai,
+                                       [](const auto& entry, const std::string& thai) { return entry.second < thai; });
+      if (at != lesson.entries.end() && at->second == key.thai) p.DueCount += nowDue ? 1 : -1;
+    }
 }
 
 int learnedCount(const program::Program& p) {
