@@ -36,8 +36,6 @@
 namespace ui {
 namespace {
 
-core::CodePage pageOf(FontId font) { return font == FontId::Thai ? core::CodePage::Thai : core::CodePage::Western; }
-
 std::string bytesOf(const QString& text, FontId font) { return core::fromUtf8(text.toStdString(), pageOf(font)); }
 
 // The application's style with a group box frame drawn in lines. The usual style draws that
@@ -290,9 +288,6 @@ QAccessibleInterface* plotAccessible(const QString&, QObject* object) {
 
 }  // namespace
 
-QString shownText(const std::string& bytes, FontId font) {
-  return QString::fromStdString(core::toUtf8(bytes, pageOf(font)));
-}
 
 QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fonts_[FontId::System] = QApplication::font();
