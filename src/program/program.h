@@ -160,10 +160,12 @@ struct Program {
   bool IndexBuiltThisVisit = false;
   // When the data folder cannot be written: the index files of the last build, by name.
   std::map<std::string, std::string> IndexInMemory;
-  // The index file last searched, as read. Its first IndexLineSlots lines are the index
-  // lines the search looks through, line 1 first; they are found in these bytes in place
-  // (core::textLines splits them the same way), not copied into a table at every keystroke.
-  std::string IndexFile;
+  // The index file last searched, as read, its name and its stamp then: read again only when
+  // it changed. Its first IndexLineSlots lines are the index lines the search looks through,
+  // line 1 first; they are found in these bytes in place (core::textLines splits them the
+  // same way), not copied into a table at every keystroke.
+  std::string IndexFile, IndexFileName;
+  core::FileStamp IndexFileStamp;
   static constexpr std::size_t IndexLineSlots = 15001;
 };
 
