@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -79,6 +81,13 @@ FileWriter& systemFileWriter();
 // the old file is untouched, the temporary is removed, errno tells why, and false is
 // returned.
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer = systemFileWriter());
+
+// Writes several files of one folder, each as writeFileReplacing does and in their order, with
+// one look for left-behind temporaries and one sync of the folder at the end for all of them.
+// False (errno set, *failed naming the file) at the first that fails, after which the files
+// before it stay replaced.
+bool writeFilesReplacing(const std::vector<std::pair<std::string, std::string_view>>& files, std::string* failed = nullptr,
+                         FileWriter& writer = systemFileWriter());
 
 // The start of the temporary names that writeFileReplacing uses for name (a unique ending
 // follows), so that leftovers of a run that was killed can be recognised.

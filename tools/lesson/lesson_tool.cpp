@@ -170,32 +170,53 @@ int buildLesson(const std::string& sourcePath, const std::string& outDir, int nu
         << "; nothing written\n";
     return 1;
   }
-  return writeLesson(files, source.entries.size(), outDir, number, withSound, out, err);
+  return writeLessons({{&files, source.entries.size()}}, outDir, number, withSound, out, err);
 }
 
-int writeLesson(const LessonFiles& files, std::size_t entries, const std::string& outDir, int number, bool withSound,
-                std::ostream& out, std::ostream& err) {
+int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& outDir, int number, bool withSound,
+                 std::ostream& out, std::ostream& err) {
   if (!makeFolder(outDir, err)) return 1;
-  const fs::path stem = fs::path(outDir) / core::zeroPadded(number, 3);
-  const fs::path dat = stem.string() + ".DAT", inx = stem.string() + ".INX", snd = stem.string() + ".SND";
-  if (withSound) {
-    // The sound first: a lesson file beside an old archive would play the wrong words.
-    if (!writeFile(snd, files.snd, err) || !writeFile(inx, files.inx, err) || !writeFile(dat, files.dat, err)) return 1;
-  } else {
-    for (const fs::path& old : {inx, snd}) {
-      if (!core::fileExists(old.string())) continue;
-      if (std::remove(old.string().c_str()) != 0) {
-        err << old.string() << ": cannot remove the old sound file: " << errorText() << "\n";
-        return 1;
+  std::vector<std::pair<std::string, std::string_view>> files;
+  std::vector<std::size_t> ends;  // each lesson's end in files
+  for (std::size_t k = 0; k < lessons.size(); ++k) {
+    const LessonFiles& lesson = *lessons[k].files;
+    const std::string stem = (fs::path(outDir) / core::zeroPadded(number + static_cast<int>(k), 3)).string();
+    if (withSound) {
+      // The sound first: a lesson file beside an old archive would play the wrong words.
+      files.insert(files.end(), {{stem + ".SND", lesson.snd}, {stem + ".INX", lesson.inx}});
+    } else {
+      for (const std::string old : {stem + ".INX", stem + ".SND"}) {
+        if (!core::fileExists(old)) continue;
+        if (std::remove(old.c_str()) != 0) {
+          err << old << ": cannot remove the old sound file: " << errorText() << "\n";
+          return 1;
+        }
+        out << "removed " << old << "\n";
       }
-      out << "removed " << old.string() << "\n";
     }
-    if (!writeFile(dat, files.dat, err)) return 1;
+    files.emplace_back(stem + ".DAT", lesson.dat);
+    ends.push_back(files.size());
   }
-  out << "wrote " << dat.string() << " (" << entries << " entries)";
-  if (withSound) out << ", " << inx.filename().string() << " and " << snd.filename().string() << " (" << files.snd.size() << " bytes of sound)";
-  out << "\n";
-  return 0;
+  std::string failed;
+  const bool written = core::writeFilesReplacing(files, &failed);
+  const int error = errno;
+  std::size_t done = files.size();
+  if (!written) done = static_cast<std::size_t>(std::find_if(files.begin(), files.end(), [&](const auto& f) {
+                                                  return f.first == failed;
+                                                }) - files.begin());
+  for (std::size_t k = 0; k < lessons.size() && ends[k] <= done; ++k) {
+    const std::string& dat = files[ends[k] - 1].first;
+    out << "wrote " << dat << " (" << lessons[k].entries << " entries)";
+    if (withSound)
+      out << ", " << fs::path(files[ends[k] - 2].first).filename().string() << " and "
+          << fs::path(files[ends[k] - 3].first).filename().string() << " (" << lessons[k].files->snd.size()
+          << " bytes of sound)";
+    out << "\n";
+  }
+  if (written) return 0;
+  errno = error;
+  err << failed << ": cannot write: " << errorText() << "\n";
+  return 1;
 }
 
 int unpackLesson(const std::string& datPath, const std::string& outDir, std::ostream& out, std::ostream& err) {
