@@ -37,7 +37,7 @@ inline void writeFullFolder(progress::Day today) {
                        "opm. " + s};
       bytes += fixture::entryRecord(w);
       if (e <= AnsweredPerLesson && records.size() < 25000)
-        records[{germanTitle(n), w.thai}] = {1 + e % 5, today + (e % 10 == 0 ? 0 : 1 + e % 7), e % 4, e % 3};
+        records[{w.thai, w.d}] = {1 + e % 5, today + (e % 10 == 0 ? 0 : 1 + e % 7), e % 4, e % 3};
     }
     fixture::writeFile(core::zeroPadded(n, 3) + ".DAT", bytes);
   }

@@ -60,7 +60,7 @@ TEST(StartUp, TheBenchmarkHookEndsTheProgramAtItsFirstPaintedFrame) {
   EXPECT_NE(readFile("out.txt").find("end\n"), std::string::npos);
 }
 
-// Qt's test library comes with the scripted-input module, which only a scripted run loads.
+// The scripted-input driver is a module that only a scripted run loads.
 TEST(StartUp, OnlyAScriptedRunLoadsTheScriptedInputDriver) {
   fixture::TempDir dir;
   std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/000.DAT", "000.DAT");
@@ -75,7 +75,6 @@ TEST(StartUp, OnlyAScriptedRunLoadsTheScriptedInputDriver) {
 
   ASSERT_EQ(runProgram("LD_DEBUG=files", "# only the start panel\n"), 0);
   EXPECT_NE(readFile("err.txt").find("vocarro-script-input.so"), std::string::npos);
-  EXPECT_NE(readFile("err.txt").find("file=libQt6Test.so.6"), std::string::npos);
   EXPECT_NE(readFile("out.txt").find("\nend\n"), std::string::npos) << readFile("out.txt");
 }
 

@@ -67,7 +67,7 @@ int readEntries(LessonFile& file, std::array<LessonEntry, MaxEntries + 1>& entri
 std::optional<std::string> readGermanTitle(LessonFile& file) {
   if (file.recordCount() < 1) return std::string();
   // The titles stand in the header where the entries have their transcriptions.
-  return std::string(trimmed(file.field(0, 1 + 4 * German)));
+  return std::string(trimmed(file.field(0, LessonEntry::titleField(German))));
 }
 
 }  // namespace lessons

@@ -38,13 +38,16 @@ inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
 
-// What the review needs of one lesson file, as it was when last read: its stamp, its German
-// title and its entries by number and Thai script (an entry whose Thai script appears earlier
-// in the lesson shares that entry's record and is left out).
+// What the review needs of one lesson file, as it was when last read: its stamp and its
+// entries by number and record name (Thai script and German word).
 struct ReviewLesson {
   core::FileStamp stamp;
-  std::string title;
-  std::vector<std::pair<int, std::string>> entries;
+  std::vector<std::pair<int, progress::EntryKey>> entries;
+};
+// A word of the lessons by its record name, where it first appears.
+struct ReviewWord {
+  const progress::EntryKey* key;  // in its ReviewLesson
+  int lesson = 0, entry = 0;
 };
 
 // An entry due for review: lesson number and entry number, and the day it became due.
@@ -129,10 +132,11 @@ struct Program {
   // The question on screen (quiz or review) has had its first answer, which is recorded.
   bool FirstTryTaken = false;
 
-  // Review: the lessons as last read for it (001 on, without gaps), and the number of their
-  // entries due on DueCountDay, or -1 until counted; the count follows each answer, so a
-  // panel opening reads again only the lesson files that changed.
+  // Review: the lessons as last read for it (001 on, without gaps), their words in key order,
+  // and the number of them due on DueCountDay, or -1 until counted; the count follows each
+  // answer, so a panel opening reads again only the lesson files that changed.
   std::vector<ReviewLesson> ReviewLessons;
+  std::vector<ReviewWord> ReviewWords;
   int DueCount = -1;
   progress::Day DueCountDay = 0;
   // Review: the due entries still to ask, the next first, and the one on screen.
@@ -174,7 +178,8 @@ inline void traceLine(Program& p, const std::string& text) { p.ui.traceLine(text
 
 // A file that a window opens without testing it first could not be opened, created, read,
 // written or deleted: shows a stop message naming the file, what failed and the system's
-// reason, and ends the program with a non-zero status. Does not return.
+// reason, saves the learner's progress, and ends the program with a non-zero status. Does not
+// return.
 [[noreturn]] void fatalFileError(Program& p, const std::string& file, const std::string& what, int error);
 
 // Ends the program with the given status, writing the trace line of a scripted run.

@@ -24,8 +24,9 @@ constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAns
 
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
-const progress::EntryRecord* recordOf(const program::Program& p, std::string_view title, std::string_view thai) {
-  const auto found = p.LearnerProgress.records.find(progress::EntryKeyView{title, thai});
+const progress::EntryRecord* recordOf(const program::Program& p, const lessons::LessonEntry& entry) {
+  const auto found =
+      p.LearnerProgress.records.find(progress::EntryKeyView{entry.thaiScript(), entry.nativeWord(lessons::German)});
   return found == p.LearnerProgress.records.end() ? nullptr : &found->second;
 }
 
@@ -48,69 +49,66 @@ bool loadItem(program::Program& p, const program::ReviewItem& item) {
   }
   p.LessonLine = p.LessonTitles[item.lesson];
   if (item.entry > p.entryCount) return false;
-  const progress::EntryRecord* record = recordOf(p, p.LessonTitleGerman, p.LessonEntries[item.entry].thaiScript());
+  const progress::EntryRecord* record = recordOf(p, p.LessonEntries[item.entry]);
   return record && progress::isDue(*record, p.Today);
 }
 
-void leaveReview(program::Program& p) {
-  p.CommandWord = program::CmdStartPanel;
-  p.ui.closeWindow(ReviewWindow);
-  saveLearnerProgress(p);
-  p.open.startPanel(p);
-}
+void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdStartPanel, p.open.startPanel); }
 
 }  // namespace
 
 void refreshReviewLessons(program::Program& p) {
   std::vector<program::ReviewLesson>& lessons = p.ReviewLessons;
   std::unique_ptr<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>> entries;
-  for (int n = 1; n <= 255; ++n) {
+  bool changed = false;
+  int n = 1;
+  for (; n <= 255; ++n) {
     const std::string stem = stemOf(n);
     const core::FileStamp stamp = core::fileStamp(lessons::lessonFileName(stem));
-    if (stamp.size < 0) {
-      if (lessons.size() >= static_cast<std::size_t>(n)) p.DueCount = -1;
-      lessons.resize(n - 1);
-      return;
-    }
+    if (stamp.size < 0) break;
     if (lessons.size() < static_cast<std::size_t>(n)) lessons.emplace_back();
     program::ReviewLesson& lesson = lessons[n - 1];
     if (lesson.stamp == stamp) continue;
-    p.DueCount = -1;
-    lesson = {stamp, {}, {}};
+    changed = true;
+    lesson = {stamp, {}};
     // A lesson that cannot be read has nothing to review; choosing it says why.
     auto file = lessons::openLessonFile(stem, lessons::MaxEntries + 1);
     if (!file) continue;
-    const auto title = lessons::readGermanTitle(*file);
-    // The Thai script and the German word that ends the lesson are all the review needs.
+    // The Thai script and the German word name the record and end the lesson.
     if (!entries) entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
     const int count = lessons::readEntries(*file, *entries, 3);
-    if (!title || count < 0) continue;
-    lesson.title = *title;
-    // By Thai script, the first of equal ones kept, so that the records of the lesson's title
-    // can be walked beside them.
-    std::vector<std::pair<std::string_view, int>> byThai;
-    for (int i = 1; i <= count; ++i)
-      if (!(*entries)[i].thaiScript().empty()) byThai.emplace_back((*entries)[i].thaiScript(), i);
-    std::sort(byThai.begin(), byThai.end());
-    byThai.erase(std::unique(byThai.begin(), byThai.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 byThai.end());
-    lesson.entries.reserve(byThai.size());
-    for (const auto& [thai, i] : byThai) lesson.entries.emplace_back(i, thai);
+    for (int i = 1; i <= count; ++i) lesson.entries.emplace_back(i, progressKey((*entries)[i]));
   }
+  if (lessons.size() >= static_cast<std::size_t>(n)) {
+    lessons.resize(n - 1);
+    changed = true;
+  }
+  if (!changed) return;
+  // The words of all lessons by name, each where it first appears: a word in two lessons has
+  // one record and is asked once.
+  p.ReviewWords.clear();
+  for (std::size_t k = 0; k < lessons.size(); ++k)
+    for (const auto& [i, key] : lessons[k].entries) p.ReviewWords.push_back({&key, static_cast<int>(k + 1), i});
+  std::stable_sort(p.ReviewWords.begin(), p.ReviewWords.end(),
+                   [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key < *b.key; });
+  p.ReviewWords.erase(std::unique(p.ReviewWords.begin(), p.ReviewWords.end(),
+                                  [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key == *b.key; }),
+                      p.ReviewWords.end());
+  p.DueCount = -1;
 }
 
 namespace {
 
-// Calls f(entry number, record) for each entry of the lesson that has a record: the records
-// of the lesson's title, in order, walked beside its entries.
+// Calls f(word, record) for each word of the lessons that has a record: the records and the
+// words, both in key order, walked side by side.
 template <typename F>
-void forEachRecord(const program::Program& p, const program::ReviewLesson& lesson, F f) {
+void forEachRecord(const program::Program& p, F f) {
   const progress::Records& records = p.LearnerProgress.records;
-  auto at = records.lower_bound(progress::EntryKeyView{lesson.title, {}});
-  for (const auto& [i, thai] : lesson.entries) {
-    while (at != records.end() && at->first.lesson == lesson.title && at->first.thai < thai) ++at;
-    if (at == records.end() || at->first.lesson != lesson.title) return;
-    if (at->first.thai == thai) f(i, at->second);
+  auto at = records.begin();
+  for (const program::ReviewWord& word : p.ReviewWords) {
+    while (at != records.end() && at->first < *word.key) ++at;
+    if (at == records.end()) return;
+    if (at->first == *word.key) f(word, at->second);
   }
 }
 
@@ -119,10 +117,9 @@ void forEachRecord(const program::Program& p, const program::ReviewLesson& lesso
 std::vector<program::ReviewItem> dueEntries(program::Program& p) {
   refreshReviewLessons(p);
   std::vector<program::ReviewItem> due;
-  for (std::size_t n = 0; n < p.ReviewLessons.size(); ++n)
-    forEachRecord(p, p.ReviewLessons[n], [&](int i, const progress::EntryRecord& record) {
-      if (progress::isDue(record, p.Today)) due.push_back({record.due, static_cast<int>(n + 1), i});
-    });
+  forEachRecord(p, [&](const program::ReviewWord& word, const progress::EntryRecord& record) {
+    if (progress::isDue(record, p.Today)) due.push_back({record.due, word.lesson, word.entry});
+  });
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
@@ -135,8 +132,9 @@ int dueCount(program::Program& p) {
   refreshReviewLessons(p);
   if (p.DueCount >= 0 && p.DueCountDay == p.Today) return p.DueCount;
   int due = 0;
-  for (const program::ReviewLesson& lesson : p.ReviewLessons)
-    forEachRecord(p, lesson, [&](int, const progress::EntryRecord& record) { due += progress::isDue(record, p.Today); });
+  forEachRecord(p, [&](const program::ReviewWord&, const progress::EntryRecord& record) {
+    due += progress::isDue(record, p.Today);
+  });
   p.DueCount = due;
   p.DueCountDay = p.Today;
   return due;
@@ -144,13 +142,9 @@ int dueCount(program::Program& p) {
 
 void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue) {
   if (p.DueCount < 0 || wasDue == nowDue || p.DueCountDay != p.Today) return;
-  // The entry counts once for each lesson that holds it under that title.
-  for (const program::ReviewLesson& lesson : p.ReviewLessons)
-    if (lesson.title == key.lesson) {
-      const auto at = std::lower_bound(lesson.entries.begin(), lesson.entries.end(), key.thai,
-                                       [](const auto& entry, const std::string& thai) { return entry.second < thai; });
-      if (at != lesson.entries.end() && at->second == key.thai) p.DueCount += nowDue ? 1 : -1;
-    }
+  const auto at = std::lower_bound(p.ReviewWords.begin(), p.ReviewWords.end(), key,
+                                   [](const program::ReviewWord& word, const progress::EntryKey& k) { return *word.key < k; });
+  if (at != p.ReviewWords.end() && *at->key == key) p.DueCount += nowDue ? 1 : -1;
 }
 
 int learnedCount(const program::Program& p) {

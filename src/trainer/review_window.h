@@ -23,8 +23,8 @@ constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCo
 // changed since the review last read them into ReviewLessons.
 void refreshReviewLessons(program::Program& p);
 // The entries of the lessons present whose record is due today, by due day, then lesson and
-// entry number. An entry whose Thai script appears earlier in its lesson shares that entry's
-// record and is left out.
+// entry number. A word (Thai script and German word) that appears in an earlier place has
+// one record and is asked there only.
 std::vector<program::ReviewItem> dueEntries(program::Program& p);
 // How many entries are due: DueCount, counted again only when a lesson file or the day
 // changed or the progress held other sessions' answers.

@@ -1,10 +1,15 @@
 #include "lesson_tool.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 
@@ -13,6 +18,7 @@
 #include "core/text.h"
 #include "import/lesson_import.h"
 #include "lesson_source.h"
+#include "lessonfile/generation.h"
 #include "lessonfile/lesson_records.h"
 #include "wave.h"
 
@@ -177,15 +183,33 @@ int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& o
                  std::ostream& out, std::ostream& err) {
   if (!makeFolder(outDir, err)) return 1;
   std::vector<std::pair<std::string, std::string_view>> files;
-  std::vector<std::size_t> ends;  // each lesson's end in files
+  std::deque<std::string> marked;  // the bytes of marked files, which files points into
+  std::vector<std::size_t> ends;   // each lesson's end in files
   for (std::size_t k = 0; k < lessons.size(); ++k) {
     const LessonFiles& lesson = *lessons[k].files;
     const std::string stem = (fs::path(outDir) / core::zeroPadded(number + static_cast<int>(k), 3)).string();
+    const std::string dat = stem + ".DAT", inx = stem + ".INX", snd = stem + ".SND";
     if (withSound) {
-      // The sound first: a lesson file beside an old archive would play the wrong words.
-      files.insert(files.end(), {{stem + ".SND", lesson.snd}, {stem + ".INX", lesson.inx}});
+      const bool replacing = fs::exists(fs::symlink_status(dat)) || fs::exists(fs::symlink_status(inx)) ||
+                             fs::exists(fs::symlink_status(snd));
+      if (!replacing) {
+        // The sound first: a lesson file beside an old archive would play the wrong words.
+        files.insert(files.end(), {{snd, lesson.snd}, {inx, lesson.inx}, {dat, lesson.dat}});
+      } else {
+        // Over an old lesson the three files are replaced one by one, so a crash between them
+        // would leave old and new side by side. The lesson file and the archive get the same
+        // new mark, the lesson file first and the archive last: until the archive is in place
+        // the lesson file's mark is not the archive's, and Vocarro keeps the lesson silent
+        // rather than play the old lesson's clips for the new words (or the reverse).
+        std::random_device random;
+        const std::string mark = lessons::generationTrailer((static_cast<std::uint64_t>(random()) << 32) ^ random() ^
+                                                            static_cast<std::uint64_t>(::getpid()));
+        const std::string& markedDat = marked.emplace_back(lesson.dat + mark);
+        const std::string& markedSnd = marked.emplace_back(lesson.snd + mark);
+        files.insert(files.end(), {{dat, markedDat}, {inx, lesson.inx}, {snd, markedSnd}});
+      }
     } else {
-      for (const std::string old : {stem + ".INX", stem + ".SND"}) {
+      for (const std::string& old : {inx, snd}) {
         if (!core::fileExists(old)) continue;
         if (std::remove(old.c_str()) != 0) {
           err << old << ": cannot remove the old sound file: " << errorText() << "\n";
@@ -193,24 +217,23 @@ int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& o
         }
         out << "removed " << old << "\n";
       }
+      files.emplace_back(dat, lesson.dat);
     }
-    files.emplace_back(stem + ".DAT", lesson.dat);
     ends.push_back(files.size());
   }
   std::string failed;
   const bool written = core::writeFilesReplacing(files, &failed);
   const int error = errno;
   std::size_t done = files.size();
-  if (!written) done = static_cast<std::size_t>(std::find_if(files.begin(), files.end(), [&](const auto& f) {
-                                                  return f.first == failed;
-                                                }) - files.begin());
+  if (!written)
+    done = static_cast<std::size_t>(
+        std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == failed; }) - files.begin());
   for (std::size_t k = 0; k < lessons.size() && ends[k] <= done; ++k) {
-    const std::string& dat = files[ends[k] - 1].first;
-    out << "wrote " << dat << " (" << lessons[k].entries << " entries)";
+    const fs::path stem = fs::path(outDir) / core::zeroPadded(number + static_cast<int>(k), 3);
+    out << "wrote " << stem.string() << ".DAT (" << lessons[k].entries << " entries)";
     if (withSound)
-      out << ", " << fs::path(files[ends[k] - 2].first).filename().string() << " and "
-          << fs::path(files[ends[k] - 3].first).filename().string() << " (" << lessons[k].files->snd.size()
-          << " bytes of sound)";
+      out << ", " << stem.filename().string() << ".INX and " << stem.filename().string() << ".SND ("
+          << lessons[k].files->snd.size() << " bytes of sound)";
     out << "\n";
   }
   if (written) return 0;
@@ -250,7 +273,7 @@ int unpackLesson(const std::string& datPath, const std::string& outDir, std::ost
                            "; a table cannot hold it");
     }
   }
-  if (file->size() % lessons::RecordLength != 0)
+  if (file->size() % lessons::RecordLength != 0 && !lessons::generationOf(datPath))
     out << "note: " << datPath << ": the last " << file->size() % lessons::RecordLength
         << " bytes are no whole record; Vocarro ignores them and so does the table\n";
 
@@ -374,7 +397,9 @@ int checkLessonFile(const std::string& dir, const std::string& stem, Findings& f
     findings.error(name + ": cannot open: " + errorText());
     return -1;
   }
-  if (file->size() % lessons::RecordLength != 0)
+  // The mark a replacement leaves after the records is no broken record.
+  const bool marked = lessons::generationOf((fs::path(dir) / name).string()).has_value();
+  if (file->size() % lessons::RecordLength != (marked ? lessons::GenerationBytes : 0))
     findings.error(name + ": " + std::to_string(file->size()) + " bytes is no whole number of " +
                    std::to_string(lessons::RecordLength) + "-byte records; the last " +
                    std::to_string(file->size() % lessons::RecordLength) + " bytes are ignored");
@@ -438,11 +463,20 @@ void checkSound(const std::string& dir, const std::string& stem, int records, Fi
     return;
   }
   const auto index = core::readWholeFile((fs::path(dir) / inxName).string());
-  const auto archive = core::readWholeFile((fs::path(dir) / sndName).string());
+  auto archive = core::readWholeFile((fs::path(dir) / sndName).string());
   if (!index || !archive) {
     findings.error(stem + ": cannot read the sound files: " + errorText());
     return;
   }
+  if (!lessons::soundBelongsToLesson((fs::path(dir) / (stem + ".DAT")).string(), (fs::path(dir) / sndName).string())) {
+    findings.error(stem + ": " + sndName + " is not the archive of " + stem +
+                   ".DAT (their marks differ: a replacement was cut short); Vocarro keeps the lesson silent until "
+                   "it is built or imported again");
+    return;
+  }
+  // The archive's own copy of the mark follows its last clip.
+  const std::size_t clipBytes = archive->size() - (lessons::generationOf((fs::path(dir) / sndName).string()) ? lessons::GenerationBytes : 0);
+  archive->resize(clipBytes);
   const auto views = core::textLines(*index);
   const std::vector<std::string> lines(views.begin(), views.end());
   if (lines.size() > 256) findings.error(inxName + ": " + std::to_string(lines.size()) + " lines, Vocarro reads 256 clips at most");
