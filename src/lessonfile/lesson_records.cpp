@@ -18,15 +18,12 @@ bool LessonFile::readRecord(int r, Record& fields) const {
   return true;
 }
 
-bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR || error == EFBIG; }
+bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR; }
 
 std::optional<LessonFile> openLessonFile(const std::string& stem, int records) {
-  auto start = core::readRegularFileStart(lessonFileName(stem), static_cast<std::size_t>(records) * RecordLength);
+  auto start = core::readRegularFileStart(lessonFileName(stem),
+                                          static_cast<std::size_t>(std::min(records, MaxRecordsRead)) * RecordLength);
   if (!start) return std::nullopt;
-  if (start->size > MaxLessonBytes) {
-    errno = EFBIG;
-    return std::nullopt;
-  }
   return LessonFile(std::move(*start));
 }
 

@@ -41,21 +41,22 @@ class LessonFile {
   core::FileStart start_;
 };
 
-// The largest lesson file opened: the header and 255 entries, far more than the 100 entries a
-// lesson holds. A larger file is damaged (its size would also overflow the record count).
-constexpr std::int64_t MaxLessonBytes = std::int64_t{256} * RecordLength;
+// The records of a lesson file anything reads: the header and 255 entries, far more than the
+// 100 entries a lesson holds. A longer file (a collection of more words, a sparse giant) is a
+// lesson like any other; what lies beyond is never read.
+constexpr int MaxRecordsRead = 256;
 
-// Whether the errno of a failed open or record read says the file is damaged (too short,
-// too large, or no regular file) rather than that it cannot be read.
+// Whether the errno of a failed open or record read says the file is damaged (too short or
+// no regular file) rather than that it cannot be read.
 bool isDamage(int error);
 
 // The file name of a lesson stem: "007" gives "007.DAT".
 inline std::string lessonFileName(const std::string& stem) { return stem + ".DAT"; }
 
-// Reads the first `records` records of a stem's lesson file (all of a file MaxLessonBytes
-// holds by default) in one read; never creates it. nullopt (errno set) when it cannot be
-// read, is no regular file (EINVAL) or is larger than MaxLessonBytes (EFBIG).
-std::optional<LessonFile> openLessonFile(const std::string& stem, int records = MaxLessonBytes / RecordLength);
+// Reads the first `records` records of a stem's lesson file (MaxRecordsRead at most, and by
+// default) in one read; never creates it. nullopt (errno set) when it cannot be read or is no
+// regular file (EINVAL).
+std::optional<LessonFile> openLessonFile(const std::string& stem, int records = MaxRecordsRead);
 
 // The most entries a lesson holds; records after entry 100 are not read.
 constexpr int MaxEntries = 100;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "core/files.h"
 #include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
@@ -53,10 +51,12 @@ TEST(LessonFile, ReadsOnlyTheRecordsAskedForAndTrimsInPlace) {
   EXPECT_EQ(entries[2].field[2], "der  Hund");
   EXPECT_EQ(entries[1].field[16], "w1.17");
 
-  // A file larger than a lesson can be is refused however little is asked of it.
-  writeFile("005.DAT", std::string(MaxLessonBytes + 1, ' '));
-  EXPECT_FALSE(openLessonFile(std::string("005"), 1).has_value());
-  EXPECT_EQ(errno, EFBIG);
+  // Of a longer file no more is read than any reader goes to, whatever is asked.
+  writeFile("005.DAT", std::string((MaxRecordsRead + 3) * RecordLength, ' '));
+  auto longer = openLessonFile(std::string("005"), MaxRecordsRead + 3);
+  ASSERT_TRUE(longer.has_value());
+  EXPECT_EQ(longer->recordCount(), MaxRecordsRead);
+  EXPECT_EQ(longer->size(), (MaxRecordsRead + 3) * RecordLength);
 }
 
 }  // namespace

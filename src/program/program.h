@@ -50,6 +50,14 @@ struct ReviewWord {
   int lesson = 0, entry = 0;
 };
 
+// The values of ThaiDisplayMode and EntryOrder as the settings file keeps them. They stay
+// texts, not an enum: a value the file holds that is neither is kept and saved again, and
+// counts as Thai script (display) and as lesson order (the page draw).
+inline const std::string PhoneticDisplay = "ThaiLautschrift";
+inline const std::string ScriptDisplay = "Thaischrift";
+inline const std::string LessonOrder = "geordnet";
+inline const std::string RandomOrder = "ungeordnet";
+
 // An entry due for review: lesson number and entry number, and the day it became due.
 struct ReviewItem {
   progress::Day due = 0;
@@ -106,8 +114,8 @@ struct Program {
   std::string ReportedDamagedLesson;  // the damaged lesson file the user has been told about
 
   // Learn and quiz: shared display settings.
-  std::string ThaiDisplayMode = "ThaiLautschrift";
-  std::string EntryOrder = "ungeordnet";
+  std::string ThaiDisplayMode = PhoneticDisplay;
+  std::string EntryOrder = RandomOrder;
   Direction TranslationDirection = Direction::ThaiToNative;
 
   // Learn mode.
@@ -153,6 +161,8 @@ struct Program {
   lessons::ClipTable ClipLengthTable{};
   lessons::ClipTable ClipOffsetTable{};
   std::uint8_t TempClipCounter = 0;
+  // The user has been told that no clip can be heard; told once a session.
+  bool ToldNoSound = false;
   // Where the temporary wave files go: "" for the data folder, else the user's private folder
   // made because the data folder cannot be written; removed when the program ends.
   std::string TempClipFolder;
