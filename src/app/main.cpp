@@ -76,6 +76,8 @@ class PaintingSound : public sound::SoundOutput {
     services_.paintNow();
     sound_.playFile(file);
   }
+  std::string takeNotice() override { return sound_.takeNotice(); }
+  void finish() override { sound_.finish(); }
 
  private:
   ui::QtServices& services_;
@@ -199,7 +201,14 @@ int runDesktop(const app::Options& o, char* argv0) {
   if (::pipe(interruptPipe) == 0) {
     auto* notifier = new QSocketNotifier(interruptPipe[0], QSocketNotifier::Read, &application);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
-      if (runningProgram) app::shutdown(*runningProgram);
+      char byte = 0;
+      [[maybe_unused]] const ssize_t ignored = ::read(interruptPipe[0], &byte, 1);
+      // Within a step (a number being spoken) the shutdown would run inside it, and the
+      // step would go on after it; the main loop ends the program once the step is done.
+      if (app::insideStep)
+        app::interrupted = true;
+      else if (runningProgram)
+        app::shutdown(*runningProgram);
     });
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
@@ -210,7 +219,6 @@ int runDesktop(const app::Options& o, char* argv0) {
       [&services](const QObject* o) { return o == services.windowWidget(app::StartPanelWindow); });
   ui::QtScriptInput input(services);
   sound::SdlSound sdl;
-  app::finishSound = [&sdl] { sdl.finish(); };
   PaintingSound sound(services, sdl);
   run(o, services, input, sound, script ? &*script : nullptr, folder);
 }

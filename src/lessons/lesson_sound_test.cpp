@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "lessonfile/generation.h"
+#include "progress/progress_store.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
+#include "texts/interface_texts.h"
 #include "ui/headless/headless_services.h"
 
 namespace lessons {
@@ -208,6 +212,61 @@ TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
   EXPECT_EQ(sound.bytes, std::vector<std::string>{"yz"});
 }
 
+// A lesson file marked by a replacement plays only an archive with the same mark: one cut
+// short between the files leaves the lesson silent, never with another lesson's clips.
+TEST_F(Sound, AMarkedLessonPlaysOnlyItsOwnArchive) {
+  const std::string mark = generationTrailer(0x1234), other = generationTrailer(0x5678);
+  const struct {
+    const char* what;
+    std::string datTail, sndTail;
+    bool heard;
+  } cases[] = {
+      {"no mark at all, as every lesson built afresh", "", "", true},
+      {"the same mark", mark, mark, true},
+      {"the archive not yet replaced", mark, "", false},
+      {"the archive of another replacement", mark, other, false},
+      {"a mark on the archive alone", "", mark, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("001.DAT", std::string(2 * 1088, ' ') + c.datTail);
+    lessonFiles("001", "1\n3\n", "a" + std::string("bcd") + c.sndTail);
+    sound.bytes.clear();
+    playClip(p, 1);
+    EXPECT_EQ(sound.bytes, std::vector<std::string>{c.heard ? "bcd" : ""});
+  }
+}
+
+// An output that finds no device says so at its first clip and again after a device came and
+// went; the user is told once, in the interface language, whatever clip it was.
+TEST(SoundNotice, NoDeviceIsToldOnceInTheInterfaceLanguage) {
+  struct NoDevice : sound::SoundOutput {
+    int plays = 0;
+    void playFile(const std::string&) override { ++plays; }
+    std::string takeNotice() override { return plays == 1 || plays == 3 ? "tried pulseaudio: none" : ""; }
+  };
+  for (const char* language : {"D", "GB"}) {
+    fixture::TempDir dir;
+    ui::HeadlessServices services{640, 480};
+    fixture::CollectedTrace trace;
+    services.setTrace(&trace);
+    NoDevice sound;
+    program::Program p{services, sound, 7};
+    texts::loadInterfaceTexts(p.texts, language);
+    p.LessonStem = "001";
+    writeFile("001.INX", "1\n2\n");
+    writeFile("001.SND", "abc");
+    loadSoundIndex(p);
+    for (int k = 0; k < 4; ++k) playClip(p, 1);
+    EXPECT_EQ(sound.plays, 4);
+    const std::string expected = std::string(language) == "D" ? "Vocarro findet kein Tonausgabeger\xC3\xA4t" : "Vocarro finds no sound device";
+    const auto alerts = trace.alerts();
+    ASSERT_EQ(alerts.size(), 1u) << language;
+    EXPECT_NE(alerts[0].find(expected), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("(tried pulseaudio: none)"), std::string::npos) << alerts[0];
+  }
+}
+
 TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   lessonFiles("001", "3\n", "abc");
   writeFile("victim", "keep");
@@ -218,14 +277,29 @@ TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   EXPECT_TRUE(noTempFiles());
 }
 
-TEST_F(Sound, ATempFileThatCannotBeCreatedSkipsTheClip) {
+// Writes the trace where a death test can see it.
+struct StderrTrace : core::Trace {
+  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+// A temp file that cannot be created is the stop message naming it, as for any file the
+// program cannot do without; the answers given so far are saved before the end.
+TEST_F(Sound, ATempFileThatCannotBeCreatedIsToldAndTheAnswersKept) {
   lessonFiles("001", "3\n", "abc");
   // A folder of that name cannot be removed as a file, so the temp file cannot be made.
-  ASSERT_EQ(::mkdir("TEMP1.WAV", 0755), 0);
-  playClip(p, 0);
-  EXPECT_TRUE(sound.names.empty());
-  playClip(p, 0);
-  EXPECT_EQ(sound.names, std::vector<std::string>{"TEMP2.WAV"});
+  ASSERT_EQ(::mkdir("TEMP2.WAV", 0755), 0);
+  StderrTrace trace;
+  services.setTrace(&trace);
+  progress::recordAnswer(p.LearnerProgress, {"Familie", "\xA1"}, progress::Outcome::Right, 20811);
+  auto playTwice = [&] {
+    playClip(p, 0);
+    playClip(p, 0);
+  };
+  EXPECT_EXIT(playTwice(), ::testing::ExitedWithCode(1),
+              "play 0 \"TEMP1.WAV\" 3\nalert 3 \"Vocarro cannot create the file \\\\\"TEMP2.WAV\\\\\": Is a directory "
+              "\\(error 21\\)\\.\"\n");
+  EXPECT_EQ(progress::parseProgress(readFile(progress::ProgressFile)).records.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory("TEMP2.WAV"));
 }
 
 }  // namespace
