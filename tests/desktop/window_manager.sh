@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Vocarro under a window manager (openbox), driven with real X input: the backdrop is a
-# desktop window below everything, out of the taskbar and dark cyan on screen; each numbered window is transient
-# for it, is the only taskbar entry and keeps its place above the backdrop when the backdrop
-# is clicked; Alt+Tab from another program comes back to it; and each window's outer frame,
-# title bar included, stands at the rectangle its layout gives, as on the headless backend.
+# window below everything, out of the taskbar and dark cyan on screen, on the workspace
+# Vocarro starts on and no other; each numbered window is on that workspace too, transient
+# for the backdrop, is the only taskbar entry and keeps its place above the backdrop when the
+# backdrop is clicked; Alt+Tab from another program comes back to it; and each window's outer
+# frame, title bar included, stands at the rectangle its layout gives, as on the headless
+# backend.
 # Runs inside with_desktop:  with_desktop WxH window_manager.sh VOCARRO SAMPLE_DIR
 # With VOCARRO_TEST_PANEL naming the test panel program, a panel along the top reserves 32
 # pixels first, and everything above holds inside the work area the window manager then
@@ -81,10 +83,17 @@ check_window() {
   [ -n "$owner" ] && [ "$(hex "$owner")" = "$backdrop" ] || fail "$name: WM_TRANSIENT_FOR is \"$owner\", not the backdrop $backdrop"
   [ "$(taskbar)" = "$id" ] || fail "$name: taskbar lists \"$(taskbar | tr '\n' ' ')\", not just the window $id"
   [ "$(active)" = "$id" ] || fail "$name: active window $(active), not $id"
+  [ "$(atoms "$id" _NET_WM_DESKTOP)" = "$home" ] || fail "$name: on workspace $(atoms "$id" _NET_WM_DESKTOP), not $home"
   [ "$(stacking | tr ' ' '\n' | grep -n -x "$id" | cut -d: -f1)" -gt \
     "$(stacking | tr ' ' '\n' | grep -n -x "$backdrop" | cut -d: -f1)" ] || fail "$name: not above the backdrop: $(stacking)"
 }
 
+# Two workspaces, the second one current when Vocarro starts: its own is then workspace 1.
+wmctrl -n 2
+for _ in $(seq 100); do xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q '= 2$' && break; sleep 0.05; done
+wmctrl -s 1
+for _ in $(seq 100); do xprop -root _NET_CURRENT_DESKTOP | grep -q '= 1$' && break; sleep 0.05; done
+home=1
 panel_controls=$(vocarro_dump "$vocarro" "$screen" "$work" "")
 SDL_AUDIODRIVER=dummy "$vocarro" --platform xcb --trace --data "$work" >"$work/trace" 2>"$work/stderr" &
 pid=$!
@@ -96,7 +105,7 @@ backdrop=
 for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
   [ "$(atoms "$w" _NET_WM_PID)" = "$pid" ] && [ "$(hex "$w")" != "$(hex "$panel")" ] && { backdrop=$(hex "$w"); break; }
 done
-atoms "$backdrop" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || fail "backdrop type: $(atoms "$backdrop" _NET_WM_WINDOW_TYPE)"
+[ "$(atoms "$backdrop" _NET_WM_DESKTOP)" = "$home" ] || fail "backdrop on workspace $(atoms "$backdrop" _NET_WM_DESKTOP), not $home"
 for state in SKIP_TASKBAR SKIP_PAGER BELOW; do
   atoms "$backdrop" _NET_WM_STATE | grep -q "_NET_WM_STATE_$state" || fail "backdrop state lacks $state: $(atoms "$backdrop" _NET_WM_STATE)"
 done
@@ -123,6 +132,20 @@ for _ in $(seq 100); do [ "$(active)" = "$(hex "$panel")" ] && break; sleep 0.05
 check_window "start panel after Alt+Tab" "$panel" "$(expected_open "" 1)"
 kill "$other"
 wait "$other" 2>/dev/null || true
+
+# On the other workspace neither the backdrop nor the panel is shown; back home both are.
+mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+wmctrl -s 0
+for _ in $(seq 100); do mapped "$backdrop" || break; sleep 0.05; done
+mapped "$backdrop" && fail "backdrop shown on workspace 0"
+mapped "$panel" && fail "start panel shown on workspace 0"
+corner=$(import -window root -crop "1x1+2+$((top + ${screen#*x} - 3))" txt:- 2>/dev/null | tail -n 1)
+[[ "$corner" == *"#008080"* || "$corner" == *"#000080808080"* ]] && fail "dark cyan on workspace 0"
+wmctrl -s "$home"
+for _ in $(seq 100); do mapped "$backdrop" && mapped "$panel" && break; sleep 0.05; done
+mapped "$backdrop" || fail "backdrop not shown again on workspace $home"
+for _ in $(seq 100); do [ "$(active)" = "$(hex "$panel")" ] && break; sleep 0.05; done
+check_window "start panel back on its workspace" "$panel" "$(expected_open "" 1)"
 
 # The lesson choice and the learn window, whose title bar stood above the screen.
 click_control "$panel" "$panel_controls" 101

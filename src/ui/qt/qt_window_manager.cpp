@@ -67,14 +67,13 @@ bool running() {
 void markAsBackdrop(QWidget* backdrop) {
   xcb_connection_t* c = connection();
   if (!c) return;
-  const xcb_window_t w = id(backdrop);
-  const xcb_atom_t desktop = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &desktop);
-  // The type alone keeps it below and out of the taskbar under most managers; the states say
-  // the same to those that look at them only. Qt keeps states it did not set when it maps.
+  // Not a desktop window: managers put those on every workspace, and the backdrop belongs on
+  // the one Vocarro starts on, with the numbered windows that are transient for it. An
+  // ordinary window kept below the others and left out of taskbars and pagers stays there.
+  // Qt keeps states it did not set when it maps.
   const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_BELOW"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-  xcb_change_property(c, XCB_PROP_MODE_APPEND, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 3, states);
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, id(backdrop), atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 3, states);
   xcb_flush(c);
 }
 

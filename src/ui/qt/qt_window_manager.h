@@ -1,9 +1,9 @@
 // What Vocarro tells an X11 window manager, and asks it, through the window manager
 // standards (ICCCM and the freedesktop.org extended hints): that the backdrop is the desktop
-// behind Vocarro's windows, that each numbered window belongs to the backdrop, and how large
-// a frame a window will get. Qt offers none of these for ordinary windows. On other
-// platforms (offscreen, Wayland) and on an X server without a window manager they do
-// nothing and report no frame.
+// behind Vocarro's windows on its own workspace, that each numbered window belongs to the
+// backdrop, and how large a frame a window will get. Qt offers none of these for ordinary
+// windows. On other platforms (offscreen, Wayland) and on an X server without a window
+// manager they do nothing and report no frame.
 #pragma once
 
 #include <QMargins>
@@ -17,8 +17,8 @@ namespace ui::wm {
 // Whether a window manager that follows the extended hints runs on the display.
 bool running();
 
-// Before the backdrop is first shown: a desktop window, kept below every other window and
-// left out of taskbars and pagers.
+// Before the backdrop is first shown: kept below every other window and left out of taskbars
+// and pagers, on the workspace it is shown on only.
 void markAsBackdrop(QWidget* backdrop);
 
 // Before window is first shown: the window system fills it with colour wherever it is
