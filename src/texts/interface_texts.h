@@ -26,6 +26,9 @@ struct InterfaceTexts {
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
   // The review of what is due, from all lessons.
   std::string txtReviewButton, txtReviewTitle, txtDueLabel, txtLearnedLabel, txtNothingDue;
+  // Typed answers and the summary of a review: "%1" and its kind stand for numbers and dates.
+  std::string txtTypeAnswers, txtChooseAnswers, txtCheckAnswer, txtAlmostRight, txtReviewSummary, txtReviewNext,
+      txtReviewNoneLater;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
       txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;

@@ -2,6 +2,8 @@
 // lessons, oldest due first, each asked as the quiz asks, with answers from its own lesson.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "program/program.h"
@@ -17,6 +19,12 @@ constexpr int SkipButton = 711, DisplayToggle = 712, DirectionToggle = 713, Solu
               Leave = ui::LeaveButton;
 constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCountField = 720, LessonGroup = 721,
               LessonField = 722, PictureField = 723;
+// Answers typed instead of chosen: in the answer group in place of the eight buttons.
+constexpr int AnswerField = 724, CheckButton = 725, VerdictField = 726, ExpectedField = 727;
+// Switches between choosing and typing, after the leave button.
+constexpr int AnswerModeToggle = 728;
+// A word answered wrong comes again after this many others.
+constexpr std::size_t RepeatGap = 3;
 }  // namespace review
 
 // The entries of the lessons present (numbered without gaps from 001, as in the lesson
@@ -31,9 +39,14 @@ int learnedCount(const program::Program& p);
 void enterReview(program::Program& p);
 void openReviewWindow(program::Program& p);
 // Asks the next entry of the queue, loading its lesson when another one is loaded; with none
-// left, says that nothing is due and returns to the start panel.
+// left, says what this visit did (or that nothing is due) and returns to the start panel.
 void nextReviewQuestion(program::Program& p);
 void judgeReviewAnswer(program::Program& p, int button);
+// Judges what is typed in the answer field; after a nearly right answer, goes on.
+void checkTypedAnswer(program::Program& p);
+// What the review tells at its end: the entries asked, right at once and right after a
+// repeat, and when which number of entries is due next.
+std::string reviewSummary(const program::Program& p);
 // Leaving the window saves what was recorded.
 void handleReviewEvent(program::Program& p, const ui::Event& e);
 
