@@ -222,6 +222,37 @@ void checkGroup(const Measure& m, QGroupBox* g, QWidget* window) {
   }
 }
 
+// A plot's texts: its labels each within their share of the plot's width and height, the
+// row labels within a third of its width, a cell's text within its cell, the key on one line.
+void checkPlot(const Measure& m, QWidget* w, const ui::Plot* plot, ui::FontId font) {
+  if (!plot) return;
+  const QFontMetrics fm(w->font());
+  auto advance = [&](const std::string& bytes) { return fm.horizontalAdvance(ui::shownText(bytes, font)); };
+  auto tooWide = [&](const std::string& bytes, double room, const char* what) {
+    if (advance(bytes) > room)
+      m.fail(std::string(what) + " \"" + ui::shownText(bytes, font).toStdString() + "\" is " + px(advance(bytes)) +
+             " px wide, room for " + px(static_cast<int>(room)));
+  };
+  int left = 0, key = 0;
+  for (const std::string& l : plot->rowLabels) {
+    tooWide(l, w->width() / 3.0, "row label");
+    left = std::max(left, advance(l) + 8);
+  }
+  const double width = w->width() - left - 8;
+  for (const std::string& l : plot->columnLabels)
+    tooWide(l, width / static_cast<double>(plot->columnLabels.size()), "column label");
+  for (const ui::PlotSeries& s : plot->series)
+    if (!s.label.empty()) key += advance(s.label) + fm.horizontalAdvance(QStringLiteral("  "));
+  if (key > width) m.fail("the key is " + px(key) + " px wide, room for " + px(static_cast<int>(width)));
+  if (plot->columns > 0 && plot->rows > 0) {
+    const int lines = (plot->columnLabels.empty() ? 0 : 1) + (plot->xLabel.empty() ? 0 : 1) + (key > 0 ? 1 : 0);
+    const double cellHeight = (w->height() - 8 - lines * fm.height()) / static_cast<double>(plot->rows);
+    if (cellHeight < fm.height())
+      m.fail("grid cells " + px(static_cast<int>(cellHeight)) + " px high, the text " + px(fm.height()));
+    for (const ui::PlotCell& c : plot->cells) tooWide(c.text, width / plot->columns, "cell text");
+  }
+}
+
 // A program on the real widgets in a copy of the bundled lessons.
 struct ProgramOnWidgets {
   ProgramOnWidgets() {
@@ -264,6 +295,7 @@ struct ProgramOnWidgets {
         case ControlKind::Static: checkStatic(m, static_cast<QLabel*>(w)); break;
         case ControlKind::Group: checkGroup(m, static_cast<QGroupBox*>(w), window); break;
         case ControlKind::Picture: break;  // a picture, no text
+        case ControlKind::Plot: checkPlot(m, w, services.plot(n, c.id), c.font); break;
       }
     }
     for (const std::string& f : found)

@@ -42,18 +42,11 @@ void loadSoundIndex(program::Program& p) {
   if (dictionaryWithoutLesson(p)) return;
   // Both tables start from empty, so a clip the new index lacks plays nothing rather than
   // bytes at an earlier lesson's offsets.
-  p.ClipLengthTable.fill(0);
-  p.ClipOffsetTable.fill(0);
-  // A lesson without its index, or with a damaged one, is a lesson without sound.
-  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", p.ClipLengthTable.size(), MaxSoundIndexBytes);
-  if (!bytes) return;
-  const auto lines = core::textLines(*bytes, p.ClipLengthTable.size());
-  std::uint32_t total = 0;  // the archive format sums sizes in 32 bits
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    p.ClipLengthTable[i] = core::toNumber(lines[i]);
-    p.ClipOffsetTable[i] = static_cast<std::int32_t>(total);
-    total += static_cast<std::uint32_t>(p.ClipLengthTable[i]);
-  }
+  // Both tables start from empty, so a clip the new index lacks plays nothing rather than
+  // bytes at an earlier lesson's offsets. A lesson without its index, or with a damaged one,
+  // is a lesson without sound.
+  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", SoundIndexLines, MaxSoundIndexBytes);
+  parseSoundIndex(bytes ? std::string_view(*bytes) : std::string_view(), p.ClipLengthTable, p.ClipOffsetTable);
 }
 
 void playClip(program::Program& p, int k) {

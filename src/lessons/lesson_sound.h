@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lessonfile/sound_index.h"
 #include "program/program.h"
 
 namespace lessons {
@@ -15,10 +16,6 @@ constexpr int ClipChunk = 32767;
 // are longer and are copied whole; 8 MiB is 30 s of 16-bit stereo at 48 kHz with room to
 // spare, and keeps a damaged index line from copying gigabytes.
 constexpr std::int64_t MaxClipBytes = std::int64_t{8} << 20;
-
-// The sound index is read no further than its 257 lines, and no further than this: 257 lines
-// of up to 255 characters.
-constexpr std::size_t MaxSoundIndexBytes = 257 * 256;
 
 // The temporary wave file of a counter value: 7 gives "TEMP7.WAV".
 std::string tempClipName(std::uint8_t counter);

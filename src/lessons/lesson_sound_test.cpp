@@ -108,39 +108,6 @@ TEST_F(Sound, ClipLengthsAreBounded) {
   }
 }
 
-TEST_F(Sound, OffsetsAreTheSumsOfTheLengthsBefore) {
-  lessonFiles("007", "1200\r\n3400\r\n900", "");
-  const int lengths[] = {1200, 3400, 900}, offsets[] = {0, 1200, 4600};
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(p.ClipLengthTable[k], lengths[k]) << k;
-    EXPECT_EQ(p.ClipOffsetTable[k], offsets[k]) << k;
-  }
-  EXPECT_EQ(p.ClipLengthTable[3], 0);
-}
-
-TEST_F(Sound, IndexLinesAndTheirLimits) {
-  std::string lines256, lines300;
-  for (int i = 0; i < 256; ++i) lines256 += std::to_string(i + 1) + "\n";
-  for (int i = 0; i < 300; ++i) lines300 += "10\n";
-  const struct {
-    const char* what;
-    std::string index;
-    int clip, length, offset;
-  } cases[] = {
-      {"256 lines: clip 255", lines256, 255, 256, 255 * 256 / 2},
-      {"300 lines: the 257th is read", lines300, 256, 10, 2560},
-      {"a line that is no number", "5\nabc\n7\n", 2, 7, 5},
-      {"blanks before a number", "  12\n3\n", 1, 3, 12},
-      {"empty lines count", "\n\n4\n", 2, 4, 0},
-      {"empty index", "", 0, 0, 0},
-  };
-  for (const auto& c : cases) {
-    lessonFiles("001", c.index, "");
-    EXPECT_EQ(p.ClipLengthTable[c.clip], c.length) << c.what;
-    EXPECT_EQ(p.ClipOffsetTable[c.clip], c.offset) << c.what;
-  }
-}
-
 TEST_F(Sound, ANewIndexStartsFromEmptyTables) {
   lessonFiles("001", "10\n20\n30\n40\n", "");
   lessonFiles("002", "5\n", "");

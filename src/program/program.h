@@ -14,7 +14,9 @@
 
 #include "core/files.h"
 #include "core/random.h"
-#include "lessons/format/lesson_entry.h"
+#include "lessonfile/lesson_entry.h"
+#include "lessonfile/lesson_records.h"
+#include "lessonfile/sound_index.h"
 #include "progress/progress_store.h"
 #include "sound/sound_output.h"
 #include "texts/interface_texts.h"
@@ -65,7 +67,7 @@ struct Program {
   ui::WindowServices& ui;
   sound::SoundOutput& sound;
   core::Random random;
-  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings and index files reach the disk
+  core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings, index and progress files reach the disk
   Openers open;
 
   // Application shell.
@@ -85,7 +87,7 @@ struct Program {
   // Lessons.
   std::string LessonStem;
   std::string LessonLine;
-  std::array<lessons::LessonEntry, 101> LessonEntries;
+  std::array<lessons::LessonEntry, lessons::MaxEntries + 1> LessonEntries;
   std::int16_t entryCount = 0;
   // The loaded lesson's German title: with an entry's Thai script it names the entry in the
   // progress file.
@@ -140,8 +142,8 @@ struct Program {
   std::uint8_t trainerHour = 0, trainerMinute = 0;
 
   // Sound.
-  std::array<std::int32_t, 257> ClipLengthTable{};
-  std::array<std::int32_t, 257> ClipOffsetTable{};
+  lessons::ClipTable ClipLengthTable{};
+  lessons::ClipTable ClipOffsetTable{};
   std::uint8_t TempClipCounter = 0;
   // Where the temporary wave files go: "" for the data folder, else the user's private folder
   // made because the data folder cannot be written; removed when the program ends.

@@ -117,7 +117,7 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
   progress.changed.insert(key);
 }
 
-SaveResult saveProgress(Progress& progress) {
+SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   SaveResult result;
   if (!progress.kept || progress.changed.empty()) return result;
   FolderLock lock;
@@ -135,7 +135,7 @@ SaveResult saveProgress(Progress& progress) {
   }
   for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
   const std::string bytes = formatProgress(merged);
-  if (!core::writeFileReplacing(ProgressFile, bytes)) {
+  if (!core::writeFileReplacing(ProgressFile, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       if (!result.message.empty()) result.message += "\n";

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/files.h"
 #include "progress/progress_file.h"
 #include "progress/schedule.h"
 
@@ -46,7 +47,8 @@ struct SaveResult {
 // Writes the changes of this session into the progress file, when there are any and progress
 // is kept. Under a lock on the folder, the file is read again and only the entries recorded
 // here replace theirs, so the answers another session saved meanwhile stay; the file is then
-// replaced whole. A failed write keeps the changes for the next save and is told once.
-SaveResult saveProgress(Progress& progress);
+// replaced whole through writer. A failed write keeps the changes for the next save and is
+// told once.
+SaveResult saveProgress(Progress& progress, core::FileWriter& writer = core::systemFileWriter());
 
 }  // namespace progress

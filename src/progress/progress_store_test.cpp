@@ -1,14 +1,11 @@
 #include "progress/progress_store.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "testing/file_writer.h"
 #include "testing/temp_dir.h"
 
 namespace progress {
@@ -134,8 +131,8 @@ TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Mother), (EntryRecord{1, Monday + 2, 1, 1}));
 }
 
-// A write that fails (here the file size limit) leaves the saved file as it was, is told
-// once, and the answers are saved by the next save that succeeds.
+// A write that fails (here as a file too large for its disk) leaves the saved file as it was,
+// is told once, and the answers are saved by the next save that succeeds.
 TEST(ProgressStore, AFailedSaveIsToldOnceAndTriedAgain) {
   fixture::TempDir dir;
   Progress progress;
@@ -144,16 +141,9 @@ TEST(ProgressStore, AFailedSaveIsToldOnceAndTriedAgain) {
   ASSERT_TRUE(saveProgress(progress).wrote);
   const std::string before = readFile(ProgressFile);
 
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 30;
-  ::signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &small);
+  fixture::FailingWriter tooLarge(30, EFBIG);
   recordAnswer(progress, Father, Outcome::Right, Monday);
-  const SaveResult failed = saveProgress(progress), again = saveProgress(progress);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, SIG_DFL);
+  const SaveResult failed = saveProgress(progress, tooLarge), again = saveProgress(progress, tooLarge);
 
   EXPECT_FALSE(failed.wrote);
   EXPECT_EQ(failed.message,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -47,6 +48,28 @@ struct RecordingWriter : core::FileWriter {
     return core::FileWriter::rename(from, to);
   }
   std::vector<std::string> steps;
+};
+
+// Does what the system writer does, but fails the one step named ("sync file" or "rename")
+// with error, as a disk that goes away or a folder on another file system does.
+struct StepFailingWriter : core::FileWriter {
+  StepFailingWriter(std::string step, int error) : step(std::move(step)), error(error) {}
+  int sync(int fd) override {
+    struct stat st {};
+    const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    if (step == (folder ? "sync folder" : "sync file")) return fail();
+    return core::FileWriter::sync(fd);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    if (step == "rename") return fail();
+    return core::FileWriter::rename(from, to);
+  }
+  int fail() const {
+    errno = error;
+    return -1;
+  }
+  std::string step;
+  int error;
 };
 
 // Whether a temporary of a save of name is still in the working folder.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lessons/format/lesson_entry.h"
-#include "lessons/lesson_file.h"
+#include "lessonfile/lesson_entry.h"
+#include "lessonfile/lesson_records.h"
 
 namespace fixture {
 

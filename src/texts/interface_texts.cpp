@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/codepage.h"
-#include "lessons/format/lesson_entry.h"
+#include "lessonfile/lesson_entry.h"
 
 namespace texts {
 namespace {

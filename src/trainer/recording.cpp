@@ -13,7 +13,7 @@ void recordFirstTry(program::Program& p, progress::Outcome outcome) {
 }
 
 void saveLearnerProgress(program::Program& p) {
-  const progress::SaveResult saved = progress::saveProgress(p.LearnerProgress);
+  const progress::SaveResult saved = progress::saveProgress(p.LearnerProgress, *p.fileWriter);
   if (saved.wrote) program::traceLine(p, "wrote " + progress::ProgressFile + " " + std::to_string(saved.bytes));
   if (!saved.message.empty()) p.ui.alert(ui::Exclamation, saved.message);
 }

@@ -30,9 +30,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-enum class ControlKind { Static, Group, Button, Radio, Picture, Edit, List };
+enum class ControlKind { Static, Group, Button, Radio, Picture, Edit, List, Plot };
 inline const char* kindName(ControlKind kind) {
-  constexpr const char* names[] = {"static", "group", "button", "radio", "picture", "edit", "list"};
+  constexpr const char* names[] = {"static", "group", "button", "radio", "picture", "edit", "list", "plot"};
   return names[static_cast<int>(kind)];
 }
 
@@ -55,6 +55,58 @@ struct FontDesc {
   bool variablePitch = true;
   bool swissFamily = false;
   bool operator==(const FontDesc&) const = default;
+};
+
+// A picture the program describes and the window services draw: lines through points (a
+// tone's pitch contour), bars stacked at their places (counts by day), and a grid of shaded
+// cells (how often one tone was heard as another). Points are in the plot's own units,
+// within its axes' ranges; y grows upwards. Texts are program bytes, drawn in the control's
+// font. No window paints by itself: every picture of that kind is a Plot.
+struct PlotPoint {
+  double x = 0, y = 0;
+  bool operator==(const PlotPoint&) const = default;
+};
+enum class PlotStyle { Line, Dashed, Bars };
+inline const char* plotStyleName(PlotStyle style) {
+  constexpr const char* names[] = {"line", "dashed", "bars"};
+  return names[static_cast<int>(style)];
+}
+// The colours a series or cell can have, by number: both backends and every plot use these.
+enum PlotColour { PlotBlue = 0, PlotRed = 1, PlotGreen = 2, PlotOrange = 3, PlotPurple = 4, PlotGrey = 5 };
+constexpr int PlotColourCount = 6;
+struct PlotSeries {
+  PlotStyle style = PlotStyle::Line;
+  int colour = PlotBlue;
+  std::string label;  // named in the plot's key when not ""
+  // Line and Dashed: joined in order. Bars: a bar at each x, y high, standing on the bars
+  // that earlier series put at the same x, so series after series make stacked bars.
+  std::vector<PlotPoint> points;
+  bool operator==(const PlotSeries&) const = default;
+};
+// One cell of a plot's grid: shaded from white (0) to its full colour (1), with its text.
+struct PlotCell {
+  double shade = 0;
+  int colour = PlotBlue;
+  std::string text;
+  bool operator==(const PlotCell&) const = default;
+};
+struct Plot {
+  // The axes' ranges and their labels ("" for none).
+  double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+  std::string xLabel, yLabel;
+  // Labels spread evenly under the plot area from left to right and beside it from the top
+  // down, each centred in its equal share: they name a grid's columns and rows, or bars
+  // that stand at 0, 1, 2, ... when the x range runs from -0.5 to n - 0.5.
+  std::vector<std::string> columnLabels, rowLabels;
+  std::vector<PlotSeries> series;
+  // A grid of columns x rows cells over the plot area, row by row from the top; empty for
+  // none.
+  int columns = 0, rows = 0;
+  std::vector<PlotCell> cells;
+  // What the picture shows, in words: the control's text, which a dump shows and a screen
+  // reader speaks, since a picture says nothing to someone who cannot see it.
+  std::string summary;
+  bool operator==(const Plot&) const = default;
 };
 
 // One control of a window's layout, in creation order.
@@ -183,6 +235,16 @@ class WindowServices {
     traceLine("picture " + std::to_string(id) + " " + (file.empty() ? std::string("none") : file));
   }
 
+  // Shows a picture in plot control id and writes its trace lines (plotLines).
+  void showPlot(int window, int id, const Plot& plot) {
+    if (!isOpen(window)) return;
+    doShowPlot(window, id, plot);
+    for (const std::string& line : plotLines(id, plot)) traceLine(line);
+  }
+  // The trace lines of a plot: what it shows, one fact a line, so that a scripted run checks
+  // the picture without looking at it.
+  static std::vector<std::string> plotLines(int id, const Plot& plot);
+
   // Blocks until the next event.
   virtual Event waitEvent() = 0;
 
@@ -224,6 +286,8 @@ class WindowServices {
   virtual void doShowWindow(int n) = 0;
   virtual void doCloseWindow(int n) = 0;
   virtual void doShowPicture(int window, int id, const std::string& file) = 0;
+  // The plot's summary becomes the control's text.
+  virtual void doShowPlot(int window, int id, const Plot& plot) = 0;
   virtual void doAlert(int kind, const std::string& text) = 0;
   virtual void doBeep() = 0;
   virtual void doPause(int ms) = 0;

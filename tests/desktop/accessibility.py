@@ -32,7 +32,7 @@ for name in os.listdir(samples):
 
 # The role a control of each kind must have.
 ROLES = {"button": "push button", "radio": "radio button", "static": "label", "group": "panel",
-         "edit": "text", "list": "list", "picture": "push button"}
+         "edit": "text", "list": "list", "picture": "push button", "plot": "image"}
 
 failures = []
 

@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "fuzz_support.h"
 #include "lesson_import.h"
-#include "lessons/lesson_file.h"
+#include "lessonfile/lesson_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::enterScratchFolder();

@@ -9,7 +9,7 @@
 #include "core/codepage.h"
 #include "core/files.h"
 #include "core/text.h"
-#include "lessons/lesson_file.h"
+#include "lessonfile/lesson_records.h"
 #include "wave.h"
 
 namespace lessontool {

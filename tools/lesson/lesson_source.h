@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lessons/format/lesson_entry.h"
+#include "lessonfile/lesson_entry.h"
 
 namespace lessontool {
 

@@ -13,7 +13,7 @@
 #include "core/text.h"
 #include "lesson_import.h"
 #include "lesson_source.h"
-#include "lessons/lesson_file.h"
+#include "lessonfile/lesson_records.h"
 #include "wave.h"
 
 namespace fs = std::filesystem;

@@ -162,6 +162,18 @@ void HeadlessServices::doShowPicture(int n, int id, const std::string& file) {
   if (Control* c = control(n, id)) c->picture = file;
 }
 
+void HeadlessServices::doShowPlot(int n, int id, const Plot& plot) {
+  Control* c = control(n, id);
+  if (!c || c->state.kind != ControlKind::Plot) return;
+  c->plot = plot;
+  c->state.text = plot.summary;
+}
+
+const Plot* HeadlessServices::plot(int n, int id) const {
+  const Control* c = control(n, id);
+  return c && c->state.kind == ControlKind::Plot ? &c->plot : nullptr;
+}
+
 std::string HeadlessServices::picture(int n, int id) const {
   const Control* c = control(n, id);
   return c ? c->picture : std::string();

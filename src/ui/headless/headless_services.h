@@ -59,11 +59,14 @@ class HeadlessServices : public WindowServices, public UserInput {
   const FontDesc& font(FontId which) { return fonts_[which]; }
   const std::vector<std::string>& progressLines() const { return progress_; }
   std::string picture(int window, int id) const;
+  // The picture plot control id shows, or nullptr for no such control.
+  const Plot* plot(int window, int id) const;
 
  protected:
   void doShowWindow(int n) override;
   void doCloseWindow(int n) override;
   void doShowPicture(int window, int id, const std::string& file) override;
+  void doShowPlot(int window, int id, const Plot& plot) override;
   // Input pending when the box comes up goes to the box, not to the program.
   void doAlert(int, const std::string&) override { queue_.clear(); }
   void doBeep() override {}
@@ -78,6 +81,7 @@ class HeadlessServices : public WindowServices, public UserInput {
     keyboard::FieldRule rule;
     int selectedRow = -1;  // list boxes, from 0
     std::string picture;
+    Plot plot;
   };
   struct Window {
     WindowState state;

@@ -181,5 +181,55 @@ TEST_F(Headless, ClosingDropsTheWindowsPendingInput) {
   EXPECT_EQ(s.text(4, 401), "");
 }
 
+// Every fact of a plot is a trace line, so a scripted run checks the picture without seeing
+// it: the summary, the axes, the labels, each series with its points, the grid cell by cell.
+TEST(PlotTrace, OneLinePerFactNumbersAsTheyReadBack) {
+  Plot plot;
+  plot.xMin = -0.5, plot.xMax = 4.5, plot.yMin = 0, plot.yMax = 12.25;
+  plot.xLabel = "Tag", plot.yLabel = "W\xF6rter";
+  plot.columnLabels = {"Mo", "Di"};
+  plot.rowLabels = {"a \"b\""};
+  plot.series = {{PlotStyle::Dashed, PlotRed, "geh\xF6rt", {{0, 1.5}, {1, -2}, {0.1, 1e-3}}},
+                 {PlotStyle::Bars, PlotGrey, "", {}}};
+  plot.columns = 2, plot.rows = 1;
+  plot.cells = {{1, PlotGreen, "7"}, {0.25, PlotRed, ""}};
+  plot.summary = "Summe";
+  const std::vector<std::string> expected = {
+      "plot 9 \"Summe\"",
+      "plot 9 axes -0.5 4.5 0 12.25 \"Tag\" \"Wörter\"",
+      "plot 9 columns \"Mo\" \"Di\"",
+      "plot 9 rows \"a \\\"b\\\"\"",
+      "plot 9 series 1 dashed 1 \"gehört\" 0:1.5 1:-2 0.1:0.001",
+      "plot 9 series 2 bars 5 \"\"",
+      "plot 9 grid 2 1",
+      "plot 9 cell 1 1 1 2 \"7\"",
+      "plot 9 cell 2 1 0.25 1 \"\"",
+  };
+  EXPECT_EQ(WindowServices::plotLines(9, plot), expected);
+  Plot bare;
+  EXPECT_EQ(WindowServices::plotLines(3, bare), (std::vector<std::string>{"plot 3 \"\"", "plot 3 axes 0 1 0 1 \"\" \"\""}));
+}
+
+TEST_F(Headless, PlotKeepsItsPictureShowsItsSummaryAndTakesNoInput) {
+  build();
+  s.addControl(4, 600, ControlKind::Plot, "", {0, 0, 100, 50}, false);
+  EXPECT_EQ(s.plot(4, 401), nullptr);  // an edit field shows no plot
+  Plot plot;
+  plot.series = {{PlotStyle::Line, PlotBlue, "", {{0, 0.5}, {1, 0.5}}}};
+  plot.summary = "mid level";
+  s.showPlot(4, 600, plot);
+  s.showPlot(5, 600, plot);  // no such window: nothing
+  ASSERT_NE(s.plot(4, 600), nullptr);
+  EXPECT_EQ(*s.plot(4, 600), plot);
+  EXPECT_EQ(s.text(4, 600), "mid level");
+  s.setFocus(4, 802);
+  EXPECT_TRUE(s.click(600));
+  s.focus(600);
+  EXPECT_FALSE(s.hasEvent());
+  EXPECT_EQ(focused(), 802);
+  s.key("Tab");
+  EXPECT_EQ(focused(), 401);  // round past the plot to the first tab stop
+}
+
 }  // namespace
 }  // namespace ui

@@ -12,7 +12,7 @@ int lastFilledRow(const std::vector<std::string>& rows) {
 }
 
 bool takesFocus(const ControlView& c) {
-  return c.enabled && c.kind != ControlKind::Static && c.kind != ControlKind::Group;
+  return c.enabled && c.kind != ControlKind::Static && c.kind != ControlKind::Group && c.kind != ControlKind::Plot;
 }
 
 bool isTabStop(const ControlView& c) { return c.tabStop && takesFocus(c); }

@@ -31,7 +31,7 @@ struct ControlView {
 int lastFilledRow(const std::vector<std::string>& rows);
 
 // Put the focus on by a click or by the script's focus action: every enabled control but
-// static texts and group boxes, which never hold the focus.
+// static texts, group boxes and plots, which never hold the focus.
 bool takesFocus(const ControlView& c);
 // Reached by Tab and Backtab: enabled tab stops.
 bool isTabStop(const ControlView& c);

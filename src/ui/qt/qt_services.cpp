@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -120,6 +122,140 @@ class PictureButton : public QAbstractButton {
   QImage image_;
 };
 
+// The plot control: it draws the Plot it was given and nothing else.
+class PlotWidget : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void setPlot(const Plot& plot) {
+    plot_ = plot;
+    update();
+  }
+  // The code page its texts are read in follows the control's font.
+  void setTextFont(FontId font) {
+    font_ = font;
+    update();
+  }
+  const Plot& plot() const { return plot_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text(const std::string& bytes) const { return shownText(bytes, font_); }
+  Plot plot_;
+  FontId font_ = FontId::System;
+};
+
+QColor plotColour(int colour) {
+  static const QColor colours[PlotColourCount] = {{31, 119, 180}, {214, 39, 40},   {44, 160, 44},
+                                                  {255, 127, 14}, {148, 103, 189}, {127, 127, 127}};
+  return colours[colour >= 0 && colour < PlotColourCount ? colour : 0];
+}
+
+// White shaded towards a colour: 0 white, 1 the full colour.
+QColor shaded(int colour, double shade) {
+  const QColor full = plotColour(colour);
+  const double s = std::clamp(shade, 0.0, 1.0);
+  auto mix = [s](int c) { return static_cast<int>(255 + (c - 255) * s + 0.5); };
+  return QColor(mix(full.red()), mix(full.green()), mix(full.blue()));
+}
+
+void PlotWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), Qt::white);
+  p.setPen(QColor(96, 96, 96));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  const QFontMetrics fm(font());
+  const int line = fm.height();
+  // Room for what is written around the plot area: the key on top, the row labels or the
+  // y label on the left, the column labels and the x label below.
+  bool keyed = false;
+  for (const PlotSeries& s : plot_.series) keyed = keyed || !s.label.empty();
+  int left = 4, bottom = 4;
+  for (const std::string& l : plot_.rowLabels) left = std::max(left, fm.horizontalAdvance(text(l)) + 8);
+  if (!plot_.yLabel.empty()) left += line;
+  if (!plot_.columnLabels.empty()) bottom += line;
+  if (!plot_.xLabel.empty()) bottom += line;
+  const QRect area = rect().adjusted(left, keyed ? line + 4 : 4, -4, -bottom);
+  if (area.width() <= 0 || area.height() <= 0) return;
+  const double xSpan = plot_.xMax - plot_.xMin, ySpan = plot_.yMax - plot_.yMin;
+  auto px = [&](double x) { return area.left() + (xSpan != 0 ? (x - plot_.xMin) / xSpan : 0.5) * area.width(); };
+  auto py = [&](double y) { return area.bottom() - (ySpan != 0 ? (y - plot_.yMin) / ySpan : 0.5) * area.height(); };
+
+  if (plot_.columns > 0 && plot_.rows > 0) {
+    const double cw = area.width() / static_cast<double>(plot_.columns), ch = area.height() / static_cast<double>(plot_.rows);
+    for (std::size_t i = 0; i < plot_.cells.size() && static_cast<int>(i) < plot_.columns * plot_.rows; ++i) {
+      const PlotCell& c = plot_.cells[i];
+      const QRectF cell(area.left() + (i % plot_.columns) * cw, area.top() + (i / plot_.columns) * ch, cw, ch);
+      p.fillRect(cell, shaded(c.colour, c.shade));
+      p.setPen(QColor(160, 160, 160));
+      p.drawRect(cell);
+      p.setPen(c.shade > 0.6 ? Qt::white : Qt::black);
+      p.drawText(cell, Qt::AlignCenter, text(c.text));
+    }
+  }
+  // Bars stand on what earlier series put at the same place.
+  std::map<double, double> stacked;
+  const double barWidth = xSpan != 0 ? 0.7 * area.width() / std::abs(xSpan) : area.width() * 0.7;
+  for (const PlotSeries& s : plot_.series) {
+    if (s.style != PlotStyle::Bars) continue;
+    for (const PlotPoint& pt : s.points) {
+      double& base = stacked[pt.x];
+      const QRectF bar(QPointF(px(pt.x) - barWidth / 2, py(base + pt.y)), QPointF(px(pt.x) + barWidth / 2, py(base)));
+      p.fillRect(bar.normalized(), plotColour(s.colour));
+      base += pt.y;
+    }
+  }
+  for (const PlotSeries& s : plot_.series) {
+    if (s.style == PlotStyle::Bars || s.points.empty()) continue;
+    QPen pen(plotColour(s.colour), std::max(2, area.height() / 40));
+    pen.setStyle(s.style == PlotStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    QPolygonF points;
+    for (const PlotPoint& pt : s.points) points << QPointF(px(pt.x), py(pt.y));
+    p.drawPolyline(points);
+  }
+  p.setPen(Qt::black);
+  const int columnCount = static_cast<int>(plot_.columnLabels.size());
+  for (int k = 0; k < columnCount; ++k) {
+    const double w = area.width() / static_cast<double>(columnCount);
+    p.drawText(QRectF(area.left() + k * w, area.bottom() + 2, w, line), Qt::AlignCenter,
+               text(plot_.columnLabels[k]));
+  }
+  const int rowCount = static_cast<int>(plot_.rowLabels.size());
+  for (int k = 0; k < rowCount; ++k) {
+    const double h = area.height() / static_cast<double>(rowCount);
+    p.drawText(QRectF(area.left() - left + 2, area.top() + k * h, left - 6, h), Qt::AlignRight | Qt::AlignVCenter,
+               text(plot_.rowLabels[k]));
+  }
+  if (!plot_.xLabel.empty())
+    p.drawText(QRect(area.left(), height() - line - 2, area.width(), line), Qt::AlignCenter, text(plot_.xLabel));
+  if (!plot_.yLabel.empty()) {
+    p.save();
+    p.translate(2, area.bottom());
+    p.rotate(-90);
+    p.drawText(QRect(0, 0, area.height(), line), Qt::AlignCenter, text(plot_.yLabel));
+    p.restore();
+  }
+  // The key: each labelled series' name in its colour, left to right above the plot area.
+  int x = area.left();
+  for (const PlotSeries& s : plot_.series) {
+    if (s.label.empty()) continue;
+    const QString label = text(s.label);
+    p.setPen(plotColour(s.colour));
+    p.drawText(QRect(x, 2, fm.horizontalAdvance(label) + 2, line), Qt::AlignLeft | Qt::AlignVCenter, label);
+    x += fm.horizontalAdvance(label) + fm.horizontalAdvance(QStringLiteral("  "));
+  }
+}
+
+// A plot is a picture to a screen reader, named by what it shows.
+QAccessibleInterface* plotAccessible(const QString&, QObject* object) {
+  if (auto* plot = dynamic_cast<PlotWidget*>(object)) return new QAccessibleWidget(plot, QAccessible::Graphic);
+  return nullptr;
+}
+
 }  // namespace
 
 QString shownText(const std::string& bytes, FontId font) {
@@ -132,6 +268,8 @@ QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fonts_[FontId::Thai] = QApplication::font();
   fontDescs_[FontId::System] = fontDescs_[FontId::Ui] = fontDescs_[FontId::Thai] = keyboard::systemFont();
   qApp->installEventFilter(this);
+  static const bool plotsNamed = (QAccessible::installFactory(plotAccessible), true);
+  (void)plotsNamed;
 }
 
 QtServices::~QtServices() {
@@ -305,6 +443,8 @@ QWidget* QtServices::createWidget(int n, int id, ControlKind kind, QWidget* pare
       });
       return edit;
     }
+    case ControlKind::Plot:
+      return new PlotWidget(parent);
     case ControlKind::List: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -327,7 +467,7 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
   c.tabStop = tabStop;
   c.bytes = caption;
   c.widget = createWidget(n, id, kind, w->widget.get());
-  const bool clickable = kind != ControlKind::Static && kind != ControlKind::Group;
+  const bool clickable = kind != ControlKind::Static && kind != ControlKind::Group && kind != ControlKind::Plot;
   c.widget->setFocusPolicy(!clickable ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   c.widget->setFont(fonts_[FontId::System]);
   c.widget->setGeometry(rect.x, rect.y, rect.w, rect.h);
@@ -363,6 +503,9 @@ void QtServices::render(Control& c) {
     }
     case ControlKind::Picture:
       break;  // it shows its picture, not its caption
+    case ControlKind::Plot:
+      static_cast<PlotWidget*>(c.widget)->setTextFont(c.font);
+      break;
   }
 }
 
@@ -581,6 +724,19 @@ void QtServices::doShowPicture(int n, int id, const std::string& file) {
   Quiet quiet(*this);
   // A missing or unreadable file shows nothing.
   static_cast<PictureButton*>(c->widget)->setPicture(file.empty() ? QImage() : QImage(QString::fromStdString(file)));
+}
+
+void QtServices::doShowPlot(int n, int id, const Plot& plot) {
+  Control* c = control(n, id);
+  if (!c || c->kind != ControlKind::Plot) return;
+  c->bytes = plot.summary;
+  static_cast<PlotWidget*>(c->widget)->setPlot(plot);
+  nameControls(n);
+}
+
+const Plot* QtServices::plot(int n, int id) const {
+  const Control* c = control(n, id);
+  return c && c->kind == ControlKind::Plot ? &static_cast<const PlotWidget*>(c->widget)->plot() : nullptr;
 }
 
 void QtServices::paintNow() {

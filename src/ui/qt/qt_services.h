@@ -84,11 +84,13 @@ class QtServices : public QObject, public WindowServices {
   QWidget* progressWidget() const;
   const QFont& font(FontId which) const { return fonts_.at(which); }
   bool hasEvent() const { return !queue_.empty(); }
+  const Plot* plot(int window, int id) const;
 
  protected:
   void doShowWindow(int n) override;
   void doCloseWindow(int n) override;
   void doShowPicture(int window, int id, const std::string& file) override;
+  void doShowPlot(int window, int id, const Plot& plot) override;
   void doAlert(int kind, const std::string& text) override;
   void doBeep() override;
   void doPause(int ms) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -198,6 +199,20 @@ const ParityCase parityCases[] = {
      }},
     {"a field the program does not limit keeps what the widget takes", [](WindowServices&) {},
      [](WindowServices&, UserInput& in) { in.paste(401, std::string(40000, '7')); }},
+    {"a plot shows its summary and takes no click, focus or Tab",
+     [](WindowServices& s) {
+       s.addControl(4, 600, ControlKind::Plot, "", {15, 265, 300, 30}, false);
+       Plot plot;
+       plot.summary = "mid level";
+       s.showPlot(4, 600, plot);
+       s.setFocus(4, 802);
+     },
+     [](WindowServices&, UserInput& in) {
+       in.click(600);
+       in.focus(600);
+       in.key("Tab");
+       in.key("Tab");
+     }},
     {"closing a window drops its pending input", [](WindowServices&) {},
      [](WindowServices& s, UserInput& in) {
        in.click(411);
@@ -325,6 +340,75 @@ TEST_F(QtWidgets, PictureButtonShowsTheBitmapOnePixelToOneAtItsTopLeftClipped) {
   QTest::mouseClick(s.windowWidget(3)->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
   ASSERT_TRUE(s.hasEvent());
   EXPECT_EQ(describe(s.waitEvent()), "command 3 330 click");
+}
+
+// A pixel counts as a colour when it is close to it: the painter antialiases edges.
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
+
+TEST_F(QtWidgets, PlotPaintsItsLinesStackedBarsAndShadedGridWhereTheAxesPutThem) {
+  fixture::CollectedTrace trace;
+  s.setTrace(&trace);
+  s.createWindow(3, "Plots", {0, 0, 400, 300});
+  s.addControl(3, 340, ControlKind::Plot, "", {10, 10, 200, 100}, false);
+  s.addControl(3, 341, ControlKind::Plot, "", {10, 120, 200, 100}, false);
+  s.addControl(3, 342, ControlKind::Plot, "", {220, 10, 100, 100}, false);
+  s.addControl(3, 2, ControlKind::Button, "Exit", {220, 200, 90, 28}, true);
+  s.showWindow(3);
+  const QColor red(214, 39, 40), blue(31, 119, 180), green(44, 160, 44);
+
+  // A falling line from the top left to the bottom right corner of the plot area.
+  Plot line;
+  line.series = {{PlotStyle::Line, PlotRed, "", {{0, 1}, {1, 0}}}};
+  line.summary = "falling";
+  s.showPlot(3, 340, line);
+  QImage image = s.controlWidget(3, 340)->grab().toImage();
+  // The area is the control less 4 px on each side: 192 x 92 from (4, 4).
+  // A thin antialiased line covers its middle pixel only in part: one pixel beside it is red.
+  bool onLine = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) onLine = onLine || near(image.pixelColor(4 + 96 + dx, 4 + 46 + dy), red);
+  EXPECT_TRUE(onLine);
+  EXPECT_TRUE(near(image.pixelColor(4 + 10, 4 + 82), Qt::white));  // below the line on the left
+  EXPECT_TRUE(near(image.pixelColor(4 + 182, 4 + 10), Qt::white));  // above it on the right
+
+  // Two series of bars at x = 0: the second stands on the first.
+  Plot bars;
+  bars.xMin = -0.5, bars.xMax = 0.5, bars.yMin = 0, bars.yMax = 4;
+  bars.series = {{PlotStyle::Bars, PlotBlue, "", {{0, 1}}}, {PlotStyle::Bars, PlotRed, "", {{0, 2}}}};
+  s.showPlot(3, 341, bars);
+  image = s.controlWidget(3, 341)->grab().toImage();
+  // 92 px of height for 4 units: the first bar from 4 + 92 down to 73, the second up to 27.
+  EXPECT_TRUE(near(image.pixelColor(100, 85), blue));
+  EXPECT_TRUE(near(image.pixelColor(100, 50), red));
+  EXPECT_TRUE(near(image.pixelColor(100, 15), Qt::white));  // above both
+  EXPECT_TRUE(near(image.pixelColor(10, 85), Qt::white));   // beside them
+
+  // A 2 x 2 grid: full green top left, half green bottom right, the others white.
+  Plot grid;
+  grid.columns = 2, grid.rows = 2;
+  grid.cells = {{1, PlotGreen, ""}, {0, PlotGreen, ""}, {0, PlotRed, ""}, {0.5, PlotGreen, ""}};
+  s.showPlot(3, 342, grid);
+  image = s.controlWidget(3, 342)->grab().toImage();
+  EXPECT_TRUE(near(image.pixelColor(25, 25), green));
+  EXPECT_TRUE(near(image.pixelColor(75, 25), Qt::white));
+  EXPECT_TRUE(near(image.pixelColor(25, 75), Qt::white));
+  EXPECT_TRUE(near(image.pixelColor(75, 75), QColor(150, 208, 150)));
+
+  // The picture is no input, takes no focus and no click; its summary is its text and the
+  // name a screen reader speaks, as a picture.
+  QTest::mouseClick(s.windowWidget(3)->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  QTest::keyClick(s.windowWidget(3), Qt::Key_Tab);
+  QTest::keyClick(s.windowWidget(3), Qt::Key_Tab);
+  EXPECT_FALSE(s.hasEvent());
+  EXPECT_TRUE(s.controlWidget(3, 2)->hasFocus());
+  EXPECT_EQ(s.text(3, 340), "falling");
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(s.controlWidget(3, 340));
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->role(), QAccessible::Graphic);
+  EXPECT_EQ(spoken->text(QAccessible::Name), "falling");
+  EXPECT_NE(std::find(trace.lines.begin(), trace.lines.end(), "plot 340 \"falling\""), trace.lines.end());
 }
 
 TEST_F(QtWidgets, AlertIsAModalBoxWithTheIconAndOneOkButton) {

@@ -57,6 +57,10 @@ std::string spokenName(const WindowState& w, std::size_t i) {
     case ControlKind::Edit:
       name = groupAround(w, i);
       break;
+    case ControlKind::Plot:
+      // What the picture shows, in words.
+      name = !c.spokenName.empty() ? c.spokenName : spokenCaption(c.text, c.font);
+      break;
     case ControlKind::List:
     case ControlKind::Picture:
       name = c.spokenName;

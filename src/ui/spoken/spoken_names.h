@@ -22,6 +22,7 @@ std::string spokenCaption(const std::string& bytes, FontId font);
 // - a static text: the caption of the group box around it, a colon, and what the program
 //   says it shows or else its text ("Richtig: 3", "Deutsch: Vater");
 // - an edit field: the caption of the group box around it (its text is its value);
+// - a plot: what the program says it shows, else its summary;
 // - a list box, a picture field, and any control left without a name so far (an empty
 //   word button, a text outside any group): what the program says, else the group box
 //   around it, else the window's title.

@@ -39,12 +39,14 @@ TEST(SpokenNames, EveryKindOfControl) {
       control(501, ControlKind::List, {600, 400, 10, 10}, ""),
       control(225, ControlKind::Static, {600, 420, 10, 10}, "001 : W\xF6rter"),
       control(226, ControlKind::Static, {600, 440, 10, 10}, ""),
+      control(900, ControlKind::Plot, {600, 460, 10, 10}, "steigend: tief nach hoch"),
+      control(901, ControlKind::Plot, {600, 470, 10, 10}, "fallend", FontId::Ui, "Kontur: fallend"),
   };
   const char* expected[] = {
       "Richtig",       "Richtig: 3",    "Antwort",     "พ่อ (phoo)",    "Antwort",
       "Müde",          "nächste Frage", "R&D Start",   "Suchbegriff",   "Suchbegriff",
       "Suchbegriff",   "falsch",        "Vocarro212 (Vokabel abfragen)", "001 : Wörter",
-      "Vocarro212 (Vokabel abfragen)",
+      "Vocarro212 (Vokabel abfragen)", "steigend: tief nach hoch", "Kontur: fallend",
   };
   for (std::size_t i = 0; i < w.controls.size(); ++i) EXPECT_EQ(spokenName(w, i), expected[i]) << w.controls[i].id;
 }

@@ -1,5 +1,5 @@
-// One record of a lesson file as the program holds it. The program state keeps a table of
-// them, so this header stands apart from the lesson windows and includes nothing of ours.
+// One record of a lesson file as the program holds it, and the language groups of its fields.
+// The program state keeps a table of them, so this header includes nothing of ours.
 #pragma once
 
 #include <array>
