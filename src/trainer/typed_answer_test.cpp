@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/codepage.h"
-#include "lessons/format/lesson_entry.h"
+#include "lessonfile/lesson_entry.h"
 
 namespace trainer {
 namespace {
