@@ -36,6 +36,7 @@ inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
+inline const std::string CmdStatistics = "Statistik";
 
 // An entry due for review: lesson number and entry number, and the day it became due.
 // An entry answered wrong comes back in the same session as a repeat, which moves nothing in

@@ -115,6 +115,10 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
       found == progress.records.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
   progress.records[key] = afterAnswer(before, outcome, today);
   progress.changed.insert(key);
+  for (auto* days : {&progress.days, &progress.daysAdded}) {
+    DayAnswers& d = (*days)[today];
+    (outcome == Outcome::Right ? d.right : d.wrong) += 1;
+  }
 }
 
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 
@@ -23,6 +24,9 @@ inline const std::string SetAsideFile = "PROGRESS.BAD";
 struct Progress {
   Records records;
   std::set<EntryKey> changed;  // recorded since the last save
+  // The answers of each day: all that is known, and what this session added since the last
+  // save (added to the file's when saving, so two sessions keep each other's).
+  std::map<Day, DayAnswers> days, daysAdded;
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
 };

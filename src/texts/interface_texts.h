@@ -29,6 +29,9 @@ struct InterfaceTexts {
   // Typed answers and the summary of a review: "%1" and its kind stand for numbers and dates.
   std::string txtTypeAnswers, txtChooseAnswers, txtCheckAnswer, txtAlmostRight, txtReviewSummary, txtReviewNext,
       txtReviewNoneLater;
+  // The statistics of the learner's progress and what its pictures say in words.
+  std::string txtStatisticsButton, txtStatisticsTitle, txtForecastLabel, txtBoxesLabel, txtAnswersLabel, txtBoxName,
+      txtDaysAxis, txtWordsAxis, txtLessonsAxis, txtSayForecast, txtSayBoxes, txtSayAnswers;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
       txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;
@@ -48,5 +51,8 @@ void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage);
 
 // An interface text as a screen reader is given it (UTF-8).
 std::string spokenText(const std::string& text);
+
+// A text with "%1", "%2", ... replaced by the values, in order.
+std::string withValues(std::string text, const std::vector<std::string>& values);
 
 }  // namespace texts

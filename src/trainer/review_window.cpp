@@ -1,6 +1,7 @@
 #include "trainer/review_window.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -123,15 +124,6 @@ void applyTypedFonts(program::Program& p) {
   p.ui.setFont(ReviewWindow, ExpectedField, sideFont(p, lowerSide(p)));
 }
 
-std::string filled(std::string text, const std::vector<std::string>& values) {
-  for (std::size_t k = values.size(); k >= 1; --k) {
-    const std::string mark = "%" + std::to_string(k);
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[k - 1].size()))
-      text.replace(at, mark.size(), values[k - 1]);
-  }
-  return text;
-}
-
 // A date as the interface language writes it.
 std::string dateText(progress::Day day, const std::string& uiLanguage) {
   const std::string iso = progress::dayText(day);  // YYYY-MM-DD
@@ -150,8 +142,8 @@ void leaveReview(program::Program& p) {
 
 }  // namespace
 
-std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
-  std::vector<program::ReviewItem> due;
+void forEachAnsweredEntry(const program::Program& p,
+                          const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& visit) {
   auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
   for (int n = 1; n <= 255; ++n) {
     const std::string stem = stemOf(n);
@@ -160,17 +152,23 @@ std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
     auto file = lessons::openLessonFile(stem);
     if (!file) continue;
     const auto title = lessons::readGermanTitle(*file);
-    // The Thai script and the German word that ends the lesson are all the count needs.
+    // The Thai script and the German word that ends the lesson are all the lookup needs.
     const int count = lessons::readEntries(*file, *entries, 3);
     if (!title || count < 0) continue;
     std::set<std::string> seen;
     for (int i = 1; i <= count; ++i) {
       const std::string& thai = (*entries)[i].thaiScript();
       if (thai.empty() || !seen.insert(thai).second) continue;
-      const progress::EntryRecord* record = recordOf(p, *title, thai);
-      if (record && progress::isDue(*record, p.Today)) due.push_back({record->due, n, i});
+      if (const progress::EntryRecord* record = recordOf(p, *title, thai)) visit(n, i, *record);
     }
   }
+}
+
+std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
+  std::vector<program::ReviewItem> due;
+  forEachAnsweredEntry(p, [&](int lesson, int entry, const progress::EntryRecord& record) {
+    if (progress::isDue(record, p.Today)) due.push_back({record.due, lesson, entry});
+  });
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
@@ -253,7 +251,7 @@ void nextReviewQuestion(program::Program& p) {
 
 std::string reviewSummary(const program::Program& p) {
   const texts::InterfaceTexts& t = p.texts;
-  std::string summary = filled(t.txtReviewSummary, {std::to_string(p.ReviewAsked), std::to_string(p.ReviewRightAtOnce),
+  std::string summary = texts::withValues(t.txtReviewSummary, {std::to_string(p.ReviewAsked), std::to_string(p.ReviewRightAtOnce),
                                                     std::to_string(p.ReviewRightAgain)});
   // The next day with entries due, and how many are due then.
   std::optional<progress::Day> next;
@@ -264,7 +262,7 @@ std::string reviewSummary(const program::Program& p) {
     count += record.due == *next;
   }
   summary += " ";
-  summary += next ? filled(t.txtReviewNext, {dateText(*next, p.UiLanguage), std::to_string(count)}) : t.txtReviewNoneLater;
+  summary += next ? texts::withValues(t.txtReviewNext, {dateText(*next, p.UiLanguage), std::to_string(count)}) : t.txtReviewNoneLater;
   return summary;
 }
 

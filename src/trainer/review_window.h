@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ constexpr int AnswerModeToggle = 728;
 constexpr std::size_t RepeatGap = 3;
 }  // namespace review
 
+// Every entry of the lessons present (numbered without gaps from 001, as in the lesson
+// choice) that has a record, with its lesson and entry number. An entry whose Thai script
+// appears earlier in its lesson shares that entry's record and is left out.
+void forEachAnsweredEntry(const program::Program& p,
+                          const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& visit);
 // The entries of the lessons present (numbered without gaps from 001, as in the lesson
 // choice) whose record is due today, by due day, then lesson and entry number. An entry whose
 // Thai script appears earlier in its lesson shares that entry's record and is left out.
