@@ -17,6 +17,9 @@ std::string toUtf8(std::string_view bytes, CodePage page);
 // false when given; malformed UTF-8 is treated the same way.
 std::string fromUtf8(std::string_view utf8, CodePage page, bool* lossless = nullptr);
 
+// Appends the UTF-8 bytes of one code point.
+void appendUtf8(std::string& out, char32_t cp);
+
 // The Unicode code point of one byte, or 0xFFFD when the code page does not define it.
 char32_t codePoint(unsigned char byte, CodePage page);
 

@@ -1,5 +1,7 @@
 #include "core/codepage.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace core {
@@ -50,6 +52,27 @@ TEST(Utf8, MalformedInputIsReplacedNotTrusted) {
   EXPECT_FALSE(lossless);
   EXPECT_EQ(fromUtf8("\xE0\x80x", CodePage::Western), "??x");
   EXPECT_EQ(fromUtf8("\xFF", CodePage::Thai), "?");
+}
+
+// The one UTF-8 encoder, at each length's first and last code point.
+TEST(Utf8, EncodesEachLengthAtItsBounds) {
+  const struct {
+    char32_t cp;
+    std::string bytes;
+  } cases[] = {{U'A', "A"},
+               {0x7F, "\x7F"},
+               {0x80, "\xC2\x80"},
+               {0x7FF, "\xDF\xBF"},
+               {0x800, "\xE0\xA0\x80"},
+               {0x0E01, "\xE0\xB8\x81"},  // ko kai, the first Thai letter
+               {0xFFFD, "\xEF\xBF\xBD"},
+               {0x10000, "\xF0\x90\x80\x80"},
+               {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+  for (const auto& c : cases) {
+    std::string out = "x";
+    appendUtf8(out, c.cp);
+    EXPECT_EQ(out, "x" + c.bytes) << std::hex << static_cast<std::uint32_t>(c.cp);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "fuzz_support.h"
-#include "lesson_import.h"
+#include "import/anki_reader.h"
+#include "import/csv_reader.h"
+#include "import/kvtml_reader.h"
+#include "import/lesson_import.h"
 #include "lessonfile/lesson_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@
 #include "core/codepage.h"
 #include "core/files.h"
 #include "core/text.h"
-#include "lesson_import.h"
+#include "import/lesson_import.h"
 #include "lesson_source.h"
 #include "lessonfile/lesson_records.h"
 #include "wave.h"

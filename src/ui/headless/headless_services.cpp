@@ -214,9 +214,8 @@ char kedmaneeByte(char typed) {
   if (static_cast<unsigned char>(typed) >= 0x80) return typed;
   const char32_t c = keyboard::kedmanee(static_cast<unsigned char>(typed));
   if (c < 0x80) return static_cast<char>(c);
-  // The layout gives only Thai letters beyond ASCII, three bytes each in UTF-8.
-  const std::string utf8 = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                            static_cast<char>(0x80 | (c & 0x3F))};
+  std::string utf8;
+  core::appendUtf8(utf8, c);
   const std::string bytes = core::fromUtf8(utf8, core::CodePage::Thai);
   return bytes.size() == 1 ? bytes[0] : typed;
 }

@@ -1,4 +1,4 @@
-#include "lesson_import.h"
+#include "import/lesson_import.h"
 
 #include <gtest/gtest.h>
 

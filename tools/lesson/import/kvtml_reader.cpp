@@ -1,0 +1,181 @@
+#include "import/kvtml_reader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+namespace lessontool {
+
+namespace {
+
+// The elements of a KVTML translation that hold one text (the DTD's #PCDATA children that
+// belong to a word); grades, conjugations, images and the like have no place in a lesson.
+const std::set<std::string> TranslationTexts = {"text", "pronunciation", "comment", "example",
+                                                "paraphrase", "synonym", "antonym", "sound"};
+
+std::string textOf(QXmlStreamReader& xml) {
+  return xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+}
+
+// Where a language's elements go without --map, by the identifier's locale ("en_GB" is en).
+std::vector<int> kvtmlTargets(const std::string& locale, const std::string& element) {
+  std::string language = lowerAscii(locale);
+  language = language.substr(0, language.find_first_of("_-.@"));
+  if (language == "th") {
+    if (element == "text") return {fieldOfColumn("thai")};
+    if (element == "sound") return {SoundTarget};
+    return {};
+  }
+  if (language == "en") language = "gb";
+  for (const char* lang : Languages) {
+    if (language != lang) continue;
+    if (element == "text") return {fieldOfColumn(language + "_word")};
+    if (element == "comment") return {fieldOfColumn(language + "_remark")};
+  }
+  return {};
+}
+
+}  // namespace
+
+bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, Problems& problems) {
+  list = WordList{};
+  QXmlStreamReader xml(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const auto line = [&xml] { return static_cast<int>(xml.lineNumber()); };
+  const auto is = [&xml](const char* element) { return xml.name() == QLatin1String(element); };
+
+  struct Identifier {
+    std::string name, locale;
+  };
+  std::map<std::string, Identifier> identifiers;
+  // Columns by translation id and element, in the order they first appear.
+  std::map<std::pair<std::string, std::string>, std::size_t> columnOf;
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::vector<std::pair<ListRow, std::map<std::size_t, ListCell>>> entries;
+  const auto take = [&](const std::string& translation, const std::string& element, std::map<std::size_t, ListCell>& cells) {
+    const auto key = std::make_pair(translation, element);
+    if (!columnOf.count(key)) {
+      columnOf[key] = keys.size();
+      keys.push_back(key);
+    }
+    const int at = line();
+    cells[columnOf[key]] = cellOf(textOf(xml), at, false);
+  };
+
+  if (xml.readNextStartElement()) {
+    if (!is("kvtml")) {
+      problems.push_back(where(name, line()) + ": <" + xml.name().toString().toStdString() +
+                         "> is not KVTML, which begins with <kvtml>");
+      return false;
+    }
+    const std::string version = xml.attributes().value(QLatin1String("version")).toString().toStdString();
+    if (!version.starts_with("2")) {
+      problems.push_back(where(name, line()) + ": KVTML version " + inQuotes(version) +
+                         "; import reads version 2, which Parley and KWordQuiz write");
+      return false;
+    }
+    while (xml.readNextStartElement()) {
+      if (is("information")) {
+        while (xml.readNextStartElement()) {
+          if (is("title"))
+            list.title = cellOf(textOf(xml), line(), false).text;
+          else
+            xml.skipCurrentElement();
+        }
+      } else if (is("identifiers")) {
+        while (xml.readNextStartElement()) {
+          if (!is("identifier")) {
+            xml.skipCurrentElement();
+            continue;
+          }
+          const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
+          Identifier identifier;
+          while (xml.readNextStartElement()) {
+            if (is("name"))
+              identifier.name = cellOf(textOf(xml), line(), false).text;
+            else if (is("locale"))
+              identifier.locale = cellOf(textOf(xml), line(), false).text;
+            else
+              xml.skipCurrentElement();
+          }
+          identifiers[id] = identifier;
+        }
+      } else if (is("entries")) {
+        while (xml.readNextStartElement()) {
+          if (!is("entry")) {
+            xml.skipCurrentElement();
+            continue;
+          }
+          ListRow row;
+          row.line = line();
+          std::map<std::size_t, ListCell> cells;
+          while (xml.readNextStartElement()) {
+            if (!is("translation")) {
+              xml.skipCurrentElement();
+              continue;
+            }
+            const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
+            while (xml.readNextStartElement()) {
+              const std::string element = xml.name().toString().toStdString();
+              if (element == "multimedia") {
+                while (xml.readNextStartElement()) {
+                  if (is("sound"))
+                    take(id, "sound", cells);
+                  else
+                    xml.skipCurrentElement();
+                }
+              } else if (TranslationTexts.count(element)) {
+                take(id, element, cells);
+              } else {
+                xml.skipCurrentElement();
+              }
+            }
+          }
+          entries.emplace_back(std::move(row), std::move(cells));
+        }
+      } else {
+        xml.skipCurrentElement();
+      }
+    }
+  }
+  if (xml.hasError()) {
+    problems.push_back(where(name, line()) + ", column " + std::to_string(xml.columnNumber()) +
+                       ": not well-formed XML: " + xml.errorString().toStdString());
+    return false;
+  }
+
+  for (const auto& [translation, element] : keys) {
+    const auto found = identifiers.find(translation);
+    const Identifier identifier = found == identifiers.end() ? Identifier{} : found->second;
+    std::vector<std::string> bases;
+    for (const std::string& base : {identifier.locale, identifier.name, translation})
+      if (!base.empty()) bases.push_back(base);
+    ListColumn column;
+    for (const std::string& base : bases) {
+      if (element == "text") column.names.push_back(base);
+      column.names.push_back(base + "/" + element);
+    }
+    column.label = "<translation id=" + inQuotes(translation) + ">";
+    if (!bases.empty() && bases[0] != translation) column.label += " (" + bases[0] + ")";
+    column.label += " <" + element + ">";
+    column.targets = kvtmlTargets(identifier.locale, element);
+    list.columns.push_back(std::move(column));
+  }
+  for (auto& [row, cells] : entries) {
+    for (std::size_t c = 0; c < keys.size(); ++c) {
+      const auto found = cells.find(c);
+      ListCell cell;
+      cell.line = row.line;
+      row.cells.push_back(found == cells.end() ? cell : found->second);
+    }
+    list.rows.push_back(std::move(row));
+  }
+  if (list.rows.empty()) {
+    problems.push_back(name + ": no <entry> in <entries>");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lessontool

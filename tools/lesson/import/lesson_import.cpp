@@ -1,0 +1,122 @@
+#include "import/lesson_import.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/files.h"
+#include "import/anki_reader.h"
+#include "import/clip_maker.h"
+#include "import/csv_reader.h"
+#include "import/kvtml_reader.h"
+#include "import/splitting.h"
+#include "lesson_tool.h"
+
+namespace fs = std::filesystem;
+
+namespace lessontool {
+
+bool isImportOption(const std::string& option) {
+  return option == "--format" || option == "--map" || option == "--title" || option == "--media";
+}
+
+bool takeImportOption(ImportOptions& options, const std::string& option, const std::string& value, std::string& why) {
+  if (option == "--format") {
+    const std::string format = lowerAscii(value);
+    if (format == "kvtml")
+      options.format = ListFormat::Kvtml;
+    else if (format == "anki")
+      options.format = ListFormat::Anki;
+    else if (format == "csv" || format == "tsv")
+      options.format = ListFormat::Csv;
+    else
+      why = "--format takes kvtml, anki or csv, not " + inQuotes(value);
+    return why.empty();
+  }
+  if (option == "--map") {
+    const std::size_t equals = value.rfind('=');
+    std::vector<int> targets;
+    if (equals == std::string::npos || equals == 0) {
+      why = "--map takes SOURCE=COLUMN, SOURCE=COLUMN+COLUMN or SOURCE=-, not " + inQuotes(value);
+      return false;
+    }
+    if (!parseTargets(std::string_view(value).substr(equals + 1), targets, why)) return false;
+    options.maps.push_back(value);
+    return true;
+  }
+  if (option == "--title") {
+    for (std::size_t l = 0; l < Languages.size(); ++l) {
+      if (value.starts_with(std::string(Languages[l]) + "=")) {
+        options.titles[l] = value.substr(3);
+        return true;
+      }
+    }
+    for (auto& title : options.titles) title = value;
+    return true;
+  }
+  options.mediaDir = value;  // --media
+  return true;
+}
+
+namespace {
+
+ListFormat guessFormat(const std::string& path, std::string_view bytes) {
+  const std::string extension = lowerAscii(fs::path(path).extension().string());
+  if (extension == ".kvtml") return ListFormat::Kvtml;
+  if (extension == ".txt") return ListFormat::Anki;
+  if (extension == ".csv" || extension == ".tsv" || extension == ".tab") return ListFormat::Csv;
+  bytes = withoutByteOrderMark(bytes);
+  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && bytes[first] == '<') return ListFormat::Kvtml;
+  if (first != std::string_view::npos && bytes[first] == '#') return ListFormat::Anki;
+  return ListFormat::Csv;
+}
+
+}  // namespace
+
+int importLesson(const std::string& path, const std::string& outDir, int number, const ImportOptions& options,
+                 std::ostream& out, std::ostream& err) {
+  const auto bytes = core::readWholeFile(path);
+  if (!bytes) {
+    err << path << ": cannot read: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  Problems problems;
+  WordList list;
+  const ListFormat format = options.format ? *options.format : guessFormat(path, *bytes);
+  const bool read = format == ListFormat::Kvtml  ? readKvtml(*bytes, path, list, problems)
+                    : format == ListFormat::Anki ? readAnkiNotes(*bytes, path, list, problems)
+                                                 : readCsv(*bytes, path, list, problems);
+  std::vector<std::string> notes = list.notes;
+  std::vector<SourceEntry> entries;
+  std::vector<Clip> clips;
+  ClipMaker maker;
+  std::vector<Lesson> lessons;
+  if (read) {
+    applyMaps(list, options.maps, problems);
+    entriesOf(list, path, entries, clips, problems, notes);
+  }
+  if (problems.empty() && options.withSound) {
+    const std::string listDir = fs::path(path).parent_path().string();
+    attachClips(entries, clips, options.mediaDir ? *options.mediaDir : listDir.empty() ? "." : listDir, maker, problems);
+  }
+  if (problems.empty()) lessonsOf(entries, titlesOf(options.titles, list, path), number, path, options.withSound, lessons, problems);
+
+  for (const std::string& note : notes) out << "note: " << note << "\n";
+  if (!problems.empty()) {
+    for (const std::string& p : problems) err << p << "\n";
+    err << path << ": refused, " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+        << "; nothing written\n";
+    return 1;
+  }
+  if (maker.converted() > 0)
+    out << "converted " << maker.converted() << (maker.converted() == 1 ? " sound file" : " sound files") << " with sox\n";
+  for (std::size_t part = 0; part < lessons.size(); ++part) {
+    const Lesson& lesson = lessons[part];
+    if (const int status = writeLesson(lesson.files, lesson.entries, outDir, number + static_cast<int>(part), options.withSound, out, err))
+      return status;
+  }
+  return 0;
+}
+
+}  // namespace lessontool

@@ -1,0 +1,265 @@
+#include "import/word_list.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "core/codepage.h"
+#include "core/text.h"
+
+namespace lessontool {
+
+namespace {
+
+constexpr int GermanWordField = 2;
+
+bool sameName(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
+
+// "--map NAME=COLUMN" as one types it into a shell.
+std::string mapHint(const std::string& name, const std::string& target) {
+  const bool plain = !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./-") ==
+                                          std::string::npos;
+  return "--map " + (plain ? name + "=" + target : "\"" + name + "=" + target + "\"");
+}
+
+// A target name of --map: a table column or "sound"; -1 when it is neither.
+int targetOfName(std::string_view name) {
+  const std::string lower = lowerAscii(core::trim(name));
+  if (lower == "sound") return SoundTarget;
+  return fieldOfColumn(lower);
+}
+
+std::string targetName(int target) { return target == SoundTarget ? "sound" : std::string(ColumnNames[target]); }
+
+// The text of an HTML entity name (without & and ;), false when it is none we know.
+bool decodeEntity(std::string_view entity, std::string& text) {
+  static const std::map<std::string_view, std::string_view> named = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+  if (const auto found = named.find(entity); found != named.end()) {
+    text = found->second;
+    return true;
+  }
+  if (entity.size() < 2 || entity[0] != '#') return false;
+  const bool hex = entity[1] == 'x' || entity[1] == 'X';
+  const std::string_view digits = entity.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 7) return false;
+  char32_t cp = 0;
+  for (const char c : digits) {
+    const int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return false;
+    cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+  }
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  text.clear();
+  // A no-break space has no place in the Thai code page; a blank does the same in a field.
+  core::appendUtf8(text, cp == 0xA0 ? U' ' : cp);
+  return true;
+}
+
+// The text of an HTML field: tags go (those that break a line leave a blank), entities become
+// their characters.
+std::string textOfHtml(std::string_view html) {
+  static const std::set<std::string> breaking = {"br", "div", "p", "li", "tr", "td", "th", "hr"};
+  std::string text;
+  for (std::size_t i = 0; i < html.size();) {
+    if (html[i] == '<' && i + 1 < html.size()) {
+      const char next = html[i + 1];
+      const std::size_t close = html.find('>', i);
+      if (close != std::string_view::npos && (std::isalpha(static_cast<unsigned char>(next)) || next == '/' || next == '!')) {
+        std::size_t n = i + 1 + (next == '/' ? 1 : 0);
+        std::string tag;
+        while (n < close && std::isalnum(static_cast<unsigned char>(html[n]))) tag += html[n++];
+        if (breaking.count(lowerAscii(tag))) text += ' ';
+        i = close + 1;
+        continue;
+      }
+    }
+    if (html[i] == '&') {
+      const std::size_t semicolon = html.find(';', i);
+      std::string decoded;
+      if (semicolon != std::string_view::npos && semicolon - i <= 10 &&
+          decodeEntity(html.substr(i + 1, semicolon - i - 1), decoded)) {
+        text += decoded;
+        i = semicolon + 1;
+        continue;
+      }
+    }
+    text += html[i++];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string where(const std::string& name, int line) { return name + ": line " + std::to_string(line); }
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+std::vector<int> targetsOfColumnName(std::string_view name) {
+  const int target = targetOfName(name);
+  if (target < 0) return {};
+  return {target};
+}
+
+bool parseTargets(std::string_view text, std::vector<int>& targets, std::string& why) {
+  targets.clear();
+  if (core::trim(text) == "-") return true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t plus = text.find('+', start);
+    const std::string_view name = text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+    const int target = targetOfName(name);
+    if (target < 0) {
+      why = "--map: " + inQuotes(name) + " is no column of a lesson (thai, de_phonetic, de_word, ..., nl_remark, sound) nor -";
+      return false;
+    }
+    targets.push_back(target);
+    if (plus == std::string_view::npos) return true;
+    start = plus + 1;
+  }
+}
+
+ListCell cellOf(std::string_view raw, int line, bool html) {
+  ListCell cell;
+  cell.line = line;
+  const std::string text = html ? textOfHtml(raw) : std::string(raw);
+  std::string rest;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t open = text.find("[sound:", pos);
+    const std::size_t close = open == std::string::npos ? open : text.find(']', open);
+    if (close == std::string::npos) {
+      rest += text.substr(pos);
+      break;
+    }
+    rest += text.substr(pos, open - pos);
+    const std::string file = core::trim(text.substr(open + 7, close - open - 7));
+    if (!file.empty()) cell.sounds.push_back(file);
+    pos = close + 1;
+  }
+  std::string cleaned;
+  for (char c : rest) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    if (html && c == ' ' && !cleaned.empty() && cleaned.back() == ' ') continue;
+    cleaned += c;
+  }
+  cell.text = core::trim(cleaned);
+  return cell;
+}
+
+// Applies --map: the columns it names go where it says, and nowhere else.
+void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& problems) {
+  std::vector<bool> mapped(list.columns.size());
+  for (const std::string& map : maps) {
+    const std::size_t equals = map.rfind('=');
+    const std::string source = map.substr(0, equals);
+    std::size_t column = list.columns.size();
+    for (std::size_t c = 0; c < list.columns.size() && column == list.columns.size(); ++c)
+      for (const std::string& name : list.columns[c].names)
+        if (sameName(name, source)) column = c;
+    if (column == list.columns.size()) {
+      std::string names;
+      for (const ListColumn& c : list.columns) names += (names.empty() ? "" : ", ") + inQuotes(c.names[0]);
+      problems.push_back("--map " + map + ": the list has no column " + inQuotes(source) + "; its columns are " + names);
+      continue;
+    }
+    if (mapped[column]) {
+      problems.push_back("--map " + map + ": " + list.columns[column].label + " is mapped twice");
+      continue;
+    }
+    mapped[column] = true;
+    std::string why;
+    parseTargets(std::string_view(map).substr(equals + 1), list.columns[column].targets, why);  // checked on the command line
+    list.columns[column].quiet = list.columns[column].targets.empty();
+  }
+}
+
+// The entries of a list as build's rows, with their clip references; every cell checked as
+// build checks it.
+void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
+               Problems& problems, std::vector<std::string>& notes) {
+  std::array<std::vector<std::size_t>, FieldCount + 1> sources;
+  for (std::size_t c = 0; c < list.columns.size(); ++c)
+    for (const int target : list.columns[c].targets) sources[target].push_back(c);
+  for (int target = 0; target <= SoundTarget; ++target) {
+    if (sources[target].size() < 2) continue;
+    std::string labels;
+    for (const std::size_t c : sources[target]) labels += (labels.empty() ? "" : " and ") + list.columns[c].label;
+    problems.push_back(name + ": " + labels + " all go to " + targetName(target) + "; send all but one elsewhere, as with " +
+                       mapHint(list.columns[sources[target][1]].names[0], "COLUMN") + ", or leave it out with =-");
+  }
+  if (sources[GermanWordField].empty()) {
+    std::string names;
+    for (const ListColumn& c : list.columns)
+      if (!c.quiet) names += (names.empty() ? "" : ", ") + inQuotes(c.names[0]);
+    problems.push_back(name + ": no column goes to de_word, and every entry needs its German word (Vocarro ends a lesson "
+                       "at the first entry without one); send one there with --map SOURCE=de_word, SOURCE one of " + names);
+  }
+  for (std::size_t c = 0; c < list.columns.size(); ++c) {
+    const ListColumn& column = list.columns[c];
+    if (column.quiet || !column.targets.empty()) continue;
+    for (const ListRow& row : list.rows) {
+      if (row.cells[c].text.empty()) continue;
+      notes.push_back(where(name, row.cells[c].line) + ": " + column.label + " (" + inQuotes(row.cells[c].text) +
+                      ") is not imported; " + mapHint(column.names[0], "COLUMN") + " takes it in");
+      break;
+    }
+  }
+  const int thaiColumn = sources[0].empty() ? -1 : static_cast<int>(sources[0][0]);
+
+  for (const ListRow& row : list.rows) {
+    bool empty = true;
+    for (const ListCell& cell : row.cells) empty = empty && cell.text.empty() && cell.sounds.empty();
+    if (empty) continue;
+    SourceEntry entry;
+    entry.line = row.line;
+    Clip clip;
+    const std::string number = std::to_string(entries.size() + 1);
+    const auto at = [&](std::size_t c, int target) {
+      return where(name, row.cells[c].line) + " (entry " + number + "), " + list.columns[c].label + " (" + targetName(target) + ")";
+    };
+    for (std::size_t c = 0; c < list.columns.size(); ++c) {
+      const ListCell& cell = row.cells[c];
+      for (const int target : list.columns[c].targets) {
+        if (target == SoundTarget) {
+          const std::string reference = cell.sounds.empty() ? cell.text : cell.sounds[0];
+          if (!reference.empty()) clip = {cell.line, at(c, target), reference};
+          continue;
+        }
+        if (const std::string bad = cellProblem(cell.text, target); !bad.empty()) problems.push_back(at(c, target) + ": " + bad);
+        entry.cells[target] = cell.text;
+      }
+    }
+    if (sources[SoundTarget].empty()) {
+      // No column says where the sound is: the Thai word's own, else the first of the entry.
+      std::vector<std::size_t> order;
+      if (thaiColumn >= 0) order.push_back(static_cast<std::size_t>(thaiColumn));
+      for (std::size_t c = 0; c < row.cells.size(); ++c) order.push_back(c);
+      for (const std::size_t c : order) {
+        if (row.cells[c].sounds.empty()) continue;
+        clip = {row.cells[c].line, where(name, row.cells[c].line) + " (entry " + number + "), " + list.columns[c].label + " (sound)",
+                row.cells[c].sounds[0]};
+        break;
+      }
+    }
+    if (!sources[GermanWordField].empty() && core::trim(entry.cells[GermanWordField]).empty())
+      problems.push_back(at(sources[GermanWordField][0], GermanWordField) + ": empty German word; Vocarro would end the lesson here");
+    entries.push_back(std::move(entry));
+    clips.push_back(std::move(clip));
+  }
+  if (entries.empty()) problems.push_back(name + ": no entries");
+}
+
+}  // namespace lessontool

@@ -1,0 +1,76 @@
+// A word list as the import reads it from another trainer's file: columns with the names
+// --map may call them by, rows of cells; and how its columns become the rows build works from.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lesson_source.h"
+
+namespace lessontool {
+
+// Where a column of a list goes: a field of the record (0 to 16) or the entry's clip.
+constexpr int SoundTarget = FieldCount;
+// The language groups' codes in the names of the columns and in --title.
+constexpr std::array<const char*, 4> Languages = {"de", "fr", "gb", "nl"};
+
+struct ListColumn {
+  std::vector<std::string> names;  // what --map may call it; notes use the first
+  std::string label;               // how problems name it
+  std::vector<int> targets;        // where it goes unless --map says otherwise
+  // Left out without a note: the trainer's own records (tags, note ids), the note columns of a
+  // build table, and what --map sends to -.
+  bool quiet = false;
+};
+
+struct ListCell {
+  int line = 0;
+  std::string text;                 // UTF-8, without markup and sound references
+  std::vector<std::string> sounds;  // the files of its [sound:FILE] references
+};
+
+struct ListRow {
+  int line = 0;
+  std::vector<ListCell> cells;  // one per column
+};
+
+struct WordList {
+  std::string title;  // the list's own title, when it has one
+  std::vector<ListColumn> columns;
+  std::vector<ListRow> rows;
+  std::vector<std::string> notes;  // what the reader left out, for the user
+};
+
+// Helpers the readers share.
+std::string lowerAscii(std::string_view text);
+std::string inQuotes(std::string_view text);
+// "NAME: line N", how problems say where they are.
+std::string where(const std::string& name, int line);
+std::string_view withoutByteOrderMark(std::string_view text);
+// Where a column named like one of the table's goes without --map.
+std::vector<int> targetsOfColumnName(std::string_view name);
+// The targets of --map's COLUMN[+COLUMN...] or -; false with the reason.
+bool parseTargets(std::string_view text, std::vector<int>& targets, std::string& why);
+
+// A cell as a lesson can hold it: line breaks and tabs become blanks (a field has no room for
+// them), [sound:FILE] references are taken out, and with html the markup goes and runs of
+// white space count as one blank, as a browser shows them.
+ListCell cellOf(std::string_view raw, int line, bool html);
+
+// The sound file an entry names, where the list says it is.
+struct Clip {
+  int line = 0;
+  std::string label, reference;
+};
+
+// Applies --map: the columns it names go where it says, and nowhere else.
+void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& problems);
+
+// The entries of a list as build's rows, with their clip references; every cell checked as
+// build checks it.
+void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
+               Problems& problems, std::vector<std::string>& notes);
+
+}  // namespace lessontool
