@@ -124,15 +124,6 @@ void applyTypedFonts(program::Program& p) {
   p.ui.setFont(ReviewWindow, ExpectedField, sideFont(p, lowerSide(p)));
 }
 
-// A date as the interface language writes it.
-std::string dateText(progress::Day day, const std::string& uiLanguage) {
-  const std::string iso = progress::dayText(day);  // YYYY-MM-DD
-  const std::string d = iso.substr(8, 2), m = iso.substr(5, 2), y = iso.substr(0, 4);
-  if (uiLanguage == "NL") return d + "-" + m + "-" + y;
-  if (uiLanguage == "D") return d + "." + m + "." + y;
-  return d + "/" + m + "/" + y;
-}
-
 void leaveReview(program::Program& p) {
   p.CommandWord = program::CmdStartPanel;
   p.ui.closeWindow(ReviewWindow);
@@ -247,6 +238,19 @@ void nextReviewQuestion(program::Program& p) {
   }
   p.ui.alert(ui::Information, p.ReviewAsked > 0 ? reviewSummary(p) : p.texts.txtNothingDue);
   leaveReview(p);
+}
+
+std::string dateText(progress::Day day, const std::string& uiLanguage) {
+  const std::string iso = progress::dayText(day);  // YYYY-MM-DD
+  return shortDateText(day, uiLanguage) + (uiLanguage == "D" ? "" : uiLanguage == "NL" ? "-" : "/") + iso.substr(0, 4);
+}
+
+std::string shortDateText(progress::Day day, const std::string& uiLanguage) {
+  const std::string iso = progress::dayText(day);
+  const std::string d = iso.substr(8, 2), m = iso.substr(5, 2);
+  if (uiLanguage == "NL") return d + "-" + m;
+  if (uiLanguage == "D") return d + "." + m + ".";
+  return d + "/" + m;
 }
 
 std::string reviewSummary(const program::Program& p) {

@@ -50,6 +50,10 @@ void nextReviewQuestion(program::Program& p);
 void judgeReviewAnswer(program::Program& p, int button);
 // Judges what is typed in the answer field; after a nearly right answer, goes on.
 void checkTypedAnswer(program::Program& p);
+// A date as the interface language writes it ("28.12.2026", "28/12/2026", "28-12-2026"),
+// and without the year ("28.12.", "28/12", "28-12").
+std::string dateText(progress::Day day, const std::string& uiLanguage);
+std::string shortDateText(progress::Day day, const std::string& uiLanguage);
 // What the review tells at its end: the entries asked, right at once and right after a
 // repeat, and when which number of entries is due next.
 std::string reviewSummary(const program::Program& p);

@@ -20,14 +20,11 @@ namespace {
 // an axis.
 double axisTop(int largest) { return std::max(1, largest); }
 
-// Labels for n bars, one at every step-th bar (counted from the last when fromEnd) and blank
-// between, so that they stay readable however many bars there are.
-std::vector<std::string> sparseLabels(int n, int step, const std::function<std::string(int)>& label, bool fromEnd) {
-  std::vector<std::string> labels(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const int k = fromEnd ? n - 1 - i : i;
-    if (k % step == 0) labels[static_cast<std::size_t>(i)] = label(i);
-  }
+// Labels for n bars in groups of `size`, each centred under its group: the plot spreads
+// labels evenly, so n / size of them stand under the middle of their groups.
+std::vector<std::string> groupLabels(int n, int size, const std::function<std::string(int first, int last)>& label) {
+  std::vector<std::string> labels;
+  for (int first = 0; first < n; first += size) labels.push_back(label(first, first + size - 1));
   return labels;
 }
 
@@ -95,7 +92,8 @@ ui::Plot forecastPlot(const program::Program& p, const std::array<int, ForecastD
   plot.yMax = axisTop(*std::max_element(due.begin(), due.end()));
   plot.xLabel = t.txtDaysAxis;
   plot.yLabel = t.txtWordsAxis;
-  plot.columnLabels = sparseLabels(ForecastDays, 7, [](int d) { return count(d); }, false);
+  // Days from today, five to a label.
+  plot.columnLabels = groupLabels(ForecastDays, 5, [](int first, int last) { return count(first) + "-" + count(last); });
   plot.summary = texts::withValues(t.txtSayForecast,
                                    {count(due[0]), count(due[1]), count(std::accumulate(due.begin(), due.end(), 0))});
   return plot;
@@ -109,7 +107,8 @@ ui::Plot boxesPlot(const program::Program& p, const std::vector<LessonBoxes>& le
   std::array<int, progress::TopBox> total{};
   int largest = 0;
   for (int b = 0; b < progress::TopBox; ++b) {
-    ui::PlotSeries bars{ui::PlotStyle::Bars, colours[b], t.txtBoxName + " " + count(b + 1), {}};
+    // The key says "box 1 2 3 4 5", each number in its colour.
+    ui::PlotSeries bars{ui::PlotStyle::Bars, colours[b], (b == 0 ? t.txtBoxName + " " : "") + count(b + 1), {}};
     for (std::size_t i = 0; i < lessons.size(); ++i) {
       bars.points.push_back({double(i), double(lessons[i].boxes[static_cast<std::size_t>(b)])});
       total[static_cast<std::size_t>(b)] += lessons[i].boxes[static_cast<std::size_t>(b)];
@@ -123,9 +122,13 @@ ui::Plot boxesPlot(const program::Program& p, const std::vector<LessonBoxes>& le
   plot.yMax = axisTop(largest);
   plot.xLabel = t.txtLessonsAxis;
   plot.yLabel = t.txtWordsAxis;
-  // A label for every lesson while they fit, else for every fifth or tenth.
-  const int step = n <= 12 ? 1 : n <= 60 ? 5 : 10;
-  plot.columnLabels = sparseLabels(n, step, [&](int i) { return count(lessons[static_cast<std::size_t>(i)].lesson); }, false);
+  // A number under each lesson while there are few; else the axis names the first and the
+  // last.
+  if (n <= 10) {
+    for (const LessonBoxes& l : lessons) plot.columnLabels.push_back(count(l.lesson));
+  } else {
+    plot.xLabel += " " + count(lessons.front().lesson) + "-" + count(lessons.back().lesson);
+  }
   std::vector<std::string> values = {count(std::accumulate(total.begin(), total.end(), 0)), count(n)};
   for (int b : total) values.push_back(count(b));
   plot.summary = texts::withValues(t.txtSayBoxes, values);
@@ -151,8 +154,10 @@ ui::Plot answersPlot(const program::Program& p, const std::array<progress::DayAn
   plot.xMax = AnswerDays - 0.5;
   plot.yMax = axisTop(largest);
   plot.xLabel = t.txtDaysAxis;
-  // Days counted back from today, which is 0.
-  plot.columnLabels = sparseLabels(AnswerDays, 15, [](int d) { return count(d - (AnswerDays - 1)); }, true);
+  // The first day of each fortnight, as the interface language writes a date.
+  plot.columnLabels = groupLabels(AnswerDays, 15, [&](int first, int) {
+    return shortDateText(p.Today - (AnswerDays - 1) + first, p.UiLanguage);
+  });
   const progress::DayAnswers& today = days.back();
   plot.summary = texts::withValues(t.txtSayAnswers,
                                    {count(rights + wrongs), count(rights), count(wrongs), count(today.right + today.wrong)});

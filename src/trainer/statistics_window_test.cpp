@@ -119,7 +119,8 @@ TEST_F(Statistics, TheWindowShowsThreePicturesAndSaysThemInWords) {
   EXPECT_EQ(boxes->columnLabels, (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(boxes->series[0].points, (std::vector<ui::PlotPoint>{{0, 1}, {1, 0}}));
   EXPECT_EQ(boxes->series[4].points, (std::vector<ui::PlotPoint>{{0, 0}, {1, 1}}));
-  EXPECT_EQ(boxes->series[4].label, "Fach 5");
+  EXPECT_EQ(boxes->series[0].label, "Fach 1");
+  EXPECT_EQ(boxes->series[4].label, "5");
   EXPECT_EQ(utf8(boxes->summary), "3 Wörter in 2 Lektionen: Fach 1 1, Fach 2 1, Fach 3 0, Fach 4 0, Fach 5 1");
 
   const ui::Plot* answers = t.services.plot(StatisticsWindow, statistics::AnswersPlot);
@@ -127,8 +128,9 @@ TEST_F(Statistics, TheWindowShowsThreePicturesAndSaysThemInWords) {
   ASSERT_EQ(answers->series.size(), 2u);
   EXPECT_EQ(answers->series[0].points.back(), (ui::PlotPoint{89, 1})) << "right, today";
   EXPECT_EQ(answers->series[1].points[87], (ui::PlotPoint{87, 1})) << "wrong, two days ago";
-  EXPECT_EQ(answers->columnLabels.back(), "0");
-  EXPECT_EQ(answers->columnLabels[74], "-15");
+  EXPECT_EQ(answers->columnLabels, (std::vector<std::string>{"26.09.", "11.10.", "26.10.", "10.11.", "25.11.", "10.12."}))
+      << "the first day of each fortnight";
+  EXPECT_EQ(forecast->columnLabels, (std::vector<std::string>{"0-4", "5-9", "10-14", "15-19", "20-24", "25-29"}));
   EXPECT_EQ(utf8(answers->summary), "4 Antworten in 90 Tagen, 3 richtig, 1 falsch; heute 1");
 
   trace.take();
