@@ -197,9 +197,14 @@ TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
                            "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n3\t2026-12-25\t2\t0\tFamilie\ta2\r\n");
   startUp(t.p);
   const ui::WindowState panel = t.services.windowState(1);
-  ASSERT_EQ(panel.controls.back().id, ReviewButton) << "the last control: the last tab stop";
-  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{15, 270, 180, 30}));
-  EXPECT_EQ(panel.controls.back().font, ui::FontId::Ui);
+  // The added buttons come after the language group, the review first, the statistics below it.
+  const std::vector<ui::ControlState> added(panel.controls.end() - 2, panel.controls.end());
+  ASSERT_EQ(added[0].id, ReviewButton);
+  EXPECT_EQ(added[0].rect, (ui::Rect{15, 270, 180, 30}));
+  EXPECT_EQ(added[0].font, ui::FontId::Ui);
+  ASSERT_EQ(added[1].id, StatisticsButton) << "the last control: the last tab stop";
+  EXPECT_EQ(added[1].rect, (ui::Rect{15, 300, 180, 30}));
+  EXPECT_EQ(added[1].text, "Statistik");
   EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)");
   for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
            {112, "r\xE9vision (2)"}, {113, "review (2)"}, {114, "herhalen (2)"}, {111, "Wiederholen (2)"}}) {

@@ -88,6 +88,20 @@ std::optional<std::pair<EntryKey, EntryRecord>> readRecord(std::string_view line
   return std::pair{EntryKey{std::move(*lesson), std::move(*thai)}, EntryRecord{*box, *due, *right, *wrong}};
 }
 
+constexpr std::string_view AnswersLineStart = "answers\t";
+
+// One day's answers: the day and its counts; nullopt for any other form.
+std::optional<std::pair<Day, DayAnswers>> readAnswersLine(std::string_view line) {
+  line.remove_prefix(AnswersLineStart.size());
+  const std::size_t first = line.find('\t'), second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+  if (second == std::string_view::npos || line.find('\t', second + 1) != std::string_view::npos) return std::nullopt;
+  const auto day = parseDay(line.substr(0, first));
+  const auto right = readCount(line.substr(first + 1, second - first - 1)), wrong = readCount(line.substr(second + 1));
+  // The writer leaves out a day without answers.
+  if (!day || !right || !wrong || *right + static_cast<long long>(*wrong) == 0) return std::nullopt;
+  return std::pair{*day, DayAnswers{*right, *wrong}};
+}
+
 }  // namespace
 
 std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
@@ -99,10 +113,15 @@ std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
   return line;
 }
 
-std::string formatProgress(const Records& records) {
+std::string formatProgress(const Records& records, const AnswerDays& days) {
   std::string bytes(ProgressHeader);
   bytes += "\r\n";
   for (const auto& [key, record] : records) bytes += formatRecord(key, record) + "\r\n";
+  for (const auto& [day, answers] : days) {
+    if (answers.right == 0 && answers.wrong == 0) continue;
+    bytes += std::string(AnswersLineStart) + dayText(day) + '\t' + std::to_string(answers.right) + '\t' +
+             std::to_string(answers.wrong) + "\r\n";
+  }
   return bytes;
 }
 
@@ -123,6 +142,12 @@ ParsedProgress parseProgress(std::string_view bytes) {
     start = end + 2;
     if (number == 1) {
       if (line != ProgressHeader) bad(1);
+      continue;
+    }
+    if (line.substr(0, AnswersLineStart.size()) == AnswersLineStart) {
+      // A day stands once; a second line for it is damage, as a repeated entry is.
+      const auto answers = readAnswersLine(line);
+      if (!answers || !parsed.days.insert(*answers).second) bad(number);
       continue;
     }
     auto record = readRecord(line);

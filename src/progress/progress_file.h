@@ -9,6 +9,11 @@
 // a lesson is renumbered, rebuilt with other entries around it, or its translations are
 // mended. In the two texts a backslash is written "\\" and a byte below 32 or 127 as "\xNN".
 // Lines end with carriage return and line feed, as in the other text files of the folder.
+// After the entries, the first answers of each day that had any, oldest first:
+//
+//   answers<tab>YYYY-MM-DD<tab>RIGHT<tab>WRONG
+//
+// A line starting "answers" can never be an entry's (those start with the box).
 // Only this exact form is read: a line that differs in any way is damage.
 #pragma once
 
@@ -28,16 +33,18 @@ struct EntryKey {
 };
 
 using Records = std::map<EntryKey, EntryRecord>;
+using AnswerDays = std::map<Day, DayAnswers>;
 
 inline constexpr std::string_view ProgressHeader = "Vocarro progress 1";
 
 // The whole file for these records, in key order.
-std::string formatProgress(const Records& records);
+std::string formatProgress(const Records& records, const AnswerDays& days = {});
 // One record's line, without its line end.
 std::string formatRecord(const EntryKey& key, const EntryRecord& record);
 
 struct ParsedProgress {
   Records records;   // every line that was whole
+  AnswerDays days;   // the answers of each day, of the lines that were whole
   int firstBad = 0;  // the number of the first line that was not (the header is line 1), or 0
 };
 

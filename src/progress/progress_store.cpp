@@ -105,7 +105,9 @@ std::string loadProgress(Progress& progress) {
   FolderLock lock;
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
+  progress.days = std::move(back.parsed.days);
   progress.changed.clear();
+  progress.daysAdded.clear();
   return back.message;
 }
 
@@ -131,14 +133,22 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   // What the file holds now, with the saves of another session; when it was set aside or
   // has gone, what this session knows and what could be read of it.
   Records merged;
+  AnswerDays days;
   if (back.present) {
     merged = std::move(back.parsed.records);
+    // Each session adds its own answers to the days the file holds.
+    days = std::move(back.parsed.days);
+    for (const auto& [day, added] : progress.daysAdded) {
+      days[day].right += added.right;
+      days[day].wrong += added.wrong;
+    }
   } else {
     merged = progress.records;
     for (auto& [key, record] : back.parsed.records) merged[key] = record;
+    days = progress.days;
   }
   for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
-  const std::string bytes = formatProgress(merged);
+  const std::string bytes = formatProgress(merged, days);
   if (!core::writeFileReplacing(ProgressFile, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
@@ -149,7 +159,9 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     return result;
   }
   progress.records = std::move(merged);
+  progress.days = std::move(days);
   progress.changed.clear();
+  progress.daysAdded.clear();
   result.wrote = true;
   result.bytes = bytes.size();
   return result;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <set>
 #include <string>
 
@@ -26,7 +25,7 @@ struct Progress {
   std::set<EntryKey> changed;  // recorded since the last save
   // The answers of each day: all that is known, and what this session added since the last
   // save (added to the file's when saving, so two sessions keep each other's).
-  std::map<Day, DayAnswers> days, daysAdded;
+  AnswerDays days, daysAdded;
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
 };

@@ -43,7 +43,8 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
   EXPECT_EQ(bytes,
             "Vocarro progress 1\r\n"
             "2\t2026-12-27\t1\t0\tW\xF6rter: Familie\t\xA1\xA1\r\n"
-            "1\t2026-12-25\t1\t1\tW\xF6rter: Familie\t\xA2\xA2\r\n");
+            "1\t2026-12-25\t1\t1\tW\xF6rter: Familie\t\xA2\xA2\r\n"
+            "answers\t2026-12-24\t2\t1\r\n");
   EXPECT_TRUE(progress.changed.empty());
   EXPECT_FALSE(saveProgress(progress).wrote) << "nothing new to save";
 
@@ -129,6 +130,15 @@ TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
   ASSERT_TRUE(saveProgress(first).wrote);
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Father), (EntryRecord{1, Monday + 1, 0, 1}));
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Mother), (EntryRecord{1, Monday + 2, 1, 1}));
+  // Each session's answers count for their days, whichever saved first.
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).days, (AnswerDays{{Monday, {2, 2}}, {Monday + 1, {0, 1}}}));
+  ASSERT_TRUE(saveProgress(second).wrote || second.changed.empty());
+  recordAnswer(second, Father, Outcome::Right, Monday + 1);
+  ASSERT_TRUE(saveProgress(second).wrote);
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).days, (AnswerDays{{Monday, {2, 2}}, {Monday + 1, {1, 1}}}));
+  Progress third;
+  loadProgress(third);
+  EXPECT_EQ(third.days, (AnswerDays{{Monday, {2, 2}}, {Monday + 1, {1, 1}}}));
 }
 
 // A write that fails (here as a file too large for its disk) leaves the saved file as it was,

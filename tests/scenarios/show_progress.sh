@@ -1,6 +1,6 @@
 # Prints PROGRESS.TXT readably for a scenario's .after: the header, then per record its box,
-# due day, counts, lesson title and Thai word, the texts turned into UTF-8; and the size of
-# any set-aside file.
+# due day, counts, lesson title and Thai word, the texts turned into UTF-8, then the answers
+# of each day; and the size of any set-aside file.
 # Byte by byte: the Thai bytes are no UTF-8, which read would otherwise join to the line end.
 export LC_ALL=C
 [ -f PROGRESS.TXT ] || echo "no PROGRESS.TXT"
@@ -8,6 +8,8 @@ export LC_ALL=C
   read -r header
   echo "$header"
   while IFS=$'\t' read -r box due right wrong lesson thai; do
+    # A day's answers: the word, the day and its two counts.
+    [ "$box" = answers ] && { echo "answers $due $right $wrong"; continue; }
     echo "$box $due $right $wrong $(printf %s "$lesson" | iconv -f CP1252 -t UTF-8) | $(printf %s "$thai" | iconv -f TIS-620 -t UTF-8)"
   done
 }
