@@ -50,6 +50,7 @@ void startUp(program::Program& p) {
   loadSettings(p);
   // Progress in a folder that cannot be written lives for this session only.
   p.LearnerProgress.kept = p.DataFolderWritable;
+  p.LearnerProgress.placeOldKeys = trainer::oldProgressKeyPlaces;
   const std::string progressMessage = progress::loadProgress(p.LearnerProgress);
   lessons::buildLessonTitles(p);
   loadInterfaceTexts(p);
@@ -73,7 +74,12 @@ void dispatchEvent(program::Program& p, const ui::Event& e) {
 }
 
 void runMainLoop(program::Program& p) {
-  while (p.ExitFlag == 0) dispatchEvent(p, p.ui.waitEvent());
+  while (p.ExitFlag == 0 && !interrupted) {
+    const ui::Event e = p.ui.waitEvent();
+    insideStep = true;
+    dispatchEvent(p, e);
+    insideStep = false;
+  }
   shutdown(p);
 }
 

@@ -193,8 +193,8 @@ struct StartPanelReview : ::testing::Test {
 
 TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
   fixture::writeFile(progress::ProgressFile,
-                           "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\n"
-                           "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n3\t2026-12-25\t2\t0\tFamilie\ta2\r\n");
+                     "Vocarro progress 2\r\n1\t2026-12-23\t0\t1\ta1\tWort\r\n"
+                     "2\t2026-12-24\t1\t0\ta3\tWort\r\n3\t2026-12-25\t2\t0\ta2\tWort\r\n");
   startUp(t.p);
   const ui::WindowState panel = t.services.windowState(1);
   // The added buttons come after the language group, the review first, the statistics below it.
@@ -216,6 +216,21 @@ TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
   EXPECT_FALSE(t.services.isOpen(1));
   EXPECT_EQ(t.p.CommandWord, program::CmdReview);
   EXPECT_EQ(trace.take("open"), (std::vector<std::string>{"open 7 \"Vocarro212 (Wiederholen)\" 8 30 624 420"}));
+}
+
+// A progress file of the first version, by lesson title and Thai script: at start-up its
+// records move to the words of the lessons here, and the old file is kept beside.
+TEST_F(StartPanelReview, AnOldProgressFileIsMovedToTheWordsOfTheLessons) {
+  const std::string old =
+      "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\n"
+      "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n1\t2026-12-20\t0\t1\tEssen\ta2\r\n";
+  fixture::writeFile(progress::ProgressFile, old);
+  startUp(t.p);
+  EXPECT_EQ(trace.take("alert"), std::vector<std::string>{});
+  EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)") << "a2 was in another lesson, not here";
+  EXPECT_EQ(fixture::readFile(progress::ProgressFile),
+            "Vocarro progress 2\r\n1\t2026-12-23\t0\t1\ta1\tWort\r\n2\t2026-12-24\t1\t0\ta3\tWort\r\n");
+  EXPECT_EQ(fixture::readFile(progress::OldFormFile), old);
 }
 
 TEST_F(StartPanelReview, WithNothingDueSaysSoAndStays) {

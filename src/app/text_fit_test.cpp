@@ -433,11 +433,11 @@ TEST_P(TextFit, ReviewChosenAndTypedAndTheStatistics) {
   for (int stem = 1; stem <= 255; ++stem) {
     auto file = lessons::openLessonFile(core::zeroPadded(stem, 3));
     if (!file) break;
-    const auto title = lessons::readGermanTitle(*file);
-    ASSERT_TRUE(title) << stem;
     lessons::Record r;
+    // Named by Thai script and German word, as the quiz records them.
     for (int e = 1; e <= lessons::MaxEntries && file->readRecord(e, r); ++e)
-      if (!core::trim(r[0]).empty()) p.LearnerProgress.records[{*title, core::trim(r[0])}] = {1 + e % 5, p.Today - e % 3, 1, 1};
+      if (!core::trim(r[2]).empty())
+        p.LearnerProgress.records[{core::trim(r[0]), core::trim(r[2])}] = {1 + e % 5, p.Today - e % 3, 1, 1};
   }
   for (int d = 0; d < trainer::statistics::AnswerDays; ++d) p.LearnerProgress.days[p.Today - d] = {d * 7 % 40, d % 9};
   run.click(ReviewButton);

@@ -56,9 +56,45 @@ std::string damageMessage(int line) {
 
 struct ReadBack {
   bool present = false;
-  ParsedProgress parsed;
-  std::string message;  // set when the file could not be read or set aside
+  ParsedProgress parsed;  // of version 2; a file of version 1 is moved to it
+  std::string oldBytes;   // a file of version 1 still in place, to keep before it is replaced
+  bool setAside = false;  // renamed, so what could be read of it is on disk nowhere else
+  std::string message;    // set when the file could not be read or set aside
 };
+
+// The records of a version 1 file given to the words of the lessons at hand.
+void moveOldRecords(const Progress& progress, ParsedProgress& parsed) {
+  if (!parsed.oldForm) return;
+  parsed.records = migrate(parsed.old, progress.placeOldKeys ? progress.placeOldKeys() : OldKeyPlaces{});
+  parsed.old.clear();
+}
+
+// Writes the version 1 file to the first free name of its own, so that records of lessons
+// not at hand are not lost with it; false (errno set) when it cannot be kept.
+bool keepOldForm(const std::string& bytes, core::FileWriter& writer) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = n == 1 ? OldFormFile : OldFormFile + "." + std::to_string(n);
+    if (::access(name.c_str(), F_OK) == 0 || errno != ENOENT) continue;
+    return core::writeFileReplacing(name, bytes, writer);
+  }
+  errno = EEXIST;
+  return false;
+}
+
+std::string writeFailure() {
+  return "Vocarro cannot write the file \"" + ProgressFile + "\": " + std::strerror(errno) +
+         ". Your progress is kept until you leave Vocarro.";
+}
+
+// Replaces the progress file with records and days, keeping a version 1 file first; false (errno set)
+// when either write fails, the progress file then as it was.
+bool replaceProgressFile(const ReadBack& back, const Records& records, const AnswerDays& days, std::size_t& bytes,
+                         core::FileWriter& writer) {
+  if (!back.oldBytes.empty() && !keepOldForm(back.oldBytes, writer)) return false;
+  const std::string text = formatProgress(records, days);
+  bytes = text.size();
+  return core::writeFileReplacing(ProgressFile, text, writer);
+}
 
 // The file as it is now; a damaged one is set aside (when progress is kept) and said so.
 ReadBack readBack(Progress& progress) {
@@ -80,7 +116,11 @@ ReadBack readBack(Progress& progress) {
   }
   back.present = true;
   back.parsed = parseProgress(*bytes);
-  if (back.parsed.firstBad == 0) return back;
+  moveOldRecords(progress, back.parsed);
+  if (back.parsed.firstBad == 0) {
+    if (back.parsed.oldForm) back.oldBytes = std::move(*bytes);
+    return back;
+  }
   if (!progress.kept) {
     back.message = damageMessage(back.parsed.firstBad) + " The entries that could be read are used in this session.";
     return back;
@@ -94,6 +134,7 @@ ReadBack readBack(Progress& progress) {
     return back;
   }
   back.present = false;
+  back.setAside = true;
   back.message = damageMessage(back.parsed.firstBad) + " It was set aside as " + name +
                  "; the entries that could be read are kept.";
   return back;
@@ -108,6 +149,14 @@ std::string loadProgress(Progress& progress) {
   progress.days = std::move(back.parsed.days);
   progress.changed.clear();
   progress.daysAdded.clear();
+  std::size_t bytes = 0;
+  if (progress.kept && ((back.setAside && !progress.records.empty()) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, progress.days, bytes, core::systemFileWriter())) {
+    // Kept in memory: the next save writes them, or tells again why it cannot.
+    for (const auto& [key, record] : progress.records) progress.changed.insert(key);
+    progress.toldSaveFailure = true;
+    if (!back.message.empty()) back.message += "\n";
+    back.message += writeFailure();
+  }
   return back.message;
 }
 
@@ -148,13 +197,12 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     days = progress.days;
   }
   for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
-  const std::string bytes = formatProgress(merged, days);
-  if (!core::writeFileReplacing(ProgressFile, bytes, writer)) {
+  std::size_t bytes = 0;
+  if (!replaceProgressFile(back, merged, days, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       if (!result.message.empty()) result.message += "\n";
-      result.message += "Vocarro cannot write the file \"" + ProgressFile + "\": " + std::strerror(errno) +
-                        ". Your progress is kept until you leave Vocarro.";
+      result.message += writeFailure();
     }
     return result;
   }
@@ -163,7 +211,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   progress.changed.clear();
   progress.daysAdded.clear();
   result.wrote = true;
-  result.bytes = bytes.size();
+  result.bytes = bytes;
   return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -19,6 +20,9 @@ inline const std::string ProgressFile = "PROGRESS.TXT";
 inline constexpr std::size_t MaxProgressBytes = std::size_t{16} << 20;
 // A damaged progress file is renamed to this (or to this with ".2", ".3", ... when taken).
 inline const std::string SetAsideFile = "PROGRESS.BAD";
+// A progress file of version 1 is kept under this name (or this with ".2", ...) when it is
+// first replaced by version 2, since the records of lessons no longer at hand cannot move.
+inline const std::string OldFormFile = "PROGRESS.V1";
 
 struct Progress {
   Records records;
@@ -28,14 +32,18 @@ struct Progress {
   AnswerDays days, daysAdded;
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
+  // The words the lessons at hand carry, for moving the records of a version 1 file; asked
+  // only when such a file is read.
+  std::function<OldKeyPlaces()> placeOldKeys;
 };
 
 // Reads the progress file of the current folder into progress (a missing file is no
 // progress yet). Returns what the user should be told, or "". A damaged or foreign file is
-// set aside under a free name and what could be read of it kept; when it cannot be set
-// aside, or cannot be read at all, it is left as it is and progress.kept becomes false, so
-// that it is never overwritten. With kept already false (a folder that cannot be written)
-// nothing is renamed.
+// set aside under a free name and what could be read of it written anew at once, so it is
+// kept even when nothing is answered; when it cannot be set aside, or cannot be read at
+// all, it is left as it is and progress.kept becomes false, so that it is never
+// overwritten. With kept already false (a folder that cannot be written) nothing is renamed
+// or written. A file of version 1 is moved to version 2 at once, the old one kept beside it.
 std::string loadProgress(Progress& progress);
 
 // Records one answer to an entry on day today.

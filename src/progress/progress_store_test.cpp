@@ -15,8 +15,7 @@ using fixture::readFile;
 using fixture::writeFile;
 
 const Day Monday = 20811;
-const EntryKey Mother{"W\xF6rter: Familie", "\xA1\xA1"}, Father{"W\xF6rter: Familie", "\xA2\xA2"},
-    Water{"Essen", "\xA3\xA3"};
+const EntryKey Mother{"\xA1\xA1", "Mutter"}, Father{"\xA2\xA2", "Vater"}, Water{"\xA3\xA3", "Wasser"};
 
 TEST(ProgressStore, NoFileIsNoProgressAndNothingIsWrittenUntilAnAnswer) {
   fixture::TempDir dir;
@@ -41,9 +40,9 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
   const std::string bytes = readFile(ProgressFile);
   EXPECT_EQ(saved.bytes, bytes.size());
   EXPECT_EQ(bytes,
-            "Vocarro progress 1\r\n"
-            "2\t2026-12-27\t1\t0\tW\xF6rter: Familie\t\xA1\xA1\r\n"
-            "1\t2026-12-25\t1\t1\tW\xF6rter: Familie\t\xA2\xA2\r\n"
+            "Vocarro progress 2\r\n"
+            "2\t2026-12-27\t1\t0\t\xA1\xA1\tMutter\r\n"
+            "1\t2026-12-25\t1\t1\t\xA2\xA2\tVater\r\n"
             "answers\t2026-12-24\t2\t1\r\n");
   EXPECT_TRUE(progress.changed.empty());
   EXPECT_FALSE(saveProgress(progress).wrote) << "nothing new to save";
@@ -55,7 +54,7 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
 
 TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
   fixture::TempDir dir;
-  const std::string damaged = "Vocarro progress 1\r\n2\t2026-12-27\t1\t0\tEssen\t\xA3\xA3\r\n2\t2026-1";
+  const std::string damaged = "Vocarro progress 2\r\n2\t2026-12-27\t1\t0\t\xA3\xA3\tWasser\r\n2\t2026-1";
   writeFile(SetAsideFile, "set aside before");
   writeFile(ProgressFile, damaged);
   Progress progress;
@@ -65,7 +64,8 @@ TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
             "PROGRESS.BAD.2; the entries that could be read are kept.");
   EXPECT_EQ(readFile("PROGRESS.BAD.2"), damaged);
   EXPECT_EQ(readFile(SetAsideFile), "set aside before");
-  EXPECT_FALSE(core::fileExists(ProgressFile));
+  // The entries that could be read are on disk again at once, kept even if nothing is answered.
+  EXPECT_EQ(readFile(ProgressFile), formatProgress(progress.records));
   ASSERT_EQ(progress.records.size(), 1u);
   EXPECT_EQ(progress.records.at(Water), (EntryRecord{2, Monday + 3, 1, 0}));
   EXPECT_TRUE(progress.kept);
@@ -77,6 +77,70 @@ TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
   EXPECT_EQ(now.firstBad, 0);
   EXPECT_EQ(now.records, progress.records);
   EXPECT_EQ(now.records.size(), 2u);
+}
+
+// As a text editor leaves the file after a learner mended it: line feeds alone, and one line
+// mistyped. Only that line is set aside; the others are read and written back whole.
+TEST(ProgressStore, AFileRewrittenByAnEditorLosesOnlyTheLineThatCannotBeRead) {
+  fixture::TempDir dir;
+  Progress progress;
+  loadProgress(progress);
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  recordAnswer(progress, Father, Outcome::Wrong, Monday);
+  recordAnswer(progress, Water, Outcome::Right, Monday);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+  std::string edited;
+  for (const char c : readFile(ProgressFile))
+    if (c != '\r') edited += c;
+  // The learner moves Father up to box 3 by hand and writes the date with a slash.
+  const std::string fatherLine = "1\t2026-12-25\t0\t1\t\xA2\xA2\tVater\n";
+  ASSERT_NE(edited.find(fatherLine), std::string::npos);
+  const std::string mistyped = "3\t2026/12/30\t0\t1\t\xA2\xA2\tVater\n";
+  edited.replace(edited.find(fatherLine), fatherLine.size(), mistyped);
+  writeFile(ProgressFile, edited);
+
+  Progress next;
+  EXPECT_EQ(loadProgress(next),
+            "Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 3). It was set aside as "
+            "PROGRESS.BAD; the entries that could be read are kept.");
+  EXPECT_EQ(readFile(SetAsideFile), edited);
+  const Records kept = {{Mother, progress.records.at(Mother)}, {Water, progress.records.at(Water)}};
+  EXPECT_EQ(next.records, kept);
+  EXPECT_EQ(readFile(ProgressFile), formatProgress(kept));
+  Progress third;
+  EXPECT_EQ(loadProgress(third), "") << "what was kept is a whole file";
+  EXPECT_EQ(third.records, kept);
+}
+
+// A file of the first version names words by lesson title and Thai script: at the first
+// start it is moved to the words of the lessons at hand, and kept as it was beside.
+TEST(ProgressStore, AVersionOneFileIsMovedToTheWordsAndKept) {
+  fixture::TempDir dir;
+  const std::string old =
+      "Vocarro progress 1\r\n"
+      "2\t2026-12-27\t1\t0\tW\xF6rter: Familie\t\xA1\xA1\r\n"
+      "1\t2026-12-25\t0\t1\tAlte Lektion\t\xA4\xA4\r\n";
+  writeFile(ProgressFile, old);
+  writeFile(OldFormFile, "an earlier one");
+  int asked = 0;
+  Progress progress;
+  progress.placeOldKeys = [&asked] {
+    ++asked;
+    return OldKeyPlaces{{{"W\xF6rter: Familie", "\xA1\xA1"}, {Mother}}};
+  };
+  EXPECT_EQ(loadProgress(progress), "");
+  EXPECT_EQ(asked, 1);
+  const Records moved = {{Mother, {2, Monday + 3, 1, 0}}};
+  EXPECT_EQ(progress.records, moved);
+  EXPECT_EQ(readFile(ProgressFile), formatProgress(moved));
+  EXPECT_EQ(readFile(OldFormFile + ".2"), old) << "the record of the lesson not at hand is not lost";
+  EXPECT_EQ(readFile(OldFormFile), "an earlier one");
+
+  Progress next;
+  next.placeOldKeys = progress.placeOldKeys;
+  EXPECT_EQ(loadProgress(next), "");
+  EXPECT_EQ(asked, 1) << "a file of version 2 needs no lessons";
+  EXPECT_EQ(next.records, moved);
 }
 
 TEST(ProgressStore, AFolderThatCannotBeWrittenKeepsProgressForTheSession) {

@@ -29,8 +29,8 @@ constexpr std::size_t RepeatGap = 3;
 }  // namespace review
 
 // Every entry of the lessons present (numbered without gaps from 001, as in the lesson
-// choice) that has a record, with its lesson and entry number. An entry whose Thai script
-// appears earlier in its lesson shares that entry's record and is left out.
+// choice) that has a record, with its lesson and entry number; a word that an earlier entry
+// or lesson already holds shares its record and is left out.
 void forEachAnsweredEntry(const program::Program& p,
                           const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& visit);
 // The entries of the lessons present (numbered without gaps from 001, as in the lesson

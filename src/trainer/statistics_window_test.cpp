@@ -43,19 +43,20 @@ struct Statistics : ::testing::Test {
     fixture::writeFile("002.DAT", lessonOf('b', "Essen", 6));
     fixture::writeFile("003.DAT", lessonOf('c', "Zeit", 6));
   }
-  void record(const std::string& title, const std::string& thai, int box, int dueIn) {
-    p.LearnerProgress.records[{title, thai}] = EntryRecord{box, Today + dueIn, 1, 0};
+  // Every German word of the lessons here is "w".
+  void record(const std::string& thai, int box, int dueIn, const std::string& german = "w") {
+    p.LearnerProgress.records[{thai, german}] = EntryRecord{box, Today + dueIn, 1, 0};
   }
   std::string utf8(const std::string& bytes) { return core::toUtf8(bytes, core::CodePage::Western); }
 };
 
 TEST_F(Statistics, TheForecastCountsEachOfTheNextThirtyDaysWithWhatIsOverdueToday) {
-  record("Familie", "a1", 1, -3);
-  record("Familie", "a2", 1, 0);
-  record("Familie", "a3", 2, 1);
-  record("Essen", "b1", 3, 1);
-  record("Essen", "b2", 4, 29);
-  record("Essen", "b3", 5, 30);  // after the thirty days
+  record("a1", 1, -3);
+  record("a2", 1, 0);
+  record("a3", 2, 1);
+  record("b1", 3, 1);
+  record("b2", 4, 29);
+  record("b3", 5, 30);  // after the thirty days
   const auto due = dueForecast(p.LearnerProgress.records, Today);
   EXPECT_EQ(due[0], 2);
   EXPECT_EQ(due[1], 2);
@@ -64,12 +65,12 @@ TEST_F(Statistics, TheForecastCountsEachOfTheNextThirtyDaysWithWhatIsOverdueToda
 }
 
 TEST_F(Statistics, BoxesAreCountedPerLessonPresentInLessonOrder) {
-  record("Zeit", "c1", 5, 60);
-  record("Familie", "a1", 1, 1);
-  record("Familie", "a2", 1, 1);
-  record("Familie", "a3", 3, 7);
-  record("Essen", "gone", 2, 3);      // no longer in its lesson
-  record("Nicht da", "a1", 4, 3);     // no lesson of that title
+  record("c1", 5, 60);
+  record("a1", 1, 1);
+  record("a2", 1, 1);
+  record("a3", 3, 7);
+  record("gone", 2, 3);          // no longer in any lesson
+  record("a1", 4, 3, "anders");  // the Thai script with another German word
   EXPECT_EQ(boxesPerLesson(p), (std::vector<LessonBoxes>{{1, {2, 0, 1, 0, 0}}, {3, {0, 0, 0, 0, 1}}}));
 }
 
@@ -86,17 +87,17 @@ TEST_F(Statistics, AnswersAreThoseOfTheLastNinetyDaysTodayLast) {
 }
 
 TEST_F(Statistics, EachAnswerRecordedCountsForItsDay) {
-  progress::recordAnswer(p.LearnerProgress, {"Familie", "a1"}, progress::Outcome::Right, Today - 1);
-  progress::recordAnswer(p.LearnerProgress, {"Familie", "a2"}, progress::Outcome::Wrong, Today);
-  progress::recordAnswer(p.LearnerProgress, {"Familie", "a3"}, progress::Outcome::Right, Today);
+  progress::recordAnswer(p.LearnerProgress, {"a1", "w"}, progress::Outcome::Right, Today - 1);
+  progress::recordAnswer(p.LearnerProgress, {"a2", "w"}, progress::Outcome::Wrong, Today);
+  progress::recordAnswer(p.LearnerProgress, {"a3", "w"}, progress::Outcome::Right, Today);
   EXPECT_EQ(p.LearnerProgress.days, (std::map<progress::Day, DayAnswers>{{Today - 1, {1, 0}}, {Today, {1, 1}}}));
   EXPECT_EQ(p.LearnerProgress.daysAdded, p.LearnerProgress.days);
 }
 
 TEST_F(Statistics, TheWindowShowsThreePicturesAndSaysThemInWords) {
-  record("Familie", "a1", 1, 0);
-  record("Familie", "a2", 2, 1);
-  record("Essen", "b1", 5, 1);
+  record("a1", 1, 0);
+  record("a2", 2, 1);
+  record("b1", 5, 1);
   p.LearnerProgress.days = {{Today - 2, {2, 1}}, {Today, {1, 0}}};
   openStatisticsWindow(p);
   const ui::WindowState w = t.services.windowState(StatisticsWindow);

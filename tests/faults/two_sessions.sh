@@ -44,7 +44,7 @@ answers() { cat "$@" | tr -d '\r' | awk -F'\t' '$1 == "answers" { r[$2] += $3; w
 expected=$(entries "$work/alone1/PROGRESS.TXT" "$work/alone2/PROGRESS.TXT")
 expectedAnswers=$(answers "$work/alone1/PROGRESS.TXT" "$work/alone2/PROGRESS.TXT")
 [ -n "$expectedAnswers" ] || { echo "FAIL: the sessions alone counted no answers"; exit 1; }
-[ "$(grep -c 'Lektion 1' <<<"$expected")" -gt 0 ] && [ "$(grep -c 'Lektion 2' <<<"$expected")" -gt 0 ] ||
+[ "$(grep -c 'Wort a' <<<"$expected")" -gt 0 ] && [ "$(grep -c 'Wort b' <<<"$expected")" -gt 0 ] ||
   { echo "FAIL: the sessions alone recorded nothing"; exit 1; }
 
 failed=0
@@ -56,7 +56,7 @@ for round in 1 2 3 4 5; do
   second=$!
   wait "$first" && wait "$second" || { echo "FAIL round $round: a session failed"; failed=1; continue; }
   file="$work/both$round/PROGRESS.TXT"
-  if [ "$(head -n 1 "$file")" != $'Vocarro progress 1\r' ] || [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+  if [ "$(head -n 1 "$file")" != $'Vocarro progress 2\r' ] || [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     echo "FAIL round $round: the file is not whole"; failed=1; continue
   fi
   actual=$(entries "$file")

@@ -129,14 +129,19 @@ german = first_entry[128:192].strip(b" ")
 put("dictionary", "sample-001", german[:2] + b"\n@@index\n\r\n" + german + b"00101\r\n" + b"\n@@lesson\n" + read("001.DAT"))
 put("lesson_table", "sample-001", read("src/001.tsv"))
 
-progress_header = b"Vocarro progress 1\r\n"
-progress_lines = [b"1\t2026-12-25\t0\t2\tW\xf6rter: Essen\t\xa2\xe9\xd2\xc7",
-                  b"5\t2027-02-22\t12\t0\tTab\\x09here\tback\\\\slash\\x7F",
-                  b"3\t2026-12-24\t7\t1\t\t\xbe\xe8\xcd"]
+progress_header = b"Vocarro progress 2\r\n"
+progress_lines = [b"1\t2026-12-25\t0\t2\t\xa2\xe9\xd2\xc7\tReis",
+                  b"5\t2027-02-22\t12\t0\tback\\\\slash\\x7F\tTab\\x09here",
+                  b"3\t2026-12-24\t7\t1\t\tK\xe4se"]
 progress = progress_header + b"".join(line + b"\r\n" for line in progress_lines)
 put("progress", "three", progress)
 put("progress", "cut", progress[:-9])
 put("progress", "twice", progress + progress_lines[0] + b"\r\n")
 put("progress", "line-feeds", progress.replace(b"\r\n", b"\n"))
+put("progress", "mixed-line-ends", progress.replace(b"\r\n", b"\n", 2))
 put("progress", "header-only", progress_header)
 put("progress", "empty", b"")
+# The first version named words by lesson title and Thai script.
+progress_v1 = (b"Vocarro progress 1\r\n1\t2026-12-25\t0\t2\tW\xf6rter: Essen\t\xa2\xe9\xd2\xc7\r\n"
+               b"3\t2026-12-24\t7\t1\t\t\xa2\xe9\xd2\xc7\r\n2\t2026-12-24\t2147483647\t1\tEssen\t\xa2\xe9\xd2\xc7\r\n")
+put("progress", "version-1", progress_v1)
