@@ -78,7 +78,7 @@ TEST(ProgressFile, TheAnswersOfEachDayFollowTheEntries) {
   const AnswerDays days = {{Christmas - 40, {3, 0}}, {Christmas, {12, 5}}, {Christmas - 1, {0, 0}}};
   const std::string bytes = formatProgress(records, days);
   EXPECT_EQ(bytes,
-            "Vocarro progress 1\r\n"
+            "Vocarro progress 2\r\n"
             "1\t2026-12-25\t0\t2\tEssen\tA\r\n"
             "answers\t2026-11-14\t3\t0\r\n"
             "answers\t2026-12-24\t12\t5\r\n")

@@ -106,7 +106,7 @@ TEST(ProgressStore, AFileRewrittenByAnEditorLosesOnlyTheLineThatCannotBeRead) {
   EXPECT_EQ(readFile(SetAsideFile), edited);
   const Records kept = {{Mother, progress.records.at(Mother)}, {Water, progress.records.at(Water)}};
   EXPECT_EQ(next.records, kept);
-  EXPECT_EQ(readFile(ProgressFile), formatProgress(kept));
+  EXPECT_EQ(readFile(ProgressFile), formatProgress(kept, progress.days)) << "the day's answers are kept too";
   Progress third;
   EXPECT_EQ(loadProgress(third), "") << "what was kept is a whole file";
   EXPECT_EQ(third.records, kept);

@@ -105,6 +105,7 @@ std::string expectedAnswer(const program::Program& p, AnswerKind& kind) {
 void showExpected(program::Program& p, const std::string& verdict, const std::string& shown) {
   p.ui.setText(ReviewWindow, VerdictField, verdict);
   p.ui.setText(ReviewWindow, ExpectedField, shown);
+  p.ui.setEnabled(ReviewWindow, ExpectedField, !shown.empty());
 }
 
 // The typed question: the question alone, with an empty field to answer in.
@@ -183,7 +184,8 @@ void openReviewWindow(program::Program& p) {
     rows.push_back({AnswerField, ControlKind::Edit, "", l.answers[0]});
     rows.push_back({CheckButton, ControlKind::Button, t.txtCheckAnswer, {a.x, a.y + a.h / 4, a.w / 3, a.h}});
     rows.push_back({VerdictField, ControlKind::Static, "", l.answers[3]});
-    rows.push_back({ExpectedField, ControlKind::Static, "", l.answers[4]});
+    // A button, so that the word shown can be heard again (and its Thai marks stand clear).
+    rows.push_back({ExpectedField, ControlKind::Button, "", l.answers[4]});
   } else {
     for (int k = 1; k <= 8; ++k) rows.push_back({FirstAnswer - 1 + k, ControlKind::Button, "", l.answers[k - 1]});
   }
@@ -333,7 +335,8 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
   }
   switch (id) {
     case Leave: leaveReview(p); break;
-    case QuestionButton: lessons::playClip(p, p.QuestionEntry); break;
+    case QuestionButton:
+    case ExpectedField: lessons::playClip(p, p.QuestionEntry); break;
     case SkipButton:
       // A question not answered yet stays due and comes again after the others.
       if (!p.FirstTryTaken) p.ReviewQueue.push_back(p.ReviewCurrent);

@@ -20,7 +20,8 @@ constexpr int SkipButton = 711, DisplayToggle = 712, DirectionToggle = 713, Solu
               Leave = ui::LeaveButton;
 constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCountField = 720, LessonGroup = 721,
               LessonField = 722, PictureField = 723;
-// Answers typed instead of chosen: in the answer group in place of the eight buttons.
+// Answers typed instead of chosen: in the answer group in place of the eight buttons; the
+// expected answer shows on a button that says the word again.
 constexpr int AnswerField = 724, CheckButton = 725, VerdictField = 726, ExpectedField = 727;
 // Switches between choosing and typing, after the leave button.
 constexpr int AnswerModeToggle = 728;

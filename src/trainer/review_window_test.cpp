@@ -381,10 +381,10 @@ TEST_F(TypedReview, RightNearlyRightAndWrongAreJudgedAndRecorded) {
 TEST_F(TypedReview, ANativeQuestionIsAnsweredInTheThaiSideTheDisplayShows) {
   enter();
   click(review::DirectionToggle);
-  EXPECT_EQ(text(review::QuestionButton), "a2.3");
+  EXPECT_EQ(text(review::QuestionButton), "die Katze");
   typeAnswer("a2.2");  // the transcription
   EXPECT_EQ(p.LearnerProgress.records.at(cat), (EntryRecord{2, Monday + 3, 2, 1}));
-  EXPECT_EQ(text(review::QuestionButton), "a3.3");
+  EXPECT_EQ(text(review::QuestionButton), "der Hund");
   click(review::DisplayToggle);
   EXPECT_EQ(services.windowState(ReviewWindow).controls[3].font, ui::FontId::Thai) << "the field takes Thai";
   typeAnswer("a3.2");
