@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -36,7 +37,14 @@ void saveSettings(program::Program& p) {
   // The review's answer mode rides on the eleventh line, which readers of the ten lines never
   // look at; with the choices (the default) the file stays the ten lines it always was.
   if (p.ReviewTyped) bytes += std::string(TypedAnswersLine) + "\r\n";
-  if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) program::fatalFileError(p, SettingsFile, "write", errno);
+  // A failed save (a full disk) leaves the old file whole; the program still ends normally,
+  // and the user learns which settings were not kept.
+  if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) {
+    p.ui.alert(ui::Exclamation, std::string("Vocarro cannot write the file \"") + SettingsFile + "\": " + std::strerror(errno) +
+                                    ". The settings of this session are not saved; the file keeps the ones saved "
+                                    "before.");
+    return;
+  }
   program::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
 }
 

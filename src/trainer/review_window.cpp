@@ -125,12 +125,7 @@ void applyTypedFonts(program::Program& p) {
   p.ui.setFont(ReviewWindow, ExpectedField, sideFont(p, lowerSide(p)));
 }
 
-void leaveReview(program::Program& p) {
-  p.CommandWord = program::CmdStartPanel;
-  p.ui.closeWindow(ReviewWindow);
-  saveLearnerProgress(p);
-  p.open.startPanel(p);
-}
+void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdStartPanel, p.open.startPanel); }
 
 }  // namespace
 

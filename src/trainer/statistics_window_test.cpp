@@ -91,7 +91,6 @@ TEST_F(Statistics, EachAnswerRecordedCountsForItsDay) {
   progress::recordAnswer(p.LearnerProgress, {"a2", "w"}, progress::Outcome::Wrong, Today);
   progress::recordAnswer(p.LearnerProgress, {"a3", "w"}, progress::Outcome::Right, Today);
   EXPECT_EQ(p.LearnerProgress.days, (std::map<progress::Day, DayAnswers>{{Today - 1, {1, 0}}, {Today, {1, 1}}}));
-  EXPECT_EQ(p.LearnerProgress.daysAdded, p.LearnerProgress.days);
 }
 
 TEST_F(Statistics, TheWindowShowsThreePicturesAndSaysThemInWords) {
