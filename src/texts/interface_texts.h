@@ -32,6 +32,8 @@ struct InterfaceTexts {
   // The statistics of the learner's progress and what its pictures say in words.
   std::string txtStatisticsButton, txtStatisticsTitle, txtForecastLabel, txtBoxesLabel, txtAnswersLabel, txtBoxName,
       txtDaysAxis, txtWordsAxis, txtLessonsAxis, txtSayForecast, txtSayBoxes, txtSayAnswers;
+  // Told once when no clip can be heard (no sound device or server).
+  std::string txtNoSound;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
       txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;
