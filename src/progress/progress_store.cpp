@@ -221,6 +221,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     }
     return result;
   }
+  result.othersAnswers = merged != progress.records;
   progress.records = std::move(merged);
   progress.days = std::move(days);
   progress.unsaved.clear();

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -29,7 +28,8 @@ constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAns
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
 const progress::EntryRecord* recordOf(const program::Program& p, const lessons::LessonEntry& entry) {
-  const auto found = p.LearnerProgress.records.find(progressKey(entry));
+  const auto found =
+      p.LearnerProgress.records.find(progress::EntryKeyView{entry.thaiScript(), entry.nativeWord(lessons::German)});
   return found == p.LearnerProgress.records.end() ? nullptr : &found->second;
 }
 
@@ -129,36 +129,77 @@ void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdSt
 
 }  // namespace
 
-void forEachAnsweredEntry(const program::Program& p,
-                          const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& visit) {
-  auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
-  // A word in two lessons has one record and is asked once.
-  std::set<progress::EntryKey> seen;
-  for (int n = 1; n <= 255; ++n) {
+void refreshReviewLessons(program::Program& p) {
+  std::vector<program::ReviewLesson>& lessons = p.ReviewLessons;
+  std::unique_ptr<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>> entries;
+  bool changed = false;
+  int n = 1;
+  for (; n <= 255; ++n) {
     const std::string stem = stemOf(n);
-    if (!core::fileExists(lessons::lessonFileName(stem))) break;
+    const core::FileStamp stamp = core::fileStamp(lessons::lessonFileName(stem));
+    if (stamp.size < 0) break;
+    if (lessons.size() < static_cast<std::size_t>(n)) lessons.emplace_back();
+    program::ReviewLesson& lesson = lessons[n - 1];
+    if (lesson.stamp == stamp) continue;
+    changed = true;
+    lesson = {stamp, {}};
     // A lesson that cannot be read has nothing to review; choosing it says why.
-    auto file = lessons::openLessonFile(stem);
+    auto file = lessons::openLessonFile(stem, lessons::MaxEntries + 1);
     if (!file) continue;
     // The Thai script and the German word name the record and end the lesson.
+    if (!entries) entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
     const int count = lessons::readEntries(*file, *entries, 3);
-    for (int i = 1; i <= count; ++i) {
-      const progress::EntryRecord* record = recordOf(p, (*entries)[i]);
-      if (!record || !seen.insert(progressKey((*entries)[i])).second) continue;
-      visit(n, i, *record);
-    }
+    for (int i = 1; i <= count; ++i) lesson.entries.emplace_back(i, progressKey((*entries)[i]));
   }
+  if (lessons.size() >= static_cast<std::size_t>(n)) {
+    lessons.resize(n - 1);
+    changed = true;
+  }
+  if (!changed) return;
+  // The words of all lessons by name, each where it first appears: a word in two lessons has
+  // one record and is asked once.
+  p.ReviewWords.clear();
+  for (std::size_t k = 0; k < lessons.size(); ++k)
+    for (const auto& [i, key] : lessons[k].entries) p.ReviewWords.push_back({&key, static_cast<int>(k + 1), i});
+  std::stable_sort(p.ReviewWords.begin(), p.ReviewWords.end(),
+                   [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key < *b.key; });
+  p.ReviewWords.erase(std::unique(p.ReviewWords.begin(), p.ReviewWords.end(),
+                                  [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key == *b.key; }),
+                      p.ReviewWords.end());
+  p.DueCount = -1;
 }
 
-std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
+std::vector<program::ReviewItem> dueEntries(program::Program& p) {
+  refreshReviewLessons(p);
   std::vector<program::ReviewItem> due;
-  forEachAnsweredEntry(p, [&](int lesson, int entry, const progress::EntryRecord& record) {
-    if (progress::isDue(record, p.Today)) due.push_back({record.due, lesson, entry});
+  forEachRecord(p, [&](const program::ReviewWord& word, const progress::EntryRecord& record) {
+    if (progress::isDue(record, p.Today)) due.push_back({record.due, word.lesson, word.entry});
   });
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
+  p.DueCount = static_cast<int>(due.size());
+  p.DueCountDay = p.Today;
   return due;
+}
+
+int dueCount(program::Program& p) {
+  refreshReviewLessons(p);
+  if (p.DueCount >= 0 && p.DueCountDay == p.Today) return p.DueCount;
+  int due = 0;
+  forEachRecord(p, [&](const program::ReviewWord&, const progress::EntryRecord& record) {
+    due += progress::isDue(record, p.Today);
+  });
+  p.DueCount = due;
+  p.DueCountDay = p.Today;
+  return due;
+}
+
+void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue) {
+  if (p.DueCount < 0 || wasDue == nowDue || p.DueCountDay != p.Today) return;
+  const auto at = std::lower_bound(p.ReviewWords.begin(), p.ReviewWords.end(), key,
+                                   [](const program::ReviewWord& word, const progress::EntryKey& k) { return *word.key < k; });
+  if (at != p.ReviewWords.end() && *at->key == key) p.DueCount += nowDue ? 1 : -1;
 }
 
 int learnedCount(const program::Program& p) {

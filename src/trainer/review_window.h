@@ -29,15 +29,30 @@ constexpr int AnswerModeToggle = 728;
 constexpr std::size_t RepeatGap = 3;
 }  // namespace review
 
-// Every entry of the lessons present (numbered without gaps from 001, as in the lesson
-// choice) that has a record, with its lesson and entry number; a word that an earlier entry
-// or lesson already holds shares its record and is left out.
-void forEachAnsweredEntry(const program::Program& p,
-                          const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& visit);
-// The entries of the lessons present (numbered without gaps from 001, as in the lesson
-// choice) whose record is due today, by due day, then lesson and entry number. An entry whose
-// Thai script appears earlier in its lesson shares that entry's record and is left out.
-std::vector<program::ReviewItem> dueEntries(const program::Program& p);
+// Reads again the lesson files (numbered without gaps from 001, as in the lesson choice) that
+// changed since the review last read them into ReviewLessons.
+void refreshReviewLessons(program::Program& p);
+// The entries of the lessons present whose record is due today, by due day, then lesson and
+// entry number. A word (Thai script and German word) that appears in an earlier place has
+// one record and is asked there only.
+std::vector<program::ReviewItem> dueEntries(program::Program& p);
+// How many entries are due: DueCount, counted again only when a lesson file or the day
+// changed or the progress held other sessions' answers.
+int dueCount(program::Program& p);
+// Follows the change an answer made to the record of key in DueCount.
+void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue);
+// Calls f(word, record) for each word of ReviewLessons that has a record, in key order: the
+// records and the words, both sorted, walked side by side. refreshReviewLessons first.
+template <typename F>
+void forEachRecord(const program::Program& p, F f) {
+  const progress::Records& records = p.LearnerProgress.records;
+  auto at = records.begin();
+  for (const program::ReviewWord& word : p.ReviewWords) {
+    while (at != records.end() && at->first < *word.key) ++at;
+    if (at == records.end()) return;
+    if (at->first == *word.key) f(word, at->second);
+  }
+}
 // How many entries are in the top box.
 int learnedCount(const program::Program& p);
 

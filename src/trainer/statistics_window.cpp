@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <string>
 
@@ -64,12 +65,14 @@ std::array<int, ForecastDays> dueForecast(const progress::Records& records, prog
   return due;
 }
 
-std::vector<LessonBoxes> boxesPerLesson(const program::Program& p) {
-  std::vector<LessonBoxes> lessons;
-  forEachAnsweredEntry(p, [&](int lesson, int, const progress::EntryRecord& record) {
-    if (lessons.empty() || lessons.back().lesson != lesson) lessons.push_back({lesson, {}});
-    ++lessons.back().boxes[static_cast<std::size_t>(std::clamp(record.box, 1, progress::TopBox) - 1)];
+std::vector<LessonBoxes> boxesPerLesson(program::Program& p) {
+  refreshReviewLessons(p);
+  std::map<int, std::array<int, progress::TopBox>> byLesson;
+  forEachRecord(p, [&](const program::ReviewWord& word, const progress::EntryRecord& record) {
+    ++byLesson[word.lesson][static_cast<std::size_t>(std::clamp(record.box, 1, progress::TopBox) - 1)];
   });
+  std::vector<LessonBoxes> lessons;
+  for (const auto& [lesson, boxes] : byLesson) lessons.push_back({lesson, boxes});
   return lessons;
 }
 

@@ -28,7 +28,7 @@ struct LessonBoxes {
   bool operator==(const LessonBoxes&) const = default;
 };
 // Every lesson present with answered entries, in lesson order.
-std::vector<LessonBoxes> boxesPerLesson(const program::Program& p);
+std::vector<LessonBoxes> boxesPerLesson(program::Program& p);
 
 // The first answers of each of the last 90 days, the oldest first and today last.
 std::array<progress::DayAnswers, statistics::AnswerDays> answersPerDay(const progress::Progress& progress,
