@@ -216,14 +216,20 @@ TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
                      "2\t2026-12-24\t1\t0\ta3\tWort\r\n3\t2026-12-25\t2\t0\ta2\tWort\r\n");
   startUp(t.p);
   const ui::WindowState panel = t.services.windowState(1);
-  // The added buttons come after the language group, the review first, the statistics below it.
-  const std::vector<ui::ControlState> added(panel.controls.end() - 2, panel.controls.end());
-  ASSERT_EQ(added[0].id, ReviewButton);
-  EXPECT_EQ(added[0].rect, (ui::Rect{15, 270, 180, 30}));
-  EXPECT_EQ(added[0].font, ui::FontId::Ui);
-  ASSERT_EQ(added[1].id, StatisticsButton) << "the last control: the last tab stop";
-  EXPECT_EQ(added[1].rect, (ui::Rect{15, 300, 180, 30}));
-  EXPECT_EQ(added[1].text, "Statistik");
+  // The review button, then the tone trainer's to its right in the same row and size, then
+  // the statistics in the row below, left: the last three controls and tab stops.
+  ASSERT_EQ(panel.controls.back().id, StatisticsButton) << "the last control: the last tab stop";
+  const ui::ControlState& review = panel.controls[panel.controls.size() - 3];
+  const ui::ControlState& tones = panel.controls[panel.controls.size() - 2];
+  ASSERT_EQ(review.id, ReviewButton);
+  ASSERT_EQ(tones.id, ToneButton);
+  EXPECT_EQ(review.rect, (ui::Rect{15, 270, 180, 30}));
+  EXPECT_EQ(review.font, ui::FontId::Ui);
+  EXPECT_EQ(tones.rect, (ui::Rect{195, 270, 180, 30}));
+  EXPECT_EQ(tones.font, ui::FontId::Ui);
+  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{15, 300, 180, 30}));
+  EXPECT_EQ(panel.controls.back().font, ui::FontId::Ui);
+  EXPECT_EQ(panel.controls.back().text, "Statistik");
   EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)");
   for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
            {112, "r\xE9vision (2)"}, {113, "review (2)"}, {114, "herhalen (2)"}, {111, "Wiederholen (2)"}}) {
@@ -250,6 +256,25 @@ TEST_F(StartPanelReview, AnOldProgressFileIsMovedToTheWordsOfTheLessons) {
   EXPECT_EQ(fixture::readFile(progress::ProgressFile),
             "Vocarro progress 2\r\n1\t2026-12-23\t0\t1\ta1\tWort\r\n2\t2026-12-24\t1\t0\ta3\tWort\r\n");
   EXPECT_EQ(fixture::readFile(progress::OldFormFile), old);
+}
+
+// The tone trainer's button: captioned in the interface language, switched live, and it
+// opens the trainer, whose leave button comes back to the panel.
+TEST_F(StartPanelReview, TheToneButtonOpensTheTrainer) {
+  startUp(t.p);
+  for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
+           {112, "tons"}, {113, "tones"}, {114, "tonen"}, {111, "T\xF6ne"}}) {
+    click(option);
+    EXPECT_EQ(t.services.text(1, ToneButton), caption);
+  }
+  trace.take();
+  click(ToneButton);
+  EXPECT_FALSE(t.services.isOpen(1));
+  EXPECT_EQ(t.p.CommandWord, program::CmdTones);
+  EXPECT_EQ(trace.take("open"), (std::vector<std::string>{"open 9 \"Vocarro212 (T\xC3\xB6ne)\" 8 30 624 420"}));
+  click(ui::LeaveButton);
+  EXPECT_TRUE(t.services.isOpen(1));
+  EXPECT_EQ(t.p.CommandWord, program::CmdStartPanel);
 }
 
 TEST_F(StartPanelReview, WithNothingDueSaysSoAndStays) {

@@ -8,6 +8,7 @@
 #include "texts/interface_texts.h"
 #include "trainer/review_window.h"
 #include "trainer/statistics_window.h"
+#include "trainer/tone_window.h"
 
 namespace app {
 
@@ -52,6 +53,8 @@ void openStartPanel(program::Program& p) {
       // In the free area below the language group, as function buttons.
       {ReviewButton, ControlKind::Button, reviewCaption(p),
        {15, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
+      {ToneButton, ControlKind::Button, t.txtToneButton,
+       {15 + l.bw, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
       {StatisticsButton, ControlKind::Button, t.txtStatisticsButton,
        {15, l.yg + static_cast<int>(l.dH / 3.5) + 10 + l.bh, l.bw, l.bh}},
   };
@@ -71,7 +74,7 @@ void loadInterfaceTexts(program::Program& p) {
   const std::pair<int, const std::string*> captions[] = {
       {FunctionsGroup, &t.txtFunctionsLabel}, {LearnButton, &t.txtLearnButton}, {QuizButton, &t.txtQuizButton},     {NumbersButton, &t.txtNumbersButton},
       {TimeButton, &t.txtTimeButton},     {DictionaryButton, &t.txtDictionaryButton}, {ExitButton, &t.txtExitButton},
-      {StatisticsButton, &t.txtStatisticsButton}};
+      {ToneButton, &t.txtToneButton},     {StatisticsButton, &t.txtStatisticsButton}};
   for (const auto& [id, text] : captions) p.ui.setText(StartPanelWindow, id, *text);
   if (p.ui.isOpen(StartPanelWindow)) p.ui.setText(StartPanelWindow, ReviewButton, reviewCaption(p));
 }
@@ -149,6 +152,11 @@ void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
       p.ui.closeWindow(StartPanelWindow);
       p.CommandWord = program::CmdReview;
       trainer::enterReview(p);
+      break;
+    case ToneButton:
+      p.ui.closeWindow(StartPanelWindow);
+      p.CommandWord = program::CmdTones;
+      trainer::enterToneTrainer(p);
       break;
     case StatisticsButton:
       p.ui.closeWindow(StartPanelWindow);
