@@ -171,7 +171,13 @@ int classifySyllable(const std::vector<PitchFrame>& frames, Span span) {
   // though the detector may lose the last of the fall as the voice fades.
   const bool endsAtTop = peak + 1 + n / 5 >= n;
   if (rise >= Contour && rise > fall && endsAtTop) return 4;
-  if (fall >= Contour || (fall >= Contour * 0.75 && !endsAtTop && rise >= Contour)) return 2;
+  // A falling tone climbs before it falls; a low one starts at its top and sinks, the more
+  // where its syllable ends in a stop. Only a fall far larger than a low tone's is falling
+  // from the start.
+  const bool climbsFirst = peak >= n / 6;
+  if ((fall >= Contour && (climbsFirst || fall >= 1.5 * Contour)) ||
+      (fall >= Contour * 0.75 && !endsAtTop && rise >= Contour))
+    return 2;
   // A level tone's drift over the syllable, from a straight line through its last 70 %.
   const std::size_t from = n * 3 / 10;
   double st = 0, sv = 0, stt = 0, stv = 0;
