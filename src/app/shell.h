@@ -15,7 +15,8 @@ struct FontSizes {
 // The font sizes for a W x H screen. The row is chosen by the smaller of W and 4H/3: control
 // heights follow the screen height, so a wide screen (1366 x 768) takes the row its height
 // can hold, and every 4:3 screen keeps the row of its width. Sizes between the rows use the
-// row of the nearest smaller listed size, sizes below 640 the first row.
+// row of the nearest smaller listed size, sizes below 640 the first row. The weights are
+// those of the row of W alone.
 FontSizes fontSizesFor(int W, int H);
 
 void createMainWindow(program::Program& p);
@@ -33,5 +34,11 @@ void dispatchEvent(program::Program& p, const ui::Event& e);
 // out and closes its sound device there, so that a clip the device still holds when the user
 // leaves is heard whole. Empty where nothing is heard.
 inline std::function<void()> finishSound;
+
+// Set while the main loop carries out a step. A step that plays sound or paints lets the
+// window system run, and with it the handler of Ctrl+C: that handler then only asks for the
+// end (interrupted), which the main loop carries out after the step.
+inline bool insideStep = false;
+inline bool interrupted = false;
 
 }  // namespace app

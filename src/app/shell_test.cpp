@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeight) {
+TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeightWeightFromWidth) {
   const struct {
     int W, H;
     FontSizes sizes;
@@ -24,19 +24,20 @@ TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeight) {
       {1152, 864, {44, 16, 400, 26, 0, 400}},
       {1280, 960, {63, 20, 400, 35, 0, 400}},
       {2560, 1920, {63, 20, 400, 35, 0, 400}},
-      // Wide screens: the row their height holds (4 x 768 / 3 = 1024, 4 x 900 / 3 = 1200,
-      // 4 x 1080 / 3 = 1440).
+      // Wide screens: the sizes of the row their height holds (4 x 768 / 3 = 1024,
+      // 4 x 900 / 3 = 1200, 4 x 1080 / 3 = 1440), the weight of their width's row.
       {1366, 768, {44, 16, 400, 26, 0, 400}},
-      {1280, 720, {33, 13, 400, 18, 0, 600}},
+      {1280, 720, {33, 13, 400, 18, 0, 400}},
       {1920, 1080, {63, 20, 400, 35, 0, 400}},
       {1600, 900, {44, 16, 400, 26, 0, 400}},
-      {1024, 600, {33, 13, 400, 18, 0, 600}},
+      {1024, 600, {33, 13, 400, 18, 0, 400}},
+      {960, 540, {26, 10, 400, 16, 0, 600}},
       {799, 600, {26, 10, 400, 16, 0, 500}},
       // Taller than 4:3: the width decides, as it always did.
       {1280, 1024, {63, 20, 400, 35, 0, 400}},
       {800, 1280, {33, 13, 400, 18, 0, 600}},
       // One pixel short of a row in either direction.
-      {1024, 767, {33, 13, 400, 18, 0, 600}},
+      {1024, 767, {33, 13, 400, 18, 0, 400}},
       {1023, 768, {33, 13, 400, 18, 0, 600}},
   };
   for (const auto& c : cases) {
@@ -193,8 +194,8 @@ struct StartPanelReview : ::testing::Test {
 
 TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
   fixture::writeFile(progress::ProgressFile,
-                           "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\n"
-                           "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n3\t2026-12-25\t2\t0\tFamilie\ta2\r\n");
+                     "Vocarro progress 2\r\n1\t2026-12-23\t0\t1\ta1\tWort\r\n"
+                     "2\t2026-12-24\t1\t0\ta3\tWort\r\n3\t2026-12-25\t2\t0\ta2\tWort\r\n");
   startUp(t.p);
   const ui::WindowState panel = t.services.windowState(1);
   ASSERT_EQ(panel.controls.back().id, ReviewButton) << "the last control: the last tab stop";
@@ -211,6 +212,21 @@ TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
   EXPECT_FALSE(t.services.isOpen(1));
   EXPECT_EQ(t.p.CommandWord, program::CmdReview);
   EXPECT_EQ(trace.take("open"), (std::vector<std::string>{"open 7 \"Vocarro212 (Wiederholen)\" 8 30 624 420"}));
+}
+
+// A progress file of the first version, by lesson title and Thai script: at start-up its
+// records move to the words of the lessons here, and the old file is kept beside.
+TEST_F(StartPanelReview, AnOldProgressFileIsMovedToTheWordsOfTheLessons) {
+  const std::string old =
+      "Vocarro progress 1\r\n1\t2026-12-23\t0\t1\tFamilie\ta1\r\n"
+      "2\t2026-12-24\t1\t0\tFamilie\ta3\r\n1\t2026-12-20\t0\t1\tEssen\ta2\r\n";
+  fixture::writeFile(progress::ProgressFile, old);
+  startUp(t.p);
+  EXPECT_EQ(trace.take("alert"), std::vector<std::string>{});
+  EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)") << "a2 was in another lesson, not here";
+  EXPECT_EQ(fixture::readFile(progress::ProgressFile),
+            "Vocarro progress 2\r\n1\t2026-12-23\t0\t1\ta1\tWort\r\n2\t2026-12-24\t1\t0\ta3\tWort\r\n");
+  EXPECT_EQ(fixture::readFile(progress::OldFormFile), old);
 }
 
 TEST_F(StartPanelReview, WithNothingDueSaysSoAndStays) {

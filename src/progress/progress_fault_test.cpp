@@ -21,19 +21,23 @@ using fixture::writeFile;
 
 const Day Monday = 20811;
 
+// The lines as the reader takes them: ended by a line feed, a carriage return before it not
+// part of the line.
 std::vector<std::string> linesOf(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+  for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(bytes.substr(start, end - start));
+    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+  }
   return lines;
 }
 
 Records sampleRecords() {
-  return {{{"Essen", "\xA2\xE9\xD2\xC7"}, {1, Monday + 1, 0, 2}},
-          {{"W\xF6rter: Familie", "\xBE\xE8\xCD"}, {3, Monday, 17, 1}},
-          {{"W\xF6rter: Familie", "\xE1\xC1\xE8"}, {5, Monday + 60, 4, 0}},
-          {{"Zeit", "back\\slash\t"}, {2, Monday + 3, 1, 1}}};
+  return {{{"\xA2\xE9\xD2\xC7", "Reis"}, {1, Monday + 1, 0, 2}},
+          {{"\xBE\xE8\xCD", "Vater"}, {3, Monday, 17, 1}},
+          {{"\xE1\xC1\xE8", "Mutter"}, {5, Monday + 60, 4, 0}},
+          {{"", "back\\slash\t"}, {2, Monday + 3, 1, 1}}};
 }
 
 // Whatever the damage, loading never fails: a file read without a word is exactly one the
@@ -54,6 +58,14 @@ TEST(ProgressDamagedAtEveryByte, IsSetAsideAndLosesOnlyTheLinesItTouches) {
       Progress progress;
       const std::string message = loadProgress(progress);
       const std::string where = "byte " + std::to_string(at) + " of " + std::to_string(damaged.size());
+      if (damaged.rfind(OldProgressHeader, 0) == 0) {
+        // The header now says version 1: no lesson here holds its words, so the file is kept
+        // as it is under the old form's name.
+        ASSERT_EQ(message, "") << where;
+        ASSERT_EQ(readFile(OldFormFile), damaged) << where;
+        ASSERT_EQ(readFile(ProgressFile), formatProgress({})) << where;
+        continue;
+      }
       if (message.empty()) {
         ++readSilently;
         std::vector<std::string> written = linesOf(formatProgress(progress.records)), read = linesOf(damaged);
@@ -64,8 +76,12 @@ TEST(ProgressDamagedAtEveryByte, IsSetAsideAndLosesOnlyTheLinesItTouches) {
         continue;
       }
       ++setAside;
-      ASSERT_FALSE(core::fileExists(ProgressFile)) << where;
       ASSERT_EQ(readFile(SetAsideFile), damaged) << where;
+      // What could be read is on disk again at once, before any answer.
+      if (progress.records.empty())
+        ASSERT_FALSE(core::fileExists(ProgressFile)) << where;
+      else
+        ASSERT_EQ(readFile(ProgressFile), formatProgress(progress.records)) << where;
       // Kept: every record line that stands whole in the damaged file, and nothing else.
       const std::vector<std::string> damagedLines = linesOf(damaged);
       for (const auto& [key, record] : progress.records)
@@ -85,7 +101,7 @@ TEST(ProgressDamagedAtEveryByte, IsSetAsideAndLosesOnlyTheLinesItTouches) {
       }
       // The save after it, once per position (each save waits for the disk).
       if (damaged.size() == original.size()) continue;
-      recordAnswer(progress, {"Neu", "\xA1"}, Outcome::Right, Monday);
+      recordAnswer(progress, {"\xA1", "Neu"}, Outcome::Right, Monday);
       ASSERT_TRUE(saveProgress(progress).wrote) << where;
       const ParsedProgress saved = parseProgress(readFile(ProgressFile));
       ASSERT_EQ(saved.firstBad, 0) << where;
@@ -109,7 +125,7 @@ TEST(ProgressKilledWhileSaving, LeavesAWholeFile) {
       Progress progress;
       loadProgress(progress);
       for (int n = 0;; ++n) {
-        recordAnswer(progress, {"Lektion", "Wort " + std::to_string(n % 200)}, Outcome::Right, Monday);
+        recordAnswer(progress, {"\xA1", "Wort " + std::to_string(n % 200)}, Outcome::Right, Monday);
         saveProgress(progress);
       }
     }
@@ -159,7 +175,7 @@ TEST(ProgressTwoSessionsAtOnce, KeepBothSessionsAnswers) {
   const ParsedProgress saved = parseProgress(readFile(ProgressFile));
   EXPECT_EQ(saved.firstBad, 0);
   ASSERT_EQ(saved.records.size(), 2u * Words);
-  for (const auto& [key, record] : saved.records) EXPECT_EQ(record.right, Rounds) << key.lesson << " " << key.thai;
+  for (const auto& [key, record] : saved.records) EXPECT_EQ(record.right, Rounds) << key.thai << " " << key.german;
 }
 
 }  // namespace

@@ -69,7 +69,16 @@ std::optional<int> readCount(std::string_view field) {
   return static_cast<int>(value);
 }
 
-std::optional<std::pair<EntryKey, EntryRecord>> readRecord(std::string_view line) {
+// Counts as the file holds them end at the largest it can.
+int sumOf(int a, int b) { return a > std::numeric_limits<int>::max() - b ? std::numeric_limits<int>::max() : a + b; }
+
+// One line's record and its two texts, or nullopt when the line is not in the writer's form.
+struct Line {
+  EntryRecord record;
+  std::string first, second;
+};
+
+std::optional<Line> readLine(std::string_view line) {
   std::array<std::string_view, 6> fields;
   std::size_t start = 0;
   for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -82,10 +91,20 @@ std::optional<std::pair<EntryKey, EntryRecord>> readRecord(std::string_view line
   const auto box = readCount(fields[0]);
   const auto due = parseDay(fields[1]);
   const auto right = readCount(fields[2]), wrong = readCount(fields[3]);
-  auto lesson = readText(fields[4]), thai = readText(fields[5]);
-  if (!box || *box < 1 || *box > TopBox || !due || !right || !wrong || !lesson || !thai || thai->empty())
-    return std::nullopt;
-  return std::pair{EntryKey{std::move(*lesson), std::move(*thai)}, EntryRecord{*box, *due, *right, *wrong}};
+  auto first = readText(fields[4]), second = readText(fields[5]);
+  if (!box || *box < 1 || *box > TopBox || !due || !right || !wrong || !first || !second) return std::nullopt;
+  return Line{EntryRecord{*box, *due, *right, *wrong}, std::move(*first), std::move(*second)};
+}
+
+// Adds a line's record under its key; false when the line names no word or one already read.
+bool addLine(ParsedProgress& parsed, Line&& line) {
+  if (parsed.oldForm) {
+    if (line.second.empty()) return false;
+    return parsed.old.emplace(OldKey{std::move(line.first), std::move(line.second)}, line.record).second;
+  }
+  // A word is named by its German word; a list without Thai script leaves the Thai empty.
+  if (line.second.empty()) return false;
+  return parsed.records.emplace(EntryKey{std::move(line.first), std::move(line.second)}, line.record).second;
 }
 
 }  // namespace
@@ -93,9 +112,9 @@ std::optional<std::pair<EntryKey, EntryRecord>> readRecord(std::string_view line
 std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
   std::string line = std::to_string(record.box) + '\t' + dayText(record.due) + '\t' + std::to_string(record.right) +
                      '\t' + std::to_string(record.wrong) + '\t';
-  appendText(line, key.lesson);
-  line += '\t';
   appendText(line, key.thai);
+  line += '\t';
+  appendText(line, key.german);
   return line;
 }
 
@@ -113,23 +132,46 @@ ParsedProgress parseProgress(std::string_view bytes) {
   };
   std::size_t start = 0;
   for (int number = 1; start < bytes.size(); ++number) {
-    const std::size_t end = bytes.find("\r\n", start);
+    std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) {
       // Text after the last line end: a line that was cut.
       bad(number);
       break;
     }
-    const std::string_view line = bytes.substr(start, end - start);
-    start = end + 2;
+    std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    // Carriage return and line feed, or a line feed alone as an editor may save it.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (number == 1) {
-      if (line != ProgressHeader) bad(1);
+      if (line == OldProgressHeader)
+        parsed.oldForm = true;
+      else if (line != ProgressHeader)
+        bad(1);
       continue;
     }
-    auto record = readRecord(line);
-    if (!record || !parsed.records.insert(std::move(*record)).second) bad(number);
+    auto read = readLine(line);
+    if (!read || !addLine(parsed, std::move(*read))) bad(number);
   }
   if (bytes.empty()) bad(1);
   return parsed;
+}
+
+Records migrate(const OldRecords& old, const OldKeyPlaces& places) {
+  Records records;
+  for (const auto& [oldKey, record] : old) {
+    const auto found = places.find(oldKey);
+    if (found == places.end()) continue;
+    for (const EntryKey& key : found->second) {
+      auto [at, added] = records.emplace(key, record);
+      if (added) continue;
+      EntryRecord& kept = at->second;
+      const int right = sumOf(kept.right, record.right), wrong = sumOf(kept.wrong, record.wrong);
+      if (record.due < kept.due) kept = record;
+      kept.right = right;
+      kept.wrong = wrong;
+    }
+  }
+  return records;
 }
 
 }  // namespace progress

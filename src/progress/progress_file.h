@@ -1,35 +1,53 @@
-// The progress file: what the learner knows of each entry, one text line per entry.
+// The progress file: what the learner knows of each word, one text line per word.
 //
-//   Vocarro progress 1
-//   BOX<tab>DUE<tab>RIGHT<tab>WRONG<tab>LESSON<tab>THAI
+//   Vocarro progress 2
+//   BOX<tab>DUE<tab>RIGHT<tab>WRONG<tab>THAI<tab>GERMAN
 //
-// BOX is 1 to 5, DUE a date YYYY-MM-DD, RIGHT and WRONG the answers counted; LESSON is the
-// lesson's German title and THAI the entry's Thai script, as the lesson file holds them (the
-// Thai code page's bytes). Together they name the entry, so a record stays with its word when
-// a lesson is renumbered, rebuilt with other entries around it, or its translations are
-// mended. In the two texts a backslash is written "\\" and a byte below 32 or 127 as "\xNN".
-// Lines end with carriage return and line feed, as in the other text files of the folder.
-// Only this exact form is read: a line that differs in any way is damage.
+// BOX is 1 to 5, DUE a date YYYY-MM-DD, RIGHT and WRONG the answers counted; THAI is the
+// entry's Thai script and GERMAN its German word, as the lesson file holds them (the Thai and
+// the Western code page's bytes). The two name the word itself, not its place: a record stays
+// with its word when a lesson is renumbered, retitled, split otherwise or imported again with
+// other words around it. (A word whose Thai script or German word changes starts anew.)
+// In the two texts a backslash is written "\\" and a byte below 32 or 127 as "\xNN".
+// Vocarro ends its lines with carriage return and line feed, as in the other text files of
+// the folder, and reads a line feed alone alike, as an editor may leave it. Any other
+// difference in a line is damage.
+//
+// Version 1 named a word by its lesson's German title and its Thai script, which lost the
+// record whenever a list was imported again under another title or split differently; such a
+// file is still read, and its records are moved to the words they name (see migrate).
 #pragma once
 
 #include <compare>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "progress/schedule.h"
 
 namespace progress {
 
 struct EntryKey {
-  std::string lesson;  // the lesson's German title
-  std::string thai;    // the entry's Thai script
+  std::string thai;    // the entry's Thai script (may be empty)
+  std::string german;  // the entry's German word (never empty in a lesson that asks it)
   auto operator<=>(const EntryKey&) const = default;
 };
 
 using Records = std::map<EntryKey, EntryRecord>;
 
-inline constexpr std::string_view ProgressHeader = "Vocarro progress 1";
+// How version 1 named a word: its lesson's German title and its Thai script.
+struct OldKey {
+  std::string lesson;
+  std::string thai;
+  auto operator<=>(const OldKey&) const = default;
+};
+using OldRecords = std::map<OldKey, EntryRecord>;
+// For each lesson title and Thai script, the words of the lessons at hand that carry them.
+using OldKeyPlaces = std::map<OldKey, std::vector<EntryKey>>;
+
+inline constexpr std::string_view ProgressHeader = "Vocarro progress 2";
+inline constexpr std::string_view OldProgressHeader = "Vocarro progress 1";
 
 // The whole file for these records, in key order.
 std::string formatProgress(const Records& records);
@@ -37,13 +55,21 @@ std::string formatProgress(const Records& records);
 std::string formatRecord(const EntryKey& key, const EntryRecord& record);
 
 struct ParsedProgress {
-  Records records;   // every line that was whole
-  int firstBad = 0;  // the number of the first line that was not (the header is line 1), or 0
+  Records records;     // every line that was whole
+  OldRecords old;      // the same, for a file of version 1 (records is then empty)
+  bool oldForm = false;
+  int firstBad = 0;    // the number of the first line that was not (the header is line 1), or 0
 };
 
 // Reads what is whole of a progress file. A line that is cut, has another form, repeats an
 // entry already read, or any text after the last line end, is left out and noted; the other
 // lines are kept, so damage costs only the lines it touches.
 ParsedProgress parseProgress(std::string_view bytes);
+
+// The records of a version 1 file given to the words they named. A title and Thai script
+// that several words carry give the record to each of them; a word that gets records from
+// several lessons (the same word listed twice) keeps the one due first, with the answers of
+// all. Records whose lesson is not at hand are left out; the caller keeps the old file.
+Records migrate(const OldRecords& old, const OldKeyPlaces& places);
 
 }  // namespace progress

@@ -9,24 +9,27 @@ const Day Christmas = 20811;  // 2026-12-24
 
 TEST(ProgressFile, OneLinePerEntryInKeyOrder) {
   const Records records = {
-      {{"W\xF6rter: Familie", "\xBE\xE8\xCD"}, {3, Christmas, 7, 1}},
-      {{"Essen", "\xA2\xE9\xD2\xC7"}, {1, Christmas + 1, 0, 2}},
+      {{"\xBE\xE8\xCD", "Vater"}, {3, Christmas, 7, 1}},
+      {{"\xA2\xE9\xD2\xC7", "Reis"}, {1, Christmas + 1, 0, 2}},
+      // A list without Thai script: the German word alone names the entry.
+      {{"", "K\xE4se"}, {2, Christmas + 3, 1, 0}},
       // Bytes the line format uses are written as escapes.
-      {{"Tab\there", "back\\slash\x7F\r\n"}, {5, Christmas + 60, 12, 0}},
+      {{"back\\slash\x7F\r\n", "Tab\there"}, {5, Christmas + 60, 12, 0}},
   };
   EXPECT_EQ(formatProgress(records),
-            "Vocarro progress 1\r\n"
-            "1\t2026-12-25\t0\t2\tEssen\t\xA2\xE9\xD2\xC7\r\n"
-            "5\t2027-02-22\t12\t0\tTab\\x09here\tback\\\\slash\\x7F\\x0D\\x0A\r\n"
-            "3\t2026-12-24\t7\t1\tW\xF6rter: Familie\t\xBE\xE8\xCD\r\n");
+            "Vocarro progress 2\r\n"
+            "2\t2026-12-27\t1\t0\t\tK\xE4se\r\n"
+            "5\t2027-02-22\t12\t0\tback\\\\slash\\x7F\\x0D\\x0A\tTab\\x09here\r\n"
+            "1\t2026-12-25\t0\t2\t\xA2\xE9\xD2\xC7\tReis\r\n"
+            "3\t2026-12-24\t7\t1\t\xBE\xE8\xCD\tVater\r\n");
   const ParsedProgress back = parseProgress(formatProgress(records));
   EXPECT_EQ(back.firstBad, 0);
   EXPECT_EQ(back.records, records);
 }
 
 TEST(ProgressFile, NoEntriesIsTheHeaderAlone) {
-  EXPECT_EQ(formatProgress({}), "Vocarro progress 1\r\n");
-  const ParsedProgress back = parseProgress("Vocarro progress 1\r\n");
+  EXPECT_EQ(formatProgress({}), "Vocarro progress 2\r\n");
+  const ParsedProgress back = parseProgress("Vocarro progress 2\r\n");
   EXPECT_EQ(back.firstBad, 0);
   EXPECT_TRUE(back.records.empty());
 }
@@ -40,8 +43,9 @@ TEST(ProgressFile, ReadsOnlyTheWritersForm) {
   } cases[] = {
       {"2\t2026-12-24\t10\t0\tL\tT", true},
       {"1\t1970-01-01\t2147483647\t0\tL\t\\\\\\x01", true},
-      {"2\t2026-12-24\t10\t0\t\tT", true},  // a lesson without a German title
-      {"2\t2026-12-24\t10\t0\tL\t", false},  // no Thai text: no entry
+      {"2\t2026-12-24\t10\t0\t\tT", true},   // an entry without Thai script
+      {"2\t2026-12-24\t10\t0\tL\t", false},  // no German word: no entry
+      {"2\t2026-12-24\t10\t0\tL\tT\r", false},  // a second carriage return
       {"0\t2026-12-24\t1\t0\tL\tT", false},
       {"6\t2026-12-24\t1\t0\tL\tT", false},
       {"02\t2026-12-24\t1\t0\tL\tT", false},
@@ -70,23 +74,24 @@ TEST(ProgressFile, ReadsOnlyTheWritersForm) {
 }
 
 TEST(ProgressFile, KeepsTheWholeLinesOfADamagedFile) {
-  const std::string a = "1\t2026-12-25\t0\t2\tEssen\tA", b = "3\t2026-12-24\t7\t1\tFamilie\tB",
-                    c = "2\t2026-12-27\t1\t0\tFamilie\tC";
+  const std::string a = "1\t2026-12-25\t0\t2\tA\tReis", b = "3\t2026-12-24\t7\t1\tB\tVater",
+                    c = "2\t2026-12-27\t1\t0\tC\tMutter";
   const struct {
     const char* what;
     std::string bytes;
     int firstBad;
     std::vector<std::string> kept;
   } cases[] = {
-      {"whole", "Vocarro progress 1\r\n" + a + "\r\n" + b + "\r\n", 0, {"A", "B"}},
-      {"another header", "Vocarro progress 2\r\n" + a + "\r\n" + b + "\r\n", 1, {"A", "B"}},
+      {"whole", "Vocarro progress 2\r\n" + a + "\r\n" + b + "\r\n", 0, {"A", "B"}},
+      {"another header", "Vocarro progress 3\r\n" + a + "\r\n" + b + "\r\n", 1, {"A", "B"}},
       {"empty", "", 1, {}},
-      {"a cut last line", "Vocarro progress 1\r\n" + a + "\r\n" + b.substr(0, 9), 3, {"A"}},
-      {"no line end at the end", "Vocarro progress 1\r\n" + a + "\r\n" + b, 3, {"A"}},
-      {"a line feed alone", "Vocarro progress 1\r\n" + a + "\n" + b + "\r\n", 2, {}},
-      {"a bad line between", "Vocarro progress 1\r\n" + a + "\r\nx\r\n" + c + "\r\n", 3, {"A", "C"}},
-      {"an entry twice", "Vocarro progress 1\r\n" + b + "\r\n" + a + "\r\n" + b + "\r\n", 4, {"A", "B"}},
-      {"an empty line", "Vocarro progress 1\r\n\r\n" + a + "\r\n", 2, {"A"}},
+      {"a cut last line", "Vocarro progress 2\r\n" + a + "\r\n" + b.substr(0, 9), 3, {"A"}},
+      {"no line end at the end", "Vocarro progress 2\r\n" + a + "\r\n" + b, 3, {"A"}},
+      {"a carriage return alone", "Vocarro progress 2\r\n" + a + "\r" + b + "\r\n", 2, {}},
+      {"a bad line between", "Vocarro progress 2\r\n" + a + "\r\nx\r\n" + c + "\r\n", 3, {"A", "C"}},
+      {"a bad line between, line feeds", "Vocarro progress 2\n" + a + "\nx\n" + c + "\n", 3, {"A", "C"}},
+      {"an entry twice", "Vocarro progress 2\r\n" + b + "\r\n" + a + "\r\n" + b + "\r\n", 4, {"A", "B"}},
+      {"an empty line", "Vocarro progress 2\r\n\r\n" + a + "\r\n", 2, {"A"}},
   };
   for (const auto& c : cases) {
     const ParsedProgress parsed = parseProgress(c.bytes);
@@ -95,6 +100,72 @@ TEST(ProgressFile, KeepsTheWholeLinesOfADamagedFile) {
     for (const auto& [key, record] : parsed.records) kept.push_back(key.thai);
     EXPECT_EQ(kept, c.kept) << c.what;
   }
+}
+
+// An editor may save the file with line feeds alone, or change only the lines it touched:
+// every form reads as the one Vocarro writes.
+TEST(ProgressFile, ReadsLineFeedsAloneAsVocarrosLineEnds) {
+  const Records records = {{{"\xBE\xE8\xCD", "Vater"}, {3, Christmas, 7, 1}},
+                           {{"\xA2\xE9\xD2\xC7", "Reis"}, {1, Christmas + 1, 0, 2}},
+                           {{"", "K\xE4se"}, {2, Christmas + 3, 1, 0}}};
+  const std::string crlf = formatProgress(records);
+  std::string lf, mixed;
+  for (std::size_t i = 0, line = 0; i < crlf.size(); ++i) {
+    if (crlf[i] == '\r') {
+      // Every other line keeps its carriage return in the mixed file.
+      if (line++ % 2 == 0) mixed += '\r';
+      continue;
+    }
+    lf += crlf[i];
+    mixed += crlf[i];
+  }
+  ASSERT_NE(lf, crlf);
+  ASSERT_NE(mixed, lf);
+  for (const std::string& bytes : {crlf, lf, mixed}) {
+    const ParsedProgress parsed = parseProgress(bytes);
+    EXPECT_EQ(parsed.firstBad, 0) << bytes;
+    EXPECT_EQ(parsed.records, records) << bytes;
+  }
+}
+
+// A file of version 1 names each word by its lesson's German title and Thai script.
+TEST(ProgressFile, ReadsVersionOneByLessonTitleAndThai) {
+  const ParsedProgress parsed = parseProgress(
+      "Vocarro progress 1\r\n"
+      "3\t2026-12-24\t7\t1\tW\xF6rter: Familie\t\xBE\xE8\xCD\r\n"
+      "1\t2026-12-25\t0\t2\tEssen\t\xA2\xE9\xD2\xC7\n"
+      "1\t2026-12-25\t0\t2\tEssen\t\r\n");  // no Thai: no word in that version
+  EXPECT_TRUE(parsed.oldForm);
+  EXPECT_EQ(parsed.firstBad, 4);
+  EXPECT_TRUE(parsed.records.empty());
+  const OldRecords expected = {{{"W\xF6rter: Familie", "\xBE\xE8\xCD"}, {3, Christmas, 7, 1}},
+                               {{"Essen", "\xA2\xE9\xD2\xC7"}, {1, Christmas + 1, 0, 2}}};
+  EXPECT_EQ(parsed.old, expected);
+}
+
+TEST(ProgressFile, MovesVersionOneRecordsToTheWordsTheyName) {
+  const OldKey family{"W\xF6rter: Familie", "\xBE\xE8\xCD"}, food{"Essen", "\xA2\xE9\xD2\xC7"},
+      again{"Essen 2", "\xA2\xE9\xD2\xC7"}, gone{"Alt", "\xA1"}, twice{"Farben", "\xA3"};
+  const EntryKey father{"\xBE\xE8\xCD", "Vater"}, rice{"\xA2\xE9\xD2\xC7", "Reis"}, red{"\xA3", "rot"},
+      reddish{"\xA3", "r\xF6tlich"};
+  const OldRecords old = {{family, {3, Christmas, 7, 1}},
+                          {food, {4, Christmas + 9, 5, 0}},
+                          {again, {1, Christmas + 1, 2, 3}},
+                          {gone, {5, Christmas + 60, 9, 0}},
+                          {twice, {2, Christmas + 2, 1, 0}}};
+  const OldKeyPlaces places = {{family, {father}}, {food, {rice}}, {again, {rice}}, {twice, {red, reddish}}};
+  const Records expected = {
+      {father, {3, Christmas, 7, 1}},
+      // Rice was in two lessons: the record due first, with the answers of both.
+      {rice, {1, Christmas + 1, 7, 3}},
+      // One Thai script for two words of one lesson: both get its record.
+      {red, {2, Christmas + 2, 1, 0}},
+      {reddish, {2, Christmas + 2, 1, 0}},
+  };
+  EXPECT_EQ(migrate(old, places), expected);
+  EXPECT_TRUE(migrate(old, {}).empty());
+  const OldRecords huge = {{food, {1, Christmas, 2147483647, 0}}, {again, {1, Christmas, 5, 0}}};
+  EXPECT_EQ(migrate(huge, places).at(rice).right, 2147483647) << "counts stop at the largest the file holds";
 }
 
 }  // namespace

@@ -51,13 +51,32 @@ ui::FontId sideFont(const program::Program& p, Side side) {
   return side == Side::Thai && showsThaiScript(p) ? ui::FontId::Thai : ui::FontId::Ui;
 }
 
+namespace {
+
+// Whether the Thai side of entry e shows its Thai script: as the display setting says, and
+// also where the transcription is empty (most word lists from elsewhere have none), so that
+// no word is a blank button.
+bool showsScriptOf(const program::Program& p, int e) {
+  if (showsThaiScript(p)) return true;
+  const lessons::LessonEntry* entry = entryAt(p, e);
+  const int group = lessons::languageGroup(p.UiLanguage);
+  return entry && group >= 0 && entry->phonetic(group).empty() && !entry->thaiScript().empty();
+}
+
+}  // namespace
+
 void writeSide(program::Program& p, int window, int id, Side side, int e) {
   p.ui.setSpokenName(window, id, side == Side::Thai ? spokenThai(p, e) : std::string());
-  if (side == Side::Thai && showsThaiScript(p)) {
-    // The Thai script is the same for every interface language.
-    const lessons::LessonEntry* entry = entryAt(p, e);
-    p.ui.setText(window, id, entry ? entry->thaiScript() : std::string());
-    return;
+  if (side == Side::Thai) {
+    // The font follows the entry: the Thai script's bytes mean other letters in the other code page.
+    const bool script = showsScriptOf(p, e);
+    p.ui.setFont(window, id, script ? ui::FontId::Thai : ui::FontId::Ui);
+    if (script) {
+      // The Thai script is the same for every interface language.
+      const lessons::LessonEntry* entry = entryAt(p, e);
+      p.ui.setText(window, id, entry ? entry->thaiScript() : std::string());
+      return;
+    }
   }
   writeLanguageField(p, window, id, e, side == Side::Thai ? &lessons::LessonEntry::phonetic : &lessons::LessonEntry::nativeWord);
 }

@@ -220,6 +220,40 @@ TEST(LearnWindow, OrderToggleKeepsThePageAndAppliesFromTheNextTurn) {
 }
 
 // Display and direction: what the word buttons and a click show, with which font.
+// Most word lists from elsewhere have no transcription: where it is empty the word buttons and
+// the translation field show the Thai script, in the Thai font, whatever the display setting.
+TEST(LearnWindow, AnEntryWithoutTranscriptionShowsItsThaiScript) {
+  const struct {
+    std::vector<int> presses;
+    bool scriptForAll;  // the display shows the Thai script anyway
+  } cases[] = {{{}, false}, {{213}, true}, {{213, 213}, false}};
+  for (const auto& c : cases) {
+    Trainer t;
+    // Entries 1, 3, 5, ... have no German transcription.
+    for (int e = 1; e <= 10; e += 2) t.p.LessonEntries[e].field[1].clear();
+    t.p.EntryOrder = "geordnet";
+    enter(t);
+    for (int press : c.presses) t.click(handleLearnEvent, press);
+    for (int k = 1; k <= 7; ++k) {
+      const bool script = c.scriptForAll || k % 2 == 1;
+      EXPECT_EQ(word(t, k), script ? entryText("thai", -1, k) : entryText("ph", German, k)) << k;
+      EXPECT_EQ(t.control(LearnWindow, 200 + k).font, script ? FontId::Thai : FontId::Ui) << k;
+    }
+  }
+  // The other way round the Thai side is the translation below.
+  Trainer t;
+  t.p.LessonEntries[1].field[1].clear();
+  t.p.EntryOrder = "geordnet";
+  enter(t);
+  t.click(handleLearnEvent, 214);
+  t.click(handleLearnEvent, 201);
+  EXPECT_EQ(t.services.text(LearnWindow, learn::TranslationField), entryText("thai", -1, 1));
+  EXPECT_EQ(t.control(LearnWindow, learn::TranslationField).font, FontId::Thai);
+  t.click(handleLearnEvent, 202);
+  EXPECT_EQ(t.services.text(LearnWindow, learn::TranslationField), entryText("ph", German, 2));
+  EXPECT_EQ(t.control(LearnWindow, learn::TranslationField).font, FontId::Ui);
+}
+
 TEST(LearnWindow, DisplayAndDirectionToggles) {
   const struct {
     const char* language;

@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "progress/progress_store.h"
+#include "trainer/recording.h"
 #include "trainer/quiz_window.h"
 #include "trainer/trainer_test_support.h"
 
@@ -36,7 +37,8 @@ void play(Trainer& t, const std::string& answers) {
 }
 
 std::optional<EntryRecord> recordOf(const Trainer& t, int entry) {
-  const auto found = t.p.LearnerProgress.records.find({"Familie", testing::entryText("thai", -1, entry)});
+  const auto found = t.p.LearnerProgress.records.find(
+      {testing::entryText("thai", -1, entry), testing::entryText("w", lessons::German, entry)});
   if (found == t.p.LearnerProgress.records.end()) return std::nullopt;
   return found->second;
 }
@@ -81,12 +83,29 @@ TEST(QuizProgress, EveryQuestionHasItsOwnFirstTry) {
   EXPECT_EQ(t.p.LearnerProgress.records.size(), asked.size());
 }
 
-TEST(QuizProgress, AnEntryWithoutThaiScriptIsNotRecorded) {
-  Trainer t;
-  for (int i = 1; i <= 10; ++i) t.p.LessonEntries[i].field[0].clear();
-  enter(t);
-  play(t, "wrr");
-  EXPECT_TRUE(t.p.LearnerProgress.records.empty());
+// Word lists from elsewhere often lack the Thai script or the transcription: the first answer
+// is recorded all the same, under the fields the entry has.
+TEST(QuizProgress, EveryFirstAnswerIsRecordedWhateverFieldsAreEmpty) {
+  const struct {
+    const char* what;
+    std::vector<int> emptied;  // field indexes cleared in every entry
+  } cases[] = {
+      {"no Thai script", {0}},
+      {"no transcription", {1, 5, 9, 13}},
+      {"the German word alone", {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+  };
+  for (const auto& c : cases) {
+    Trainer t;
+    for (int i = 1; i <= 10; ++i)
+      for (int f : c.emptied) t.p.LessonEntries[i].field[f].clear();
+    enter(t);
+    const int asked = t.p.QuestionEntry;
+    play(t, "wr");
+    const progress::EntryKey key = progressKey(t.p.LessonEntries[asked]);
+    EXPECT_EQ(key.german, testing::entryText("w", lessons::German, asked)) << c.what;
+    ASSERT_EQ(t.p.LearnerProgress.records.size(), 1u) << c.what;
+    EXPECT_EQ(t.p.LearnerProgress.records.at(key), (EntryRecord{1, Monday + 1, 0, 1})) << c.what;
+  }
 }
 
 TEST(QuizProgress, LeavingSavesWhatWasAnswered) {
@@ -102,7 +121,9 @@ TEST(QuizProgress, LeavingSavesWhatWasAnswered) {
     if (h == "load") t.services.click(LoadLesson);
     handleQuizEvent(t.p, t.services.waitEvent());
     const std::string bytes = fixture::readFile(progress::ProgressFile);
-    EXPECT_EQ(bytes, "Vocarro progress 1\r\n1\t2026-12-25\t0\t1\tFamilie\tthai" + std::to_string(asked) + "\r\n") << how;
+    EXPECT_EQ(bytes, "Vocarro progress 2\r\n1\t2026-12-25\t0\t1\tthai" + std::to_string(asked) + "\twD" +
+                         std::to_string(asked) + "\r\n")
+        << how;
     EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"close 3", "wrote PROGRESS.TXT " + std::to_string(bytes.size()),
                                                           h == "load" ? "opened lesson choice" : "opened start panel"}))
         << how;

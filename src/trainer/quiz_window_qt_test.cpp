@@ -2,6 +2,7 @@
 // pauses after a right answer, and afterwards.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -96,6 +97,38 @@ TEST(QuizWindowOnQt, RightAnswerShowsItsPictureDuringThePause) {
   EXPECT_EQ(p.RightCount, 1);
   EXPECT_EQ(services.text(QuizWindow, RightCountField), "1");
   EXPECT_NE(p.QuestionEntry, question);
+}
+
+// On the real widgets a word without transcription shows its Thai script, in the Thai font:
+// the button's text is the Thai letters, not the bytes read in the Western code page.
+TEST(QuizWindowOnQt, AWordWithoutTranscriptionShowsItsThaiLetters) {
+  int argc = 1;
+  char name[] = "trainer_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  fixture::TempDir dir;
+  ui::QtServices services;
+  sound::SilentSound sound;
+  program::Program p(services, sound, 7);
+  p.W = 640;
+  p.H = 480;
+  services.createFont(ui::FontId::Ui, {16, 0, 500, "arial", 0, true, true});
+  services.createFont(ui::FontId::Thai, {26, 10, 400, "VOCA212", 2, true, false});
+  testing::prepare(p, 10);
+  // พ่อ, แม่ and ลูก in the Thai code page, the rest as the fixture has them.
+  const char* thai[] = {"\xBE\xE8\xCD", "\xE1\xC1\xE8", "\xC5\xD9\xA1"};
+  for (int e = 1; e <= 10; ++e) {
+    p.LessonEntries[e].field[0] = thai[(e - 1) % 3];
+    p.LessonEntries[e].field[1].clear();
+  }
+  p.CommandWord = program::CmdQuiz;
+  enterQuizMode(p);
+  const auto* question = qobject_cast<QAbstractButton*>(services.controlWidget(QuizWindow, QuestionButton));
+  ASSERT_NE(question, nullptr);
+  const QString expected[] = {QString::fromUtf8("พ่อ"), QString::fromUtf8("แม่"), QString::fromUtf8("ลูก")};
+  EXPECT_EQ(question->text(), expected[(p.QuestionEntry - 1) % 3]);
+  EXPECT_NE(question->font().family(), services.controlWidget(QuizWindow, SkipButton)->font().family())
+      << "the Thai face, not the interface font";
 }
 
 }  // namespace

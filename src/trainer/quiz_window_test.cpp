@@ -236,6 +236,25 @@ TEST(QuizWindow, ShortLessonsOfferWhatTheyHave) {
 // What a screen reader is told: the question's Thai side as script and transcription, the
 // picture field's state in words, the skip button's purpose; answers on the native side say
 // their caption. After the direction toggle the answers carry the Thai names instead.
+// A lesson without transcription in the default display: every question and every answer
+// shows the Thai script in the Thai font, none is blank, in both directions.
+TEST(QuizWindow, WithoutTranscriptionTheThaiScriptIsShown) {
+  Trainer t(20);
+  for (int e = 1; e <= 20; ++e)
+    for (int g = 0; g < 4; ++g) t.p.LessonEntries[e].field[1 + 4 * g].clear();
+  ASSERT_EQ(t.p.ThaiDisplayMode, "ThaiLautschrift");
+  enter(t);
+  EXPECT_EQ(t.services.text(QuizWindow, QuestionButton), entryText("thai", -1, t.p.QuestionEntry));
+  EXPECT_EQ(t.control(QuizWindow, QuestionButton).font, FontId::Thai);
+  t.click(handleQuizEvent, DirectionToggle);
+  for (int k = 1; k <= 8; ++k) {
+    const int id = FirstAnswer - 1 + k;
+    EXPECT_EQ(t.services.text(QuizWindow, id), entryText("thai", -1, t.p.AnswerSlots[k])) << k;
+    EXPECT_EQ(t.control(QuizWindow, id).font, FontId::Thai) << k;
+  }
+  EXPECT_EQ(t.control(QuizWindow, QuestionButton).font, FontId::Ui) << "the German question";
+}
+
 TEST(QuizWindow, WhatAScreenReaderIsTold) {
   Trainer t(20);
   enter(t);

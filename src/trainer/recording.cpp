@@ -1,15 +1,47 @@
 #include "trainer/recording.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "core/files.h"
+#include "core/text.h"
+#include "lessons/lesson_file.h"
 #include "progress/progress_store.h"
 
 namespace trainer {
 
+progress::EntryKey progressKey(const lessons::LessonEntry& entry) {
+  return {entry.thaiScript(), entry.nativeWord(lessons::German)};
+}
+
+progress::OldKeyPlaces oldProgressKeyPlaces() {
+  progress::OldKeyPlaces places;
+  auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
+  for (int n = 1; n <= 255; ++n) {
+    const std::string stem = core::zeroPadded(n, 3);
+    if (!core::fileExists(lessons::lessonFileName(stem))) break;
+    auto file = lessons::openLessonFile(stem);
+    if (!file) continue;
+    const auto title = lessons::readGermanTitle(*file);
+    const int count = lessons::readEntries(*file, *entries, 3);
+    if (!title || count < 0) continue;
+    for (int i = 1; i <= count; ++i) {
+      const lessons::LessonEntry& entry = (*entries)[i];
+      if (entry.thaiScript().empty()) continue;
+      auto& keys = places[{*title, entry.thaiScript()}];
+      const progress::EntryKey key = progressKey(entry);
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+  }
+  return places;
+}
+
 void recordFirstTry(program::Program& p, progress::Outcome outcome) {
   if (p.FirstTryTaken) return;
   p.FirstTryTaken = true;
-  const std::string& thai = p.LessonEntries[p.QuestionEntry].thaiScript();
-  if (p.QuestionEntry == 0 || thai.empty()) return;
-  progress::recordAnswer(p.LearnerProgress, {p.LessonTitleGerman, thai}, outcome, p.Today);
+  // Every entry a lesson asks has its German word, so every one has a name.
+  if (p.QuestionEntry == 0) return;
+  progress::recordAnswer(p.LearnerProgress, progressKey(p.LessonEntries[p.QuestionEntry]), outcome, p.Today);
 }
 
 void saveLearnerProgress(program::Program& p) {

@@ -3,14 +3,22 @@
 // left and when the program ends.
 #pragma once
 
+#include "lessonfile/lesson_entry.h"
 #include "program/program.h"
+#include "progress/progress_file.h"
 #include "progress/schedule.h"
 
 namespace trainer {
 
-// Records the first answer to the question on screen for its entry of the loaded lesson; a
-// later answer to the same question records nothing. An entry without Thai script has no
-// name in the progress file and is not recorded.
+// The name of an entry's record: its Thai script and its German word, wherever the entry is.
+progress::EntryKey progressKey(const lessons::LessonEntry& entry);
+
+// The words of the lessons in the current folder by their lesson's German title and Thai
+// script, as an old progress file named them.
+progress::OldKeyPlaces oldProgressKeyPlaces();
+
+// Records the first answer to the question on screen for its entry of the loaded lesson,
+// whichever of its fields are empty; a later answer to the same question records nothing.
 void recordFirstTry(program::Program& p, progress::Outcome outcome);
 
 // Saves what was recorded, writing the trace line of the file, and tells the user what went

@@ -25,8 +25,8 @@ constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAns
 
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
-const progress::EntryRecord* recordOf(const program::Program& p, const std::string& title, const std::string& thai) {
-  const auto found = p.LearnerProgress.records.find({title, thai});
+const progress::EntryRecord* recordOf(const program::Program& p, const lessons::LessonEntry& entry) {
+  const auto found = p.LearnerProgress.records.find(progressKey(entry));
   return found == p.LearnerProgress.records.end() ? nullptr : &found->second;
 }
 
@@ -49,7 +49,7 @@ bool loadItem(program::Program& p, const program::ReviewItem& item) {
   }
   p.LessonLine = p.LessonTitles[item.lesson];
   if (item.entry > p.entryCount) return false;
-  const progress::EntryRecord* record = recordOf(p, p.LessonTitleGerman, p.LessonEntries[item.entry].thaiScript());
+  const progress::EntryRecord* record = recordOf(p, p.LessonEntries[item.entry]);
   return record && progress::isDue(*record, p.Today);
 }
 
@@ -65,22 +65,20 @@ void leaveReview(program::Program& p) {
 std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
   std::vector<program::ReviewItem> due;
   auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
+  // A word in two lessons has one record and is asked once.
+  std::set<progress::EntryKey> seen;
   for (int n = 1; n <= 255; ++n) {
     const std::string stem = stemOf(n);
     if (!core::fileExists(lessons::lessonFileName(stem))) break;
     // A lesson that cannot be read has nothing to review; choosing it says why.
     auto file = lessons::openLessonFile(stem);
     if (!file) continue;
-    const auto title = lessons::readGermanTitle(*file);
-    // The Thai script and the German word that ends the lesson are all the count needs.
+    // The Thai script and the German word name the record and end the lesson.
     const int count = lessons::readEntries(*file, *entries, 3);
-    if (!title || count < 0) continue;
-    std::set<std::string> seen;
     for (int i = 1; i <= count; ++i) {
-      const std::string& thai = (*entries)[i].thaiScript();
-      if (thai.empty() || !seen.insert(thai).second) continue;
-      const progress::EntryRecord* record = recordOf(p, *title, thai);
-      if (record && progress::isDue(*record, p.Today)) due.push_back({record->due, n, i});
+      const progress::EntryRecord* record = recordOf(p, (*entries)[i]);
+      if (!record || !seen.insert(progressKey((*entries)[i])).second) continue;
+      if (progress::isDue(*record, p.Today)) due.push_back({record->due, n, i});
     }
   }
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {

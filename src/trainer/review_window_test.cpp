@@ -29,6 +29,10 @@ std::string lessonOf(char name, const std::string& title, int entries) {
 }
 
 std::string thaiOf(char lesson, int entry) { return std::string(1, lesson) + std::to_string(entry) + ".1"; }
+// The name of an entry's record: its Thai script and its German word.
+progress::EntryKey keyOf(char lesson, int entry) {
+  return {thaiOf(lesson, entry), std::string(1, lesson) + std::to_string(entry) + ".3"};
+}
 
 struct Review : ::testing::Test {
   fixture::TempDir dir;
@@ -51,9 +55,10 @@ struct Review : ::testing::Test {
     lessons::buildLessonTitles(p);
   }
 
-  void due(const std::string& title, const std::string& thai, int box, progress::Day day) {
-    p.LearnerProgress.records[{title, thai}] = EntryRecord{box, day, 1, 1};
+  void due(const progress::EntryKey& key, int box, progress::Day day) {
+    p.LearnerProgress.records[key] = EntryRecord{box, day, 1, 1};
   }
+  void due(char lesson, int entry, int box, progress::Day day) { due(keyOf(lesson, entry), box, day); }
   // The start panel's review button.
   void enter() {
     p.ReviewQueue = dueEntries(p);
@@ -75,36 +80,56 @@ struct Review : ::testing::Test {
       if (id != p.CorrectButton && p.AnswerSlots[id - 702] != 0) return id;
     return 0;
   }
-  const EntryRecord& record(const std::string& title, const std::string& thai) {
-    return p.LearnerProgress.records.at({title, thai});
-  }
+  const EntryRecord& record(char lesson, int entry) { return p.LearnerProgress.records.at(keyOf(lesson, entry)); }
 };
 
+// A word without transcription is asked by its Thai script in the default display, as the
+// quiz asks it.
+TEST_F(Review, AWordWithoutTranscriptionIsAskedByItsThaiScript) {
+  std::string bytes = lessonOf('a', "Familie", 10);
+  bytes.replace(2 * lessons::RecordLength + lessons::FieldWidth, lessons::FieldWidth, fixture::field(""));
+  fixture::writeFile("001.DAT", bytes);
+  due('a', 2, 1, Monday);
+  enter();
+  EXPECT_EQ(text(review::QuestionButton), thaiOf('a', 2));
+  ui::FontId font = ui::FontId::Ui;
+  for (const ui::ControlState& c : services.windowState(ReviewWindow).controls)
+    if (c.id == review::QuestionButton) font = c.font;
+  EXPECT_EQ(font, ui::FontId::Thai);
+  click(review::FirstAnswer);
+  click(p.CorrectButton);
+  EXPECT_EQ(record('a', 2).right + record('a', 2).wrong, 3) << "its answer is recorded";
+}
+
 TEST_F(Review, AsksWhatIsDueFromAllLessonsOldestFirst) {
-  due("Familie", thaiOf('a', 2), 1, Monday - 1);
-  due("Essen", thaiOf('b', 5), 2, Monday - 3);
-  due("Familie", thaiOf('a', 7), 3, Monday);
-  due("Essen", thaiOf('b', 1), 1, Monday + 1);      // due tomorrow
-  due("Familie", "gone", 1, Monday - 5);            // no longer in its lesson
-  due("Zahlen", thaiOf('a', 3), 1, Monday - 5);     // another lesson's title
-  due("Lektion 004", thaiOf('d', 1), 1, Monday - 9);  // after the gap at 003
+  due('a', 2, 1, Monday - 1);
+  due('b', 5, 2, Monday - 3);
+  due('a', 7, 3, Monday);
+  due('b', 1, 1, Monday + 1);      // due tomorrow
+  due({"gone", "a4.3"}, 1, Monday - 5);             // no longer in any lesson
+  due({thaiOf('a', 3), "a9.3"}, 1, Monday - 5);     // another word with that Thai script
+  due('d', 1, 1, Monday - 9);                       // after the gap at 003
   fixture::writeFile("004.DAT", lessonOf('d', "Lektion 004", 10));
   EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday - 3, 2, 5}, {Monday - 1, 1, 2}, {Monday, 1, 7}}));
 }
 
-TEST_F(Review, AnEntryRepeatedInItsLessonIsAskedOnce) {
+// A word listed twice, in its lesson or in another one (a list imported again under another
+// number, say), has one record and is asked once.
+TEST_F(Review, AWordRepeatedInItsLessonOrAnotherIsAskedOnce) {
   std::string bytes = lessonOf('a', "Familie", 10);
-  // Entry 9 gets entry 2's Thai script.
-  bytes.replace(9 * lessons::RecordLength, lessons::FieldWidth, fixture::field(thaiOf('a', 2)));
+  // Entry 9 becomes entry 2 again.
+  bytes.replace(9 * lessons::RecordLength, lessons::RecordLength, bytes.substr(2 * lessons::RecordLength, lessons::RecordLength));
   fixture::writeFile("001.DAT", bytes);
-  due("Familie", thaiOf('a', 2), 1, Monday);
-  EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday, 1, 2}}));
+  fixture::writeFile("003.DAT", lessonOf('a', "Familie (2/2)", 4));
+  due('a', 2, 1, Monday);
+  due('a', 3, 1, Monday - 1);
+  EXPECT_EQ(dueEntries(p), (std::vector<ReviewItem>{{Monday - 1, 1, 3}, {Monday, 1, 2}}));
 }
 
 TEST_F(Review, TheWindowIsTheQuizWindowWithCountsOfDueAndLearned) {
-  due("Essen", thaiOf('b', 5), 2, Monday - 3);
-  due("Familie", thaiOf('a', 2), 1, Monday - 1);
-  due("Familie", thaiOf('a', 8), 5, Monday + 20);
+  due('b', 5, 2, Monday - 3);
+  due('a', 2, 1, Monday - 1);
+  due('a', 8, 5, Monday + 20);
   enter();
   const ui::WindowState w = services.windowState(ReviewWindow);
   EXPECT_EQ(w.title, "Vocarro212 (Wiederholen)");
@@ -156,15 +181,15 @@ TEST_F(Review, TheWindowIsTheQuizWindowWithCountsOfDueAndLearned) {
 // Right, wrong, the solution: each first answer is recorded and takes its entry out of what
 // is due today; the last one ends the review with a message, and it is saved.
 TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
-  due("Essen", thaiOf('b', 5), 2, Monday - 3);
-  due("Familie", thaiOf('a', 2), 1, Monday - 1);
-  due("Familie", thaiOf('a', 7), 4, Monday);
+  due('b', 5, 2, Monday - 3);
+  due('a', 2, 1, Monday - 1);
+  due('a', 7, 4, Monday);
   enter();
   trace.take();
   EXPECT_EQ(text(review::DueCountField), "3");
 
   click(p.CorrectButton);
-  EXPECT_EQ(record("Essen", thaiOf('b', 5)), (EntryRecord{3, Monday + 7, 2, 1}));
+  EXPECT_EQ(record('b', 5), (EntryRecord{3, Monday + 7, 2, 1}));
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP"}));
   EXPECT_EQ(p.LessonStem, "001") << "the next question is of lesson 001, loaded for it";
   EXPECT_EQ(text(review::QuestionButton), "a2.2");
@@ -172,19 +197,19 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
   EXPECT_EQ(text(review::DueCountField), "2");
 
   click(wrongButton());
-  EXPECT_EQ(record("Familie", thaiOf('a', 2)), (EntryRecord{1, Monday + 1, 1, 2}));
+  EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2}));
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
   EXPECT_EQ(text(review::DueCountField), "1") << "due tomorrow now";
   click(wrongButton());
   click(p.CorrectButton);
-  EXPECT_EQ(record("Familie", thaiOf('a', 2)), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
+  EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "picture 723 RICHTIG.BMP",
                                                     "pause 660", "picture 723 LEER.BMP"}));
   EXPECT_EQ(text(review::QuestionButton), "a7.2");
 
   click(review::SolutionButton);
   EXPECT_EQ(focused(), p.CorrectButton);
-  EXPECT_EQ(record("Familie", thaiOf('a', 7)), (EntryRecord{1, Monday + 1, 1, 2}));
+  EXPECT_EQ(record('a', 7), (EntryRecord{1, Monday + 1, 1, 2}));
   EXPECT_EQ(text(review::DueCountField), "0");
   trace.take();
   click(p.CorrectButton);
@@ -198,9 +223,9 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
 }
 
 TEST_F(Review, ASkippedQuestionComesAgainAfterTheOthers) {
-  due("Familie", thaiOf('a', 1), 1, Monday - 2);
-  due("Familie", thaiOf('a', 2), 1, Monday - 1);
-  due("Essen", thaiOf('b', 3), 1, Monday);
+  due('a', 1, 1, Monday - 2);
+  due('a', 2, 1, Monday - 1);
+  due('b', 3, 1, Monday);
   enter();
   std::vector<std::string> asked = {text(review::QuestionButton)};
   click(review::SkipButton);
@@ -213,12 +238,12 @@ TEST_F(Review, ASkippedQuestionComesAgainAfterTheOthers) {
   asked.push_back(text(review::QuestionButton));
   EXPECT_EQ(asked, (std::vector<std::string>{"a1.2", "a2.2", "b3.2", "a1.2"}));
   EXPECT_EQ(text(review::DueCountField), "1");
-  EXPECT_EQ(record("Familie", thaiOf('a', 1)), (EntryRecord{1, Monday - 2, 1, 1})) << "skipped: nothing recorded";
+  EXPECT_EQ(record('a', 1), (EntryRecord{1, Monday - 2, 1, 1})) << "skipped: nothing recorded";
 }
 
 TEST_F(Review, AnEntryGoneSinceTheQueueWasMadeIsPassedOver) {
-  due("Essen", thaiOf('b', 5), 1, Monday - 1);
-  due("Familie", thaiOf('a', 2), 1, Monday);
+  due('b', 5, 1, Monday - 1);
+  due('a', 2, 1, Monday);
   p.ReviewQueue = dueEntries(p);
   fixture::writeFile("002.DAT", lessonOf('c', "Essen", 12));
   p.CommandWord = program::CmdReview;
@@ -230,7 +255,7 @@ TEST_F(Review, AnEntryGoneSinceTheQueueWasMadeIsPassedOver) {
 // After the dictionary has spoken a hit of lesson 002, the stem names 002 while the tables
 // hold another lesson.
 TEST_F(Review, LoadsTheLessonOfTheFirstQuestionWhateverTheStemSays) {
-  due("Essen", thaiOf('b', 5), 1, Monday);
+  due('b', 5, 1, Monday);
   p.LessonStem = "001";
   lessons::loadLesson(p);
   p.LessonStem = "002";
@@ -240,7 +265,7 @@ TEST_F(Review, LoadsTheLessonOfTheFirstQuestionWhateverTheStemSays) {
 }
 
 TEST_F(Review, TogglesShowTheSameQuestionFromTheOtherSide) {
-  due("Familie", thaiOf('a', 2), 1, Monday);
+  due('a', 2, 1, Monday);
   enter();
   const int correct = p.CorrectButton;
   click(review::DirectionToggle);
@@ -256,8 +281,8 @@ TEST_F(Review, TogglesShowTheSameQuestionFromTheOtherSide) {
 
 TEST_F(Review, LeavingSavesAndReturnsToTheStartPanel) {
   for (const char* how : {"leave", "escape", "close"}) {
-    due("Familie", thaiOf('a', 2), 1, Monday);
-    due("Familie", thaiOf('a', 3), 1, Monday);
+    due('a', 2, 1, Monday);
+    due('a', 3, 1, Monday);
     enter();
     click(wrongButton());
     trace.take();

@@ -61,9 +61,9 @@ def voiced_seconds(path):
 MEMORY_BYTES = 2 << 30
 INDEX_FILES = ["TH", "D", "D-PH", "F", "F-PH", "GB", "GB-PH", "NL", "NL-PH"]
 # What the program may write: settings, index files, temporary wave files, and the progress
-# file with the names a damaged one is set aside as.
+# file with the names a damaged one is set aside as and an old-form one is kept as.
 ALLOWED = re.compile(r"^(VOCA212\.CFG|(TH|D|D-PH|F|F-PH|GB|GB-PH|NL|NL-PH)\.DIC|TEMP[0-9]+\.WAV|"
-                     r"PROGRESS\.(TXT|BAD(\.[0-9]+)?))$")
+                     r"PROGRESS\.(TXT|BAD(\.[0-9]+)?|V1(\.[0-9]+)?))$")
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: .*Sanitizer")
 
 

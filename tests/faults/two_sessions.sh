@@ -39,7 +39,7 @@ run() {  # FOLDER SCRIPT SEED
 folder "$work/alone1"; run "$work/alone1" "$work/one.script" 11
 folder "$work/alone2"; run "$work/alone2" "$work/two.script" 12
 expected=$( (sed 1d "$work/alone1/PROGRESS.TXT"; sed 1d "$work/alone2/PROGRESS.TXT") | LC_ALL=C sort)
-[ "$(grep -c 'Lektion 1' <<<"$expected")" -gt 0 ] && [ "$(grep -c 'Lektion 2' <<<"$expected")" -gt 0 ] ||
+[ "$(grep -c 'Wort a' <<<"$expected")" -gt 0 ] && [ "$(grep -c 'Wort b' <<<"$expected")" -gt 0 ] ||
   { echo "FAIL: the sessions alone recorded nothing"; exit 1; }
 
 failed=0
@@ -51,7 +51,7 @@ for round in 1 2 3 4 5; do
   second=$!
   wait "$first" && wait "$second" || { echo "FAIL round $round: a session failed"; failed=1; continue; }
   file="$work/both$round/PROGRESS.TXT"
-  if [ "$(head -n 1 "$file")" != $'Vocarro progress 1\r' ] || [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+  if [ "$(head -n 1 "$file")" != $'Vocarro progress 2\r' ] || [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     echo "FAIL round $round: the file is not whole"; failed=1; continue
   fi
   actual=$(sed 1d "$file" | LC_ALL=C sort)

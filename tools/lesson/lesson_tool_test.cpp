@@ -388,9 +388,10 @@ class SampleLessons : public ::testing::Test {
   std::vector<std::string> stems;
 };
 
-TEST_F(SampleLessons, TwelveWordLessonsWithEveryFieldFilled) {
-  ASSERT_GE(stems.size(), 13u);
+TEST_F(SampleLessons, SixteenWordLessonsWithEveryFieldFilled) {
+  ASSERT_GE(stems.size(), 17u);
   EXPECT_EQ(stems[0], "000");
+  std::size_t words = 0;
   for (const std::string& stem : stems) {
     SCOPED_TRACE(stem);
     const std::string dat = readFile(sample + "/" + stem + ".DAT");
@@ -402,6 +403,7 @@ TEST_F(SampleLessons, TwelveWordLessonsWithEveryFieldFilled) {
     }
     EXPECT_GE(entries, 20u);
     EXPECT_LE(entries, 40u);
+    words += entries;
     // A word lesson for the dictionary: "wörter" in the German title, ASCII capitals made small.
     std::string german = field(dat, 0, 1);
     for (char& c : german)
@@ -410,6 +412,7 @@ TEST_F(SampleLessons, TwelveWordLessonsWithEveryFieldFilled) {
     for (std::size_t r = 1; r <= entries; ++r)
       for (int f = 0; f < 17; ++f) EXPECT_NE(field(dat, static_cast<int>(r), f), pad("")) << "record " << r << " field " << f + 1;
   }
+  EXPECT_GE(words, 560u);  // a lesson left out of the build or the commit shows here
 }
 
 TEST_F(SampleLessons, TablesBuildTheCommittedFiles) {
