@@ -23,7 +23,11 @@ bool LessonFile::readRecord(int r, Record& fields) {
   return true;
 }
 
-bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR || error == EFBIG; }
+bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR; }
+
+int LessonFile::recordCount() const {
+  return static_cast<int>(std::min<std::int64_t>(size_ / RecordLength, MaxRecordsRead));
+}
 
 std::optional<LessonFile> openLessonFile(const std::string& stem) {
   const std::string name = lessonFileName(stem);
@@ -40,11 +44,6 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
     const int error = errno;
     std::fclose(f);
     errno = error;
-    return std::nullopt;
-  }
-  if (size > MaxLessonBytes) {
-    std::fclose(f);
-    errno = EFBIG;
     return std::nullopt;
   }
   return LessonFile(f, size);
@@ -69,8 +68,7 @@ std::optional<std::string> readGermanTitle(LessonFile& file) {
   if (file.recordCount() < 1) return std::string();
   Record header;
   if (!file.readRecord(0, header)) return std::nullopt;
-  // The titles stand in the header where the entries have their transcriptions.
-  return core::trim(header[1 + 4 * German]);
+  return core::trim(header[LessonEntry::titleField(German)]);
 }
 
 }  // namespace lessons

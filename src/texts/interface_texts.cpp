@@ -32,7 +32,7 @@ const CommonText commonTexts[] = {
     {&InterfaceTexts::txtLangChoiceNL, "NL (NEDERLANDS / THAI of THAI / NEDERLANDS)"},
     {&InterfaceTexts::txtLanguageLabel, " language : "},
     {&InterfaceTexts::txtThaiLabel, " Thai : "},
-    {&InterfaceTexts::txtVersionLine, "Vocarro212 - Version 2.1"},
+    {&InterfaceTexts::txtVersionLine, "Vocarro212 - Version " VOCARRO_VERSION},
 };
 
 const LanguageText languageTexts[] = {
@@ -89,6 +89,10 @@ const LanguageText languageTexts[] = {
     {&InterfaceTexts::txtDueLabel, {" fällig : ", " à revoir : ", " due : ", " herhalen : "}},
     {&InterfaceTexts::txtLearnedLabel, {" gelernt : ", " appris : ", " learned : ", " geleerd : "}},
     {&InterfaceTexts::txtNothingDue, {"Zur Zeit ist keine Vokabel zum Wiederholen fällig", "aucun mot n'est à revoir pour le moment", "no word is due for review now", "er zijn nu geen woorden te herhalen"}},
+    {&InterfaceTexts::txtNoSound, {"Vocarro findet kein Tonausgabegerät; die Wörter bleiben stumm, bis eines bereit ist.",
+                                   "Vocarro ne trouve aucune sortie son ; les mots restent muets jusqu'à ce qu'elle soit prête.",
+                                   "Vocarro finds no sound device; the words stay silent until one is ready.",
+                                   "Vocarro vindt geen geluidsapparaat; de woorden blijven stil tot er een klaar is."}},
     {&InterfaceTexts::txtSayPreviousPage, {"vorige Seite", "page précédente", "previous page", "vorige pagina"}},
     {&InterfaceTexts::txtSayNextPage, {"nächste Seite", "page suivante", "next page", "volgende pagina"}},
     {&InterfaceTexts::txtSayNextQuestion, {"nächste Frage", "question suivante", "next question", "volgende vraag"}},
