@@ -14,7 +14,7 @@
 #include "bench_table.h"
 #include "pitch/tone_judge.h"
 #include "sound/sdl_sound_input.h"
-#include "sound/server_test_support.h"
+#include "testing/server_test_support.h"
 #include "testing/bundled_clips.h"
 #include "testing/synthetic_voice.h"
 #include "testing/temp_dir.h"
