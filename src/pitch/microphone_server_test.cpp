@@ -237,7 +237,11 @@ TEST_F(MicrophoneServer, EveryOneSyllableClipIsHeardAsItsToneInAnyVoice) {
   struct Voice {
     const char* name;
     std::string effect;
-  } voices[] = {{"the clips' own voice", ""}, {"six semitones higher", "pitch 600"}, {"four semitones lower", "pitch -400"}};
+  } voices[] = {{"the clips' own voice", ""},
+                // Shifted at the microphone's rate: at the clips' 11025 Hz sox's shift itself
+                // would blur the contour.
+                {"six semitones higher", "rate " + std::to_string(MicRate) + " pitch 600"},
+                {"four semitones lower", "rate " + std::to_string(MicRate) + " pitch -400"}};
   for (const Voice& v : voices) {
     const std::vector<Verdict> verdicts = judged(files, v.effect);
     ASSERT_EQ(verdicts.size(), clips.size()) << v.name;
