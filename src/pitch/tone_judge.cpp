@@ -169,8 +169,11 @@ int classifySyllable(const std::vector<PitchFrame>& frames, Span span) {
   const double rise = *std::max_element(v.begin() + static_cast<std::ptrdiff_t>(low), v.end()) - v[low];
   // A rising tone ends at its top; a voice that climbed and has come down again is falling,
   // though the detector may lose the last of the fall as the voice fades.
+  // A rising tone dips before it climbs; a high one may climb from its start, the more after
+  // a stop. Only a climb far larger than a high tone's is rising from the start.
   const bool endsAtTop = peak + 1 + n / 5 >= n;
-  if (rise >= Contour && rise > fall && endsAtTop) return 4;
+  const bool dipsFirst = low >= n / 6;
+  if (rise >= Contour && rise > fall && endsAtTop && (dipsFirst || rise >= 1.5 * Contour)) return 4;
   // A falling tone climbs before it falls; a low one starts at its top and sinks, the more
   // where its syllable ends in a stop. Only a fall far larger than a low tone's is falling
   // from the start.
