@@ -15,6 +15,8 @@ constexpr int FunctionsGroup = 100, LearnButton = 101, QuizButton = 102, Numbers
 constexpr int LanguageGroup = 110, GermanOption = 111, FrenchOption = 112, EnglishOption = 113, DutchOption = 114;
 // The review button, added below the language group; its caption counts the entries due.
 constexpr int ReviewButton = 106;
+// The tone trainer's button, to the right of the review button.
+constexpr int ToneButton = 107;
 
 struct StartPanelLayout {
   ui::Rect window;
@@ -23,7 +25,7 @@ struct StartPanelLayout {
 StartPanelLayout startPanelLayout(int W, int H);
 
 // The review button's caption: its text and the count of entries due.
-std::string reviewCaption(const program::Program& p);
+std::string reviewCaption(program::Program& p);
 
 void openStartPanel(program::Program& p);
 // Sets every interface text for UiLanguage, resets the translation direction and re-captions

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -36,6 +37,29 @@ inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
+inline const std::string CmdTones = "T\xF6ne";
+
+// A word of one syllable the tone trainer can ask: where it stands, its tone (0 mid, 1 low,
+// 2 falling, 3 high, 4 rising) and what the words it sounds like but for the tone share
+// (its German transcription without tone marks).
+struct ToneItem {
+  int lesson = 0, entry = 0;
+  int tone = 0;
+  std::string key;
+  bool operator==(const ToneItem&) const = default;
+};
+
+// What the review needs of one lesson file, as it was when last read: its stamp and its
+// entries by number and record name (Thai script and German word).
+struct ReviewLesson {
+  core::FileStamp stamp;
+  std::vector<std::pair<int, progress::EntryKey>> entries;
+};
+// A word of the lessons by its record name, where it first appears.
+struct ReviewWord {
+  const progress::EntryKey* key;  // in its ReviewLesson
+  int lesson = 0, entry = 0;
+};
 
 // The values of ThaiDisplayMode and EntryOrder as the settings file keeps them. They stay
 // texts, not an enum: a value the file holds that is neither is kept and saved again, and
@@ -127,10 +151,27 @@ struct Program {
   // The question on screen (quiz or review) has had its first answer, which is recorded.
   bool FirstTryTaken = false;
 
+  // Review: the lessons as last read for it (001 on, without gaps), their words in key order,
+  // and the number of them due on DueCountDay, or -1 until counted; the count follows each
+  // answer, so a panel opening reads again only the lesson files that changed.
+  std::vector<ReviewLesson> ReviewLessons;
+  std::vector<ReviewWord> ReviewWords;
+  int DueCount = -1;
+  progress::Day DueCountDay = 0;
   // Review: the due entries still to ask, the next first, and the one on screen.
   std::vector<ReviewItem> ReviewQueue;
   ReviewItem ReviewCurrent;
   bool ReviewSolutionShown = false;
+
+  // Tone trainer: the words it asks, built when it opens; the sets of words that differ only
+  // by tone (indices into ToneItems, one per tone, ordered by tone); the exercise (1 name the
+  // tone, 2 which word of a set); what is asked, and whether it has had its answer.
+  std::vector<ToneItem> ToneItems;
+  std::vector<std::vector<int>> ToneSets;
+  int ToneExercise = 1;
+  int ToneAsked = -1, ToneSetAsked = -1;
+  bool ToneAnswered = false;
+  std::int16_t ToneRightCount = 0, ToneWrongCount = 0;
 
   // Numbers and time.
   std::array<std::string, 14> NumberSlots;
@@ -154,10 +195,12 @@ struct Program {
   bool IndexBuiltThisVisit = false;
   // When the data folder cannot be written: the index files of the last build, by name.
   std::map<std::string, std::string> IndexInMemory;
-  // The index file last searched, as read. Its first IndexLineSlots lines are the index
-  // lines the search looks through, line 1 first; they are found in these bytes in place
-  // (core::textLines splits them the same way), not copied into a table at every keystroke.
-  std::string IndexFile;
+  // The index file last searched, as read, its name and its stamp then: read again only when
+  // it changed. Its first IndexLineSlots lines are the index lines the search looks through,
+  // line 1 first; they are found in these bytes in place (core::textLines splits them the
+  // same way), not copied into a table at every keystroke.
+  std::string IndexFile, IndexFileName;
+  core::FileStamp IndexFileStamp;
   static constexpr std::size_t IndexLineSlots = 15001;
 };
 

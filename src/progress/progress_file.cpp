@@ -1,5 +1,6 @@
 #include "progress/progress_file.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -36,23 +37,25 @@ int hexValue(char c) {
 // The text of a field as the writer wrote it, or nullopt for any other form.
 std::optional<std::string> readText(std::string_view field) {
   std::string text;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto c = static_cast<unsigned char>(field[i]);
-    if (needsEscape(c)) return std::nullopt;
-    if (c != '\\') {
-      text += field[i];
-      continue;
-    }
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size();) {
+    // The plain run up to the next backslash goes over at once.
+    const std::size_t plainEnd = std::min(field.find('\\', i), field.size());
+    for (std::size_t k = i; k < plainEnd; ++k)
+      if (needsEscape(static_cast<unsigned char>(field[k]))) return std::nullopt;
+    text.append(field.data() + i, plainEnd - i);
+    i = plainEnd;
+    if (i == field.size()) break;
     if (i + 1 < field.size() && field[i + 1] == '\\') {
       text += '\\';
-      i += 1;
+      i += 2;
       continue;
     }
     if (i + 3 >= field.size() || field[i + 1] != 'x') return std::nullopt;
     const int high = hexValue(field[i + 2]), low = hexValue(field[i + 3]);
     if (high < 0 || low < 0 || !needsEscape(static_cast<unsigned char>(high * 16 + low))) return std::nullopt;
     text += static_cast<char>(high * 16 + low);
-    i += 3;
+    i += 4;
   }
   return text;
 }
@@ -104,7 +107,42 @@ bool addLine(ParsedProgress& parsed, Line&& line) {
   }
   // A word is named by its German word; a list without Thai script leaves the Thai empty.
   if (line.second.empty()) return false;
-  return parsed.records.emplace(EntryKey{std::move(line.first), std::move(line.second)}, line.record).second;
+  // The writer writes the records in key order, so each one goes in at the end.
+  const std::size_t before = parsed.records.size();
+  parsed.records.emplace_hint(parsed.records.end(), EntryKey{std::move(line.first), std::move(line.second)}, line.record);
+  return parsed.records.size() != before;
+}
+
+// The tone count lines' names of the five tones, in their order.
+constexpr const char* ToneWords[5] = {"mid", "low", "falling", "high", "rising"};
+constexpr std::string_view ToneLineStart = "tones\t";
+
+// One tone count line: the tone asked and its five counts; nullopt for any other form.
+std::optional<std::pair<int, std::array<int, 5>>> readToneLine(std::string_view line) {
+  if (line.substr(0, ToneLineStart.size()) != ToneLineStart) return std::nullopt;
+  line.remove_prefix(ToneLineStart.size());
+  std::array<std::string_view, 6> fields;
+  std::size_t start = 0;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::size_t tab = line.find('\t', start);
+    const bool last = f + 1 == fields.size();
+    if (last != (tab == std::string_view::npos)) return std::nullopt;
+    fields[f] = line.substr(start, last ? std::string_view::npos : tab - start);
+    start = tab + 1;
+  }
+  int asked = -1;
+  for (int t = 0; t < 5; ++t)
+    if (fields[0] == ToneWords[t]) asked = t;
+  if (asked < 0) return std::nullopt;
+  std::array<int, 5> counts{};
+  for (int t = 0; t < 5; ++t) {
+    const auto n = readCount(fields[1 + t]);
+    if (!n) return std::nullopt;
+    counts[t] = *n;
+  }
+  // The writer leaves out a tone never asked.
+  if (counts == std::array<int, 5>{}) return std::nullopt;
+  return std::pair{asked, counts};
 }
 
 }  // namespace
@@ -118,15 +156,23 @@ std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
   return line;
 }
 
-std::string formatProgress(const Records& records) {
+std::string formatProgress(const Records& records, const ToneCounts& tones) {
   std::string bytes(ProgressHeader);
   bytes += "\r\n";
   for (const auto& [key, record] : records) bytes += formatRecord(key, record) + "\r\n";
+  for (int asked = 0; asked < 5; ++asked) {
+    const auto& row = tones[asked];
+    if (row == std::array<int, 5>{}) continue;
+    bytes += std::string(ToneLineStart) + ToneWords[asked];
+    for (int n : row) bytes += '\t' + std::to_string(n);
+    bytes += "\r\n";
+  }
   return bytes;
 }
 
 ParsedProgress parseProgress(std::string_view bytes) {
   ParsedProgress parsed;
+  std::array<bool, 5> seenTones{};
   const auto bad = [&parsed](int line) {
     if (parsed.firstBad == 0) parsed.firstBad = line;
   };
@@ -147,6 +193,17 @@ ParsedProgress parseProgress(std::string_view bytes) {
         parsed.oldForm = true;
       else if (line != ProgressHeader)
         bad(1);
+      continue;
+    }
+    if (line.substr(0, ToneLineStart.size()) == ToneLineStart) {
+      // A tone's counts stand once; a second line for it is damage, as a repeated entry is.
+      const auto tone = readToneLine(line);
+      if (!tone || seenTones[tone->first]) {
+        bad(number);
+        continue;
+      }
+      seenTones[tone->first] = true;
+      parsed.tones[tone->first] = tone->second;
       continue;
     }
     auto read = readLine(line);
