@@ -15,8 +15,21 @@ namespace {
 const std::set<std::string> TranslationTexts = {"text", "pronunciation", "comment", "example",
                                                 "paraphrase", "synonym", "antonym", "sound"};
 
+// The text of the current element and of everything inside it, read in one loop: Qt's own
+// reading of child elements recurses once per level, and a list nested 100,000 deep would
+// overflow the stack.
 std::string textOf(QXmlStreamReader& xml) {
-  return xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+  QString text;
+  for (int depth = 1; depth > 0 && !xml.atEnd();) {
+    switch (xml.readNext()) {
+      case QXmlStreamReader::StartElement: ++depth; break;
+      case QXmlStreamReader::EndElement: --depth; break;
+      case QXmlStreamReader::Characters:
+      case QXmlStreamReader::EntityReference: text += xml.text(); break;
+      default: break;
+    }
+  }
+  return text.toStdString();
 }
 
 // Where a language's elements go without --map, by the identifier's locale ("en_GB" is en).
@@ -53,9 +66,15 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
   std::map<std::pair<std::string, std::string>, std::size_t> columnOf;
   std::vector<std::pair<std::string, std::string>> keys;
   std::vector<std::pair<ListRow, std::map<std::size_t, ListCell>>> entries;
+  bool tooMany = false;
   const auto take = [&](const std::string& translation, const std::string& element, std::map<std::size_t, ListCell>& cells) {
     const auto key = std::make_pair(translation, element);
     if (!columnOf.count(key)) {
+      if (keys.size() == MaxListColumns) {
+        tooMany = true;
+        xml.skipCurrentElement();
+        return;
+      }
       columnOf[key] = keys.size();
       keys.push_back(key);
     }
@@ -107,6 +126,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
             xml.skipCurrentElement();
             continue;
           }
+          if (entries.size() == MaxListRows) {
+            problems.push_back(where(name, line()) + ": more than " + std::to_string(MaxListRows) +
+                               " entries, more than 255 lessons hold");
+            return false;
+          }
           ListRow row;
           row.line = line();
           std::map<std::size_t, ListCell> cells;
@@ -138,6 +162,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
         xml.skipCurrentElement();
       }
     }
+  }
+  if (tooMany) {
+    problems.push_back(name + ": more than " + std::to_string(MaxListColumns) +
+                       " kinds of text (translation ids and their elements); a lesson has 17 fields");
+    return false;
   }
   if (xml.hasError()) {
     problems.push_back(where(name, line()) + ", column " + std::to_string(xml.columnNumber()) +
