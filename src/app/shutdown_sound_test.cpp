@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "testing/temp_dir.h"
-#include "sound/sdl_test_support.h"
-#include "sound/server_test_support.h"
+#include "testing/sdl_test_support.h"
+#include "testing/server_test_support.h"
 
 namespace app {
 namespace {

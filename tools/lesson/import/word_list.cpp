@@ -11,7 +11,7 @@ namespace lessontool {
 
 namespace {
 
-constexpr int GermanWordField = 2;
+constexpr int GermanWordField = lessons::LessonEntry::nativeWordField(lessons::German);
 
 bool sameName(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
 
