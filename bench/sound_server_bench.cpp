@@ -78,9 +78,10 @@ class LiveMonitor {
     for (int i = 0; i < 200 && size() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~LiveMonitor() {
+    // The reader sees the end of parec's output, and only then is the pipe closed.
     if (pid_ > 0) ::kill(pid_, SIGTERM);
-    if (pipe_) ::pclose(pipe_);
     reader_.join();
+    if (pipe_) ::pclose(pipe_);
   }
   std::size_t size() {
     std::lock_guard<std::mutex> l(lock_);

@@ -501,7 +501,7 @@ void SdlSound::playFile(const std::string& file) {
     k.inUse = true;
     l.unlock();
   }
-  const bool playing = waitUntilQueued(k.bufferBytes());
+  const bool playing = waitUntilQueued(QueuedAhead * k.bufferBytes());
   l.lock();
   k.inUse = false;
   k.closeAt = Clock::now() + lengthOf(sdl->GetQueuedAudioSize(k.device), k.rate) + IdleClose;
