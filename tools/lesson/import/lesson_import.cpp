@@ -118,12 +118,10 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   }
   if (maker.converted() > 0)
     out << "converted " << maker.converted() << (maker.converted() == 1 ? " sound file" : " sound files") << " with sox\n";
-  for (std::size_t part = 0; part < lessons.size(); ++part) {
-    const Lesson& lesson = lessons[part];
-    if (const int status = writeLesson(lesson.files, lesson.entries, outDir, number + static_cast<int>(part), options.withSound, out, err))
-      return status;
-  }
-  return 0;
+  // All the lessons in one batch: one look at the folder and one sync of it for the run.
+  std::vector<LessonToWrite> parts;
+  for (const Lesson& lesson : lessons) parts.push_back({&lesson.files, lesson.entries});
+  return writeLessons(parts, outDir, number, options.withSound, out, err);
 }
 
 }  // namespace lessontool
