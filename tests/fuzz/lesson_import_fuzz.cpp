@@ -3,6 +3,7 @@
 // cleaned cell per column; and an import of them without sound is either refused with a
 // reason or writes lessons of whole records.
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "core/files.h"
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   fuzz::writeInput(names[kind], data + 1, size - 1);
-  std::remove("out/001.DAT");
+  // A fresh folder each time: lessons already there would be refused, not written.
+  std::filesystem::remove_all("out");
   lessontool::ImportOptions options;
   options.withSound = false;
   std::ostringstream out, err;

@@ -10,6 +10,7 @@
 #include "import/csv_reader.h"
 #include "import/kvtml_reader.h"
 #include "import/splitting.h"
+#include "lesson_folder.h"
 #include "lesson_tool.h"
 
 namespace fs = std::filesystem;
@@ -111,12 +112,15 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   }
   if (maker.converted() > 0)
     out << "converted " << maker.converted() << (maker.converted() == 1 ? " sound file" : " sound files") << " with sox\n";
+  if (!numbersAreFree(outDir, number, number + static_cast<int>(lessons.size()) - 1, options.replace, path, err)) return 1;
   for (std::size_t part = 0; part < lessons.size(); ++part) {
     const Lesson& lesson = lessons[part];
-    if (const int status = writeLesson(lesson.files, lesson.entries, outDir, number + static_cast<int>(part), options.withSound, out, err))
+    const int n = number + static_cast<int>(part);
+    if (options.replace && !keepOldLesson(outDir, n, out, err)) return 1;
+    if (const int status = writeLesson(lesson.files, lesson.entries, outDir, n, options.withSound, out, err))
       return status;
   }
-  return 0;
+  return removeDictionaryIndex(outDir, out, err) ? 0 : 1;
 }
 
 }  // namespace lessontool

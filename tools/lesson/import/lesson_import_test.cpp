@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "core/files.h"
@@ -30,6 +31,27 @@ Result run(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int status = runTool(args, out, err);
   return {status, out.str(), err.str()};
+}
+
+// The note lines of what the tool said.
+std::vector<std::string> notesOf(const std::string& out) {
+  std::vector<std::string> notes;
+  for (const std::string_view line : core::textLines(out))
+    if (line.starts_with("note: ")) notes.emplace_back(line);
+  return notes;
+}
+
+// Said of a list without transcription, which most Thai lists are.
+std::string TranscriptionNote(const std::string& list) {
+  return "note: " + list + ": the list has no transcription, so Vocarro shows the Thai script where it would show one; "
+         "--map SOURCE=de_phonetic (or fr_, gb_, nl_phonetic) takes a column of it in";
+}
+
+// Lessons 001 up to number - 1 in dir, as an import to number finds them: Vocarro lists no
+// lesson after a missing number, so the import writes none there.
+void lessonsBefore(const std::string& dir, int number) {
+  fs::create_directories(dir);
+  for (int n = 1; n < number; ++n) writeFile(dir + "/" + core::zeroPadded(n, 3) + ".DAT", "");
 }
 
 void sox(const std::string& args) { ASSERT_EQ(std::system(("sox -V1 " + args).c_str()), 0) << args; }
@@ -165,6 +187,7 @@ TEST(LessonImport, KvtmlLanguagesTranslationsAndSounds) {
   kvtml.replace(kvtml.find("SOUNDS"), 6, dir.path());
   writeFile("list/animals.kvtml", kvtml);
 
+  lessonsBefore("lessons", 3);
   const Result r = run({"import", "list/animals.kvtml", "--out", "lessons", "--number", "3", "--map",
                         "th/pronunciation=de_phonetic+gb_phonetic"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -236,11 +259,12 @@ TEST(LessonImport, AnkiNotesInPlainText) {
   fs::create_directories("collection.media");
   sox("-n -r 44100 -c 2 collection.media/maew.ogg synth 0.4 sine 600");
   writeFile("export.txt", AnkiNotes);
+  lessonsBefore("lessons", 9);
   const Result r = run({"import", "export.txt", "--out", "lessons", "--number", "9", "--media", "collection.media", "--map",
                         "4=thai", "--map", "5=de_word", "--map", "6=gb_word+nl_word"});
   ASSERT_EQ(r.status, 0) << r.err;
   // The note id, note type, deck and tags are Anki's own; they are left out without a note.
-  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+  EXPECT_EQ(notesOf(r.out), std::vector<std::string>{TranscriptionNote("export.txt")}) << r.out;
 
   const std::string dat = readFile("lessons/009.DAT");
   ASSERT_EQ(dat.size(), 4u * 1088);
@@ -267,6 +291,7 @@ TEST(LessonImport, AnkiNotesWithColumnNamesAndASoundField) {
   writeFile("birds.txt",
             "#separator:Semicolon\n#columns:Thai;German;Audio;Tags;Picture\n#tags column:4\n#deck:Vögel\n"
             "นก;Vogel;[sound:nok.wav];birds;<img src=\"nok.jpg\">\n");
+  lessonsBefore(".", 4);
   const Result r = run({"import", "birds.txt", "--out", ".", "--number", "4", "--map", "german=de_word", "--map", "Audio=sound", "--map",
                         "Picture=-"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -274,7 +299,7 @@ TEST(LessonImport, AnkiNotesWithColumnNamesAndASoundField) {
   EXPECT_EQ(field(dat, 0, 1), "W\xF6rter: V\xF6gel");
   EXPECT_EQ(field(dat, 1, 0), "\xB9\xA1");  // named thai, in any case: no --map needed
   EXPECT_EQ(field(dat, 1, 2), "Vogel");
-  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+  EXPECT_EQ(notesOf(r.out), std::vector<std::string>{TranscriptionNote("birds.txt")}) << r.out;
   EXPECT_EQ(clipsOf("004")[1], readFile("nok.wav"));
 }
 
@@ -343,6 +368,7 @@ TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
     SCOPED_TRACE(c.file);
     fixture::TempDir dir;
     writeFile(c.file, c.content);
+    lessonsBefore(".", 2);
     std::vector<std::string> args = {"import", c.file, "--out", ".", "--number", "2", "--no-sound"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Result r = run(args);
@@ -358,11 +384,105 @@ TEST(LessonImport, NoSoundWritesTheRecordsOnly) {
   writeFile("a.csv", "thai,de_word,sound\nก,Huhn,missing.mp3\n");
   writeFile("001.INX", "old");
   writeFile("001.SND", "old");
-  const Result r = run({"import", "a.csv", "--out", ".", "--number", "1", "--no-sound"});
+  const Result r = run({"import", "a.csv", "--out", ".", "--number", "1", "--no-sound", "--replace"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile("001.DAT").size(), 2u * 1088);
   EXPECT_FALSE(core::fileExists("001.INX"));
   EXPECT_FALSE(core::fileExists("001.SND"));
+  EXPECT_EQ(readFile("001.INX.BAK"), "old");
+}
+
+// An import never destroys a lesson without being asked to, never writes one that Vocarro
+// would not list, and leaves no dictionary index behind that still finds the old words.
+TEST(LessonImport, TakenNumbersGapsReplacementAndTheIndex) {
+  const std::string list = "thai,de_word\n\xE0\xB8\x81,Huhn\n\xE0\xB8\x82,Ei\n";
+  const std::string many = [] {
+    std::string csv = "thai,de_word\n";
+    for (int k = 1; k <= 150; ++k) csv += "\xE0\xB8\x81,Wort " + std::to_string(k) + "\n";
+    return csv;
+  }();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* said;             // a line of what the tool says, on err for a refusal
+    std::vector<const char*> written;  // lesson files new afterwards
+  } cases[] = {
+      {"the next number", {"--number", "3"}, 0, "wrote out/003.DAT (2 entries)\n", {"003.DAT"}},
+      {"a lesson already there", {"--number", "2"}, 1,
+       "a.csv: refused: lesson 002 is already there; the next free number is 3 (--number 3), or --replace "
+       "replaces it and keeps the old files beside as NNN.DAT.BAK and so on; nothing written\n",
+       {}},
+      {"after a gap", {"--number", "5"}, 1,
+       "a.csv: refused: lesson 005 would follow a gap, since 003.DAT is missing, and Vocarro lists no lesson after a "
+       "missing number; the next free number is 3 (--number 3); nothing written\n",
+       {}},
+      {"the clips of the numbers", {"--number", "0"}, 1,
+       "a.csv: refused: lesson 000 holds the clips of the numbers and the time, not words; the next free number is 3 "
+       "(--number 3); nothing written\n",
+       {}},
+      {"replaced", {"--number", "2", "--replace"}, 0, "kept the old 002.DAT and 002.INX as 002.DAT.BAK and 002.INX.BAK\n",
+       {"002.DAT.BAK", "002.INX.BAK"}},
+      {"two parts, the second one there", {"--number", "1", "--many"}, 1,
+       "a.csv: refused: lessons 001 and 002 are already there; the next free number is 3 (--number 3), or --replace "
+       "replaces them and keeps the old files beside as NNN.DAT.BAK and so on; nothing written\n",
+       {}},
+      {"two parts after the last", {"--number", "3", "--many"}, 0, "wrote out/004.DAT (75 entries)\n",
+       {"003.DAT", "004.DAT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    fs::create_directory("out");
+    writeFile("out/000.INX", "clips of the numbers");
+    writeFile("out/001.DAT", "lesson one");
+    writeFile("out/002.DAT", "lesson two");
+    writeFile("out/002.INX", "its index");
+    for (const char* index : {"TH.DIC", "D.DIC", "GB-PH.DIC"}) writeFile(std::string("out/") + index, "old hits\r\n");
+    std::vector<std::string> args = {"import", "a.csv", "--out", "out", "--no-sound"};
+    bool longList = false;
+    for (const std::string& a : c.args) {
+      if (a == "--many")
+        longList = true;
+      else
+        args.push_back(a);
+    }
+    writeFile("a.csv", longList ? many : list);
+    std::set<std::string> before;
+    for (const auto& item : fs::directory_iterator("out")) before.insert(item.path().filename().string());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.said), std::string::npos) << r.out << r.err;
+    std::set<std::string> added;
+    for (const auto& item : fs::directory_iterator("out"))
+      if (!before.count(item.path().filename().string())) added.insert(item.path().filename().string());
+    EXPECT_EQ(added, std::set<std::string>(c.written.begin(), c.written.end()));
+    EXPECT_EQ(readFile("out/001.DAT"), "lesson one");
+    EXPECT_EQ(readFile("out/000.INX"), "clips of the numbers");
+    if (c.status != 0) {
+      // Refused: nothing changed, the index fits the lessons still.
+      EXPECT_EQ(readFile("out/002.DAT"), "lesson two");
+      EXPECT_EQ(readFile("out/D.DIC"), "old hits\r\n");
+      continue;
+    }
+    for (const char* index : {"TH.DIC", "D.DIC", "GB-PH.DIC"})
+      EXPECT_FALSE(core::fileExists(std::string("out/") + index)) << index;
+    EXPECT_NE(r.out.find("removed the dictionary index (TH.DIC, D.DIC and GB-PH.DIC); Vocarro builds it anew at the "
+                         "next lookup\n"),
+              std::string::npos)
+        << r.out;
+    if (std::string(c.what) == "replaced") {
+      EXPECT_EQ(readFile("out/002.DAT.BAK"), "lesson two");
+      EXPECT_EQ(readFile("out/002.INX.BAK"), "its index");
+      EXPECT_EQ(readFile("out/002.DAT").size(), 3u * 1088);
+      EXPECT_FALSE(core::fileExists("out/002.INX")) << "no sound: the old index goes";
+      // Replaced once more: the first backup stays, the second gets a name of its own.
+      const Result again = run(args);
+      ASSERT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(readFile("out/002.DAT.BAK"), "lesson two");
+      EXPECT_EQ(readFile("out/002.DAT.BAK.2").size(), 3u * 1088);
+    }
+  }
 }
 
 // The entries of a KVTML list of n words with Thai, German and English, entry k with the
@@ -492,6 +612,12 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
        {"w.tsv: UTF-16 or binary, not UTF-8 text"}},
       {"more cells than the header names", "w.csv", "thai,de_word\nก,Hund,extra\n", {}, {"w.csv: line 2: 3 cells, the header row names 2 columns"}},
       {"title too long", "w.csv", "thai,de_word\nก,Hund\n", {"--title", "gb=" + std::string(70, 'T')}, {"w.csv: title_gb \"TTT", "70 bytes"}},
+      {"no Thai", "w.csv", "de_word,gb_word\nHund,dog\n", {},
+       {"w.csv: no column goes to thai, and a lesson without the Thai script asks blank questions; send the Thai "
+        "words there with --map SOURCE=thai, SOURCE one of \"de_word\", \"gb_word\""}},
+      {"an entry without Thai script or transcription", "w.csv", "thai,de_word,de_phonetic\n\xE0\xB8\x81,Huhn,kai\n,Hund,\n", {},
+       {"w.csv: line 3 (entry 2), column 1 \"thai\" (thai): empty Thai script and no transcription; Vocarro would ask "
+        "a blank question"}},
       {"too many lessons after the number", "w.kvtml", kvtmlHead + many + kvtmlTail, {"--number", "255"},
        {"w.kvtml: 100 entries fill 2 lessons, and lesson 255 is too near the last, 255"}},
   };

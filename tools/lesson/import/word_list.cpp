@@ -11,7 +11,7 @@ namespace lessontool {
 
 namespace {
 
-constexpr int GermanWordField = 2;
+constexpr int ThaiField = 0, GermanPhoneticField = 1, GermanWordField = 2;
 
 bool sameName(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
 
@@ -207,6 +207,21 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
     problems.push_back(name + ": no column goes to de_word, and every entry needs its German word (Vocarro ends a lesson "
                        "at the first entry without one); send one there with --map SOURCE=de_word, SOURCE one of " + names);
   }
+  const auto columnNames = [&list] {
+    std::string names;
+    for (const ListColumn& c : list.columns)
+      if (!c.quiet) names += (names.empty() ? "" : ", ") + inQuotes(c.names[0]);
+    return names;
+  };
+  if (sources[ThaiField].empty())
+    problems.push_back(name + ": no column goes to thai, and a lesson without the Thai script asks blank questions; "
+                       "send the Thai words there with --map SOURCE=thai, SOURCE one of " + columnNames());
+  bool transcribed = false;
+  for (const char* language : Languages)
+    transcribed = transcribed || !sources[fieldOfColumn(std::string(language) + "_phonetic")].empty();
+  if (!sources[ThaiField].empty() && !transcribed)
+    notes.push_back(name + ": the list has no transcription, so Vocarro shows the Thai script where it would show one; "
+                    "--map SOURCE=de_phonetic (or fr_, gb_, nl_phonetic) takes a column of it in");
   for (std::size_t c = 0; c < list.columns.size(); ++c) {
     const ListColumn& column = list.columns[c];
     if (column.quiet || !column.targets.empty()) continue;
@@ -256,6 +271,11 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
     }
     if (!sources[GermanWordField].empty() && core::trim(entry.cells[GermanWordField]).empty())
       problems.push_back(at(sources[GermanWordField][0], GermanWordField) + ": empty German word; Vocarro would end the lesson here");
+    // Without the Thai script and without a transcription the entry's Thai side is a blank button.
+    if (!sources[ThaiField].empty() && core::trim(entry.cells[ThaiField]).empty() &&
+        core::trim(entry.cells[GermanPhoneticField]).empty())
+      problems.push_back(at(sources[ThaiField][0], ThaiField) + ": empty Thai script and no transcription; "
+                         "Vocarro would ask a blank question");
     entries.push_back(std::move(entry));
     clips.push_back(std::move(clip));
   }
