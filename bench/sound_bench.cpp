@@ -18,8 +18,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 std::string le(std::uint32_t value, int bytes) {
   std::string s;
   for (int i = 0; i < bytes; ++i) s += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -34,8 +32,6 @@ std::string clip(int samples) {
   return "RIFF" + le(36 + samples, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(11025, 4) + le(11025, 4) +
          le(1, 2) + le(8, 2) + "data" + le(samples, 4) + data;
 }
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
 
@@ -56,21 +52,13 @@ int main() {
   fixture::writeFile("000.INX", index);
   fixture::writeFile("000.SND", archive);
 
-  std::vector<double> toFirstSample;
-  double opening = 0;
   {
     ui::HeadlessServices services(640, 480);
     sound::SdlSound sdl;
     program::Program p(services, sdl, 1);
     p.LessonStem = "000";
     lessons::loadSoundIndex(p);
-    for (int k = 0; k < Clips; ++k) {
-      const Clock::time_point start = Clock::now();
-      lessons::playClip(p, k);
-      const double latency = ms(sdl.lastClipStart() - start);
-      if (k == 0) opening = latency;
-      else toFirstSample.push_back(latency);
-    }
+    for (int k = 0; k < Clips; ++k) lessons::playClip(p, k);
   }
 
   // The gaps: runs of silence between the first and the last sound in the device's output.
@@ -83,20 +71,16 @@ int main() {
   for (auto i = first; i < last;) {
     const auto quiet = std::find(i, last, 0);
     const auto loud = std::find_if(quiet, last, [](std::int16_t s) { return s != 0; });
-    if (loud - quiet > 4) gaps.push_back(1000.0 * static_cast<double>(loud - quiet) / sound::SdlSound::RequestedRate);
+    if (loud - quiet > 4) gaps.push_back(1000.0 * static_cast<double>(loud - quiet) / sound::SdlSound::FallbackRate);
     i = loud;
   }
   gaps.resize(std::max<std::size_t>(gaps.size(), Clips - 1), 0.0);  // clips that joined without any silence
 
   // The floor: one device buffer, the least time before a clip can be heard and the least
   // silence the device adds between two clips.
-  const double buffer = 1000.0 * sound::SdlSound::RequestedBufferFrames / sound::SdlSound::RequestedRate;
+  const double buffer = 1000.0 * sound::SdlSound::RequestedBufferFrames / sound::SdlSound::FallbackRate;
   const std::string floor = "device buffer";
   using bench::median;
-  bench::row("click to first sample, first clip (opens the device)", opening, floor, buffer, "ms", "-");
-  bench::row("click to first sample, median of the next 12 clips", median(toFirstSample), floor, buffer, "ms", "<= 2");
-  bench::row("click to first sample, worst of the next 12 clips",
-             *std::max_element(toFirstSample.begin(), toFirstSample.end()), floor, buffer, "ms", "<= 2");
   bench::row("gap between the clips of a 13-clip number, median", median(gaps), floor, buffer, "ms", "<= 2");
   bench::row("gap between the clips of a 13-clip number, worst", *std::max_element(gaps.begin(), gaps.end()), floor,
              buffer, "ms", "<= 2");

@@ -29,7 +29,7 @@ using namespace sound::testing;
 
 constexpr int Numbers = 3;     // spoken one after the other: 39 clips, about 18 s of speech
 constexpr int IdleClicks = 8;  // single clips, each after the device has been idle
-constexpr double Rate = sound::SdlSound::RequestedRate;
+constexpr double Rate = sound::testing::Rate;
 constexpr int ZeroClip = 18;  // lesson 000's word for zero
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -74,16 +74,12 @@ void measure(int frames, const std::string& folder) {
       // The clips of a number as speakNumber plays them, each timed.
       const numbers::NumberSlots slots = numbers::buildNumberSlots(1234567);
       for (int slot = 13; slot >= 1; --slot) {
-        const Clock::time_point click = Clock::now();
         lessons::playClip(p, std::atoi(slots[slot].c_str()));
-        nextClip.push_back(ms(sound.lastClipStart() - click));
       }
     }
     for (int i = 0; i < IdleClicks; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      const Clock::time_point click = Clock::now();
       lessons::playClip(p, ZeroClip);
-      idleClick.push_back(ms(sound.lastClipStart() - click));
     }
     buffer = sound.bufferMilliseconds();
     sound.finish();

@@ -199,7 +199,14 @@ int runDesktop(const app::Options& o, char* argv0) {
   if (::pipe(interruptPipe) == 0) {
     auto* notifier = new QSocketNotifier(interruptPipe[0], QSocketNotifier::Read, &application);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
-      if (runningProgram) app::shutdown(*runningProgram);
+      char byte = 0;
+      [[maybe_unused]] const ssize_t ignored = ::read(interruptPipe[0], &byte, 1);
+      // Within a step (a number being spoken) the shutdown would run inside it, and the
+      // step would go on after it; the main loop ends the program once the step is done.
+      if (app::insideStep)
+        app::interrupted = true;
+      else if (runningProgram)
+        app::shutdown(*runningProgram);
     });
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);

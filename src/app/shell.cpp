@@ -72,7 +72,12 @@ void dispatchEvent(program::Program& p, const ui::Event& e) {
 }
 
 void runMainLoop(program::Program& p) {
-  while (p.ExitFlag == 0) dispatchEvent(p, p.ui.waitEvent());
+  while (p.ExitFlag == 0 && !interrupted) {
+    const ui::Event e = p.ui.waitEvent();
+    insideStep = true;
+    dispatchEvent(p, e);
+    insideStep = false;
+  }
   shutdown(p);
 }
 

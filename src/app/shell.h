@@ -34,4 +34,10 @@ void dispatchEvent(program::Program& p, const ui::Event& e);
 // leaves is heard whole. Empty where nothing is heard.
 inline std::function<void()> finishSound;
 
+// Set while the main loop carries out a step. A step that plays sound or paints lets the
+// window system run, and with it the handler of Ctrl+C: that handler then only asks for the
+// end (interrupted), which the main loop carries out after the step.
+inline bool insideStep = false;
+inline bool interrupted = false;
+
 }  // namespace app

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "numbers/test_fixture.h"
 #include "numbers/thai_number.h"
+#include "numbers/time_window.h"
 #include "sound/sdl_sound.h"
 #include "sound/sdl_test_support.h"
 #include "testing/temp_dir.h"
+#include "testing/trace_collector.h"
 
 namespace numbers {
 namespace {
@@ -78,6 +81,78 @@ TEST(SpeakNumberOnDisk, FiveIsTwelveClipsZeroThenClipFive) {
     if (i < first || i >= atFive + five.size()) {
       ASSERT_EQ(out[i], 0) << "sample " << i;
     }
+  }
+}
+
+// Clip 0 as the lessons have it: 5 ms of silence, played for each empty slot of a number.
+std::string emptySlotClip() {
+  const std::string data(55, static_cast<char>(128));
+  return "RIFF" + le(36 + data.size(), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(11025, 4) +
+         le(11025, 4) + le(1, 2) + le(8, 2) + "data" + le(data.size(), 4) + data;
+}
+
+// The clips of a number or a time follow each other as the files have them: the silence
+// between two words is the silence of the empty-slot clips between them, to a millisecond,
+// however short each clip is. A clip shorter than the device's buffer once cost a whole
+// buffer of silence, so that 21:45 had 429 ms between two words where the files hold 51 ms.
+TEST(SpeakNumberOnDisk, TheSilenceBetweenWordsIsTheFilesOwn) {
+  fixture::TempDir dir;
+  const std::string device = dir.path() + "/device.raw";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+  std::vector<std::string> clips;
+  for (int k = 0; k < 32; ++k) clips.push_back(k == 0 ? emptySlotClip() : recognisableClip(k));
+  testing::writeArchive000(clips);
+  std::vector<std::vector<std::int16_t>> samples;
+  for (const std::string& clip : clips) samples.push_back(sound::testing::deviceSamples(clip));
+  const struct {
+    const char* what;
+    std::function<void(program::Program&)> speak;
+  } cases[] = {
+      {"1,005", [](program::Program& p) { speakNumber(p, 1005); }},
+      {"15", [](program::Program& p) { speakNumber(p, 15); }},
+      {"1,000,005", [](program::Program& p) { speakNumber(p, 1000005); }},
+      {"1,234,567", [](program::Program& p) { speakNumber(p, 1234567); }},
+      {"21:45 traditional",
+       [](program::Program& p) {
+         p.trainerHour = 21;
+         p.trainerMinute = 45;
+         speakTimeTraditional(p);
+       }},
+  };
+  const std::size_t millisecond = sound::SdlSound::FallbackRate / 1000;
+  for (const auto& c : cases) {
+    std::remove(device.c_str());
+    fixture::CollectedTrace trace;
+    {
+      ui::HeadlessServices services(640, 480);
+      services.setTrace(&trace);
+      sound::SdlSound output;
+      program::Program p(services, output, 7);
+      p.LessonStem = "000";
+      lessons::loadSoundIndex(p);
+      c.speak(p);
+    }
+    const std::string raw = fixture::readFile(device);
+    std::vector<std::int16_t> out(raw.size() / 2);
+    std::memcpy(out.data(), raw.data(), out.size() * 2);
+    // Each word where the files put it, counted from the first word.
+    std::size_t expected = 0, first = std::string::npos, end = 0;
+    int words = 0;
+    for (int k : trace.clips()) {
+      if (k != 0) {
+        const std::size_t at = locate(out, samples[k], end);
+        ASSERT_NE(at, std::string::npos) << c.what << ": clip " << k << " is not whole after the word before";
+        if (first == std::string::npos) first = at - expected;
+        const std::size_t heard = at - first;
+        EXPECT_LE(std::max(heard, expected) - std::min(heard, expected), millisecond)
+            << c.what << ": clip " << k << " at " << heard << " samples, the files put it at " << expected;
+        end = at + samples[k].size();
+        ++words;
+      }
+      expected += samples[k].size();
+    }
+    EXPECT_GE(words, 2) << c.what;
   }
 }
 

@@ -4,9 +4,14 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,9 +23,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long past the length of what is queued the program waits for the device: one that
-// stops taking samples must not hang it.
-constexpr auto DeviceGrace = std::chrono::seconds(2);
+// Every device plays 16-bit mono: the clips are mono, and the server spreads them over the
+// sink's channels.
+constexpr SDL_AudioFormat DeviceFormat = AUDIO_S16SYS;
+constexpr int FrameBytes = 2;
 
 // The largest wave file read: the longest clip allowed at the highest rate, in stereo 32-bit
 // samples, is 23 MB.
@@ -38,6 +44,7 @@ constexpr std::size_t MaxWaveFileBytes = std::size_t{32} << 20;
   X(FreeWAV) \
   X(GetAudioDeviceStatus) \
   X(GetAudioDriver) \
+  X(GetDefaultAudioInfo) \
   X(GetError) \
   X(GetNumAudioDrivers) \
   X(GetQueuedAudioSize) \
@@ -92,6 +99,9 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 // The drivers to try, in order: those the user listed in SDL_AUDIODRIVER, else SDL's drivers
 // for the sound systems of a Linux desktop, in SDL's order. The others (sndio, OSS) are
 // rarely there and write lines of their own when they are not; SDL_AUDIODRIVER reaches them.
+// SDL's own PipeWire driver is left to SDL_AUDIODRIVER as well: beside a busy process per core
+// it dropped samples where PipeWire's Pulse server, which a PipeWire desktop runs, played the
+// same clips whole.
 std::vector<std::string> driversToTry() {
   std::vector<std::string> drivers;
   if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) {
@@ -105,7 +115,7 @@ std::vector<std::string> driversToTry() {
   }
   for (int i = 0; i < sdl->GetNumAudioDrivers(); ++i) {
     const std::string name = sdl->GetAudioDriver(i);
-    if (name == "pulseaudio" || name == "pipewire" || name == "alsa") drivers.push_back(name);
+    if (name == "pulseaudio" || name == "alsa") drivers.push_back(name);
   }
   return drivers;
 }
@@ -134,89 +144,24 @@ void cutChunkClaims(std::string& bytes) {
   }
 }
 
-}  // namespace
 
-SdlSound::~SdlSound() { finish(); }
-
-bool SdlSound::openDevice() {
-  // A server that went away since the last clip has left its device stopped: a new one is
-  // opened, on the server that may have taken its place.
-  if (device_ && sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) closeDevice();
-  if (device_) return true;
-  std::string tried;
-  if (loadSdl(tried)) {
-    // SDL's own signal handlers would swallow Ctrl+C.
-    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (alsaErrorHandler) alsaErrorHandler(quietAlsa);
-    for (const std::string& driver : driversToTry())
-      if (openWith(driver, tried)) {
-        toldNoDevice_ = false;
-        return true;
-      }
-  } else {
-    tried = "SDL: " + tried;
-  }
-  // Said once: the program plays on in silence and tries again at every clip.
-  if (!toldNoDevice_)
-    std::fprintf(stderr, "vocarro: no sound device, clips play silently (tried %s)\n", tried.c_str());
-  toldNoDevice_ = true;
-  return false;
-}
-
-// Opens the default device of one driver; on failure adds the driver and SDL's reason to
-// tried and leaves SDL's audio closed, so that a server started later is found.
-bool SdlSound::openWith(const std::string& driver, std::string& tried) {
-  // Above SDL_AUDIODRIVER, which names them all.
-  sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-  if (sdl->InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    want.freq = RequestedRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = static_cast<Uint16>(requestedFrames_);
-    SDL_AudioSpec have{};
-    // No callback: the device's thread takes its samples from SDL's queue without waiting
-    // for the program.
-    device_ = sdl->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device_) {
-      rate_ = have.freq;
-      channels_ = have.channels;
-      format_ = have.format;
-      bufferFrames_ = have.samples;
-      frameBytes_ = SDL_AUDIO_BITSIZE(have.format) / 8 * have.channels;
-      sdl->PauseAudioDevice(device_, 0);
-      return true;
-    }
-  }
-  tried += (tried.empty() ? "" : "; ") + driver + ": " + sdl->GetError();
-  sdl->QuitSubSystem(SDL_INIT_AUDIO);
-  return false;
-}
-
-void SdlSound::closeDevice() {
-  sdl->CloseAudioDevice(device_);
-  sdl->QuitSubSystem(SDL_INIT_AUDIO);
-  device_ = 0;
-}
-
-double SdlSound::bufferMilliseconds() const { return device_ ? 1000.0 * bufferFrames_ / rate_ : 0.0; }
-
-std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
-  auto bytes = core::readRegularFile(file, MaxWaveFileBytes);
-  if (!bytes) return {};
-  cutChunkClaims(*bytes);
+// The clip's samples at the device's format and the given rate; empty when SDL cannot read
+// them or they cannot be a spoken word.
+std::vector<std::uint8_t> decode(std::string bytes, int rate) {
+  cutChunkClaims(bytes);
   SDL_AudioSpec clipFormat{};
   Uint8* wave = nullptr;
   Uint32 length = 0;
-  if (!sdl->LoadWAV_RW(sdl->RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &clipFormat, &wave, &length))
+  if (!sdl->LoadWAV_RW(sdl->RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &clipFormat, &wave, &length))
     return {};
   SDL_AudioCVT cvt{};
-  const int needed = sdl->BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, format_, channels_, rate_);
+  const int needed = sdl->BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, DeviceFormat, 1, rate);
   const Uint32 sourceFrame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
   // Checked before anything is converted: converting is what takes the time and memory.
-  const bool spokenWord = clipFormat.freq >= MinClipRate && clipFormat.freq <= MaxClipRate &&
-                          clipFormat.channels >= 1 && clipFormat.channels <= MaxClipChannels && sourceFrame > 0 &&
-                          length / sourceFrame <= static_cast<Uint32>(MaxClipSeconds * clipFormat.freq);
+  const bool spokenWord = clipFormat.freq >= SdlSound::MinClipRate && clipFormat.freq <= SdlSound::MaxClipRate &&
+                          clipFormat.channels >= 1 && clipFormat.channels <= SdlSound::MaxClipChannels &&
+                          sourceFrame > 0 &&
+                          length / sourceFrame <= static_cast<Uint32>(SdlSound::MaxClipSeconds * clipFormat.freq);
   std::vector<std::uint8_t> samples;
   if (needed >= 0 && spokenWord) {
     length -= length % sourceFrame;
@@ -233,48 +178,396 @@ std::vector<std::uint8_t> SdlSound::decode(const std::string& file) const {
     }
   }
   sdl->FreeWAV(wave);
-  samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(frameBytes_));
+  samples.resize(samples.size() - samples.size() % FrameBytes);
   return samples;
 }
 
-void SdlSound::playFile(const std::string& file) {
-  if (!openDevice()) return;
-  std::vector<std::uint8_t> samples = decode(file);
-  if (samples.empty()) return;
-  const auto size = static_cast<std::uint32_t>(samples.size());
-  if (sdl->QueueAudio(device_, samples.data(), size) != 0) return;
-  // The device takes whole buffers from the queue, so it has taken the clip's first samples
-  // once less than the clip is left.
-  const bool started = waitUntilQueued(size - 1);
-  clipStart_ = Clock::now();
-  if (!started || !waitUntilQueued(static_cast<std::uint32_t>(bufferFrames_ * frameBytes_))) {
-    // The device stopped taking samples (its server went away): open a new one next time.
-    sdl->ClearQueuedAudio(device_);
-    closeDevice();
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+// What decides whether a search for a device can find one now when it found none before: the
+// drivers asked for, the server named, and whether the sound servers' sockets are there.
+std::string whereDevicesAre() {
+  const std::string runtime = environment("XDG_RUNTIME_DIR"), server = environment("PULSE_SERVER");
+  std::string where = environment("SDL_AUDIODRIVER") + "|" + server + "|";
+  for (const std::string& socket : {runtime + "/pulse/native", runtime + "/pipewire-0",
+                                    server.rfind("unix:", 0) == 0 ? server.substr(5) : std::string()})
+    where += exists(socket) ? '1' : '0';
+  return where;
+}
+
+Clock::duration lengthOf(std::uint32_t bytes, int rate) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(bytes) / FrameBytes / std::max(rate, 1)));
+}
+
+}  // namespace
+
+// What the program and the keeper thread share, under lock. Only the keeper starts and ends
+// SDL's audio and opens and closes devices; the program queues samples on an open device and
+// waits for it, marking the device inUse meanwhile so the keeper leaves it alone.
+struct SdlSound::Keeper {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::thread thread;
+  bool quit = false;
+
+  // Work handed to the keeper, run without the lock; working until it is done.
+  std::function<void()> job;
+  bool working = false;
+  Clock::time_point workingSince;
+  // The program stopped waiting for what the keeper does (a server that does not answer): it
+  // plays silently, without waiting again, until the keeper is done.
+  bool givenUp = false;
+
+  // The driver SDL's audio runs on, empty while it does not run; the device opened on it.
+  std::string driver;
+  SDL_AudioDeviceID device = 0;
+  int rate = 0, bufferFrames = 0;
+  bool started = false;  // a device opens paused, and starts once it has enough to play
+  bool inUse = false;
+  bool dropDriver = false;  // SDL's audio is ended with the device: its server went away
+  Clock::time_point startBy, closeAt;
+
+  // The last search that found no device: what it tried, when, and where devices were then.
+  bool found = true;
+  std::string tried, searchedWhere;
+  Clock::time_point searchedAt;
+
+  std::uint32_t bufferBytes() const { return static_cast<std::uint32_t>(bufferFrames * FrameBytes); }
+};
+
+namespace {
+
+using Keeper = SdlSound::Keeper;
+
+// Opens a device on SDL's audio as it runs now and queues the clip on it, starting it at once
+// when the clip fills a buffer. On the keeper, without the lock.
+bool openDevice(Keeper& k, const std::string& clip, int frames, std::string& tried, const std::string& driver) {
+  SDL_AudioSpec sink{};
+  const int rate = sdl->GetDefaultAudioInfo(nullptr, &sink, 0) == 0 && sink.freq >= 8000 && sink.freq <= 192000
+                       ? sink.freq
+                       : SdlSound::FallbackRate;
+  const std::vector<std::uint8_t> samples = decode(clip, rate);
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = DeviceFormat;
+  want.channels = 1;
+  want.samples = static_cast<Uint16>(frames);
+  SDL_AudioSpec have{};
+  // No callback: the device's thread takes its samples from SDL's queue without waiting for
+  // the program. The format is the one asked for, so clips are decoded before the device opens.
+  const SDL_AudioDeviceID device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (!device) {
+    tried += (tried.empty() ? "" : "; ") + driver + ": " + sdl->GetError();
+    return false;
+  }
+  sdl->QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size()));
+  const bool full = samples.size() >= static_cast<std::size_t>(have.samples) * FrameBytes;
+  if (full) sdl->PauseAudioDevice(device, 0);
+  std::lock_guard<std::mutex> l(k.lock);
+  k.device = device;
+  k.driver = driver;
+  k.rate = rate;
+  k.bufferFrames = have.samples;
+  k.started = full;
+  k.startBy = Clock::now() + SdlSound::StartDelay;
+  k.closeAt = Clock::now() + lengthOf(static_cast<std::uint32_t>(samples.size()), rate) + SdlSound::IdleClose;
+  k.found = true;
+  return true;
+}
+
+// Finds a device for the clip: on SDL's audio as it runs, else on each driver in turn. On the
+// keeper, without the lock; what it found, or what it tried, is left in k.
+void openWithClip(Keeper& k, const std::string& clip, int frames) {
+  std::string tried;
+  // SDL's audio stays up between utterances on the driver that worked.
+  if (!k.driver.empty()) {
+    if (openDevice(k, clip, frames, tried, k.driver)) return;
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard<std::mutex> l(k.lock);
+    k.driver.clear();
+  }
+  tried.clear();
+  for (const std::string& driver : driversToTry()) {
+    // Above SDL_AUDIODRIVER, which names them all.
+    sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      if (openDevice(k, clip, frames, tried, driver)) return;
+    } else {
+      tried += (tried.empty() ? "" : "; ") + driver + ": " + sdl->GetError();
+    }
+    // Ended, so that the next driver, or a server started later, is found.
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  std::lock_guard<std::mutex> l(k.lock);
+  k.found = false;
+  k.tried = tried;
+  k.searchedAt = Clock::now();
+  k.searchedWhere = whereDevicesAre();
+}
+
+// Closes the device, and ends SDL's audio when its server went away. On the keeper, which
+// holds the lock l on entry and on return.
+void closeDevice(Keeper& k, std::unique_lock<std::mutex>& l) {
+  const SDL_AudioDeviceID device = k.device;
+  const bool dropDriver = k.dropDriver;
+  k.device = 0;
+  k.started = k.dropDriver = false;
+  k.working = true;
+  k.workingSince = Clock::now();
+  l.unlock();
+  // Waits for the device's thread, which waits for the server: with a server that stopped
+  // answering this is where the keeper stays until it answers again.
+  sdl->CloseAudioDevice(device);
+  if (dropDriver) sdl->QuitSubSystem(SDL_INIT_AUDIO);
+  l.lock();
+  if (dropDriver) k.driver.clear();
+}
+
+// The keeper thread: runs the work handed to it, starts a device that waited long enough for
+// more samples, and closes a device that has been idle. It sleeps until the next of these.
+void keep(std::shared_ptr<Keeper> shared) {
+  Keeper& k = *shared;
+  std::unique_lock<std::mutex> l(k.lock);
+  for (;;) {
+    if (k.job) {
+      const std::function<void()> job = std::move(k.job);
+      k.job = nullptr;
+      l.unlock();
+      job();
+      l.lock();
+    }
+    const Clock::time_point now = Clock::now();
+    if (k.device && !k.inUse) {
+      if (!k.started && now >= k.startBy) {
+        sdl->PauseAudioDevice(k.device, 0);
+        k.started = true;
+      }
+      if (now >= k.closeAt || k.quit) {
+        const std::uint32_t queued = sdl->GetQueuedAudioSize(k.device);
+        if (queued == 0 || k.quit)
+          closeDevice(k, l);
+        else
+          k.closeAt = now + lengthOf(queued, k.rate) + SdlSound::IdleClose;
+      }
+    }
+    if (k.working) {
+      k.working = k.givenUp = false;
+      k.changed.notify_all();
+      continue;
+    }
+    if (k.quit) {
+      // SDL's audio is the process's: ended with the output that started it, so that another
+      // output starts it afresh on the drivers it is given.
+      if (!k.driver.empty()) sdl->QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    if (k.device && !k.inUse)
+      k.changed.wait_until(l, k.started ? k.closeAt : std::min(k.startBy, k.closeAt));
+    else if (!k.job)
+      k.changed.wait(l);
   }
 }
 
-void SdlSound::finish() {
-  if (!device_) return;
-  // The last buffer taken from the queue is still on its way to the listener.
-  if (waitUntilQueued(0))
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(bufferMilliseconds()));
-  closeDevice();
+}  // namespace
+
+SdlSound::SdlSound(int bufferFrames) : requestedFrames_(bufferFrames) {}
+
+SdlSound::~SdlSound() {
+  if (!keeper_) return;
+  finish();
+  std::unique_lock<std::mutex> l(keeper_->lock);
+  keeper_->quit = true;
+  keeper_->changed.notify_all();
+  const bool stuck = keeper_->working;
+  l.unlock();
+  // A keeper held by a server that does not answer is left to end when it does; it owns
+  // what it shares with us.
+  if (stuck)
+    keeper_->thread.detach();
+  else
+    keeper_->thread.join();
 }
 
-// Sleeps until the device has taken all but atMost bytes of its queue: in steps of up to 50 ms
-// (a device may take its samples faster than it plays them, as the disk driver can, or stop),
-// and of a millisecond over the last buffer, so that the next clip is queued in time. False
-// when the device stopped taking samples.
+double SdlSound::bufferMilliseconds() const {
+  if (!keeper_) return 0;
+  std::lock_guard<std::mutex> l(keeper_->lock);
+  return keeper_->rate ? 1000.0 * keeper_->bufferFrames / keeper_->rate : 0.0;
+}
+
+int SdlSound::deviceRate() const {
+  if (!keeper_) return 0;
+  std::lock_guard<std::mutex> l(keeper_->lock);
+  return keeper_->rate;
+}
+
+bool SdlSound::deviceOpen() const {
+  if (!keeper_) return false;
+  std::lock_guard<std::mutex> l(keeper_->lock);
+  return keeper_->device != 0;
+}
+
+void SdlSound::tellNoDevice(const std::string& tried) {
+  // Said once: the program plays on in silence.
+  if (!toldNoDevice_) {
+    if (tried.empty())
+      std::fputs("vocarro: the sound server does not answer, clips play silently until it does\n", stderr);
+    else
+      std::fprintf(stderr, "vocarro: no sound device, clips play silently (tried %s)\n", tried.c_str());
+  }
+  toldNoDevice_ = true;
+}
+
+namespace {
+
+// Waits for what the keeper is doing, at most until DeviceGrace after it began; not at all
+// when the program gave up on it already. False when the keeper is still at it.
+bool waitForKeeper(Keeper& k, std::unique_lock<std::mutex>& l) {
+  if (k.working && !k.givenUp) k.changed.wait_until(l, k.workingSince + SdlSound::DeviceGrace, [&k] { return !k.working; });
+  if (k.working) k.givenUp = true;
+  return !k.working;
+}
+
+// Hands work to the keeper and waits for it as waitForKeeper does.
+bool runOnKeeper(Keeper& k, std::unique_lock<std::mutex>& l, std::function<void()> job) {
+  k.job = std::move(job);
+  k.working = true;
+  k.workingSince = Clock::now();
+  k.changed.notify_all();
+  return waitForKeeper(k, l);
+}
+
+// Asks the keeper to close the device now and waits for it as waitForKeeper does.
+bool closeNow(Keeper& k, std::unique_lock<std::mutex>& l) {
+  if (!k.device) return true;
+  k.closeAt = Clock::now();
+  k.working = true;
+  k.workingSince = Clock::now();
+  k.changed.notify_all();
+  return waitForKeeper(k, l);
+}
+
+}  // namespace
+
+void SdlSound::playFile(const std::string& file) {
+  std::string reason;
+  if (!loadSdl(reason)) return tellNoDevice("SDL: " + reason);
+  const auto bytes = core::readRegularFile(file, MaxWaveFileBytes);
+  if (!bytes) return;
+  if (!keeper_) {
+    // SDL's own signal handlers would swallow Ctrl+C.
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (alsaErrorHandler) alsaErrorHandler(quietAlsa);
+    keeper_ = std::make_shared<Keeper>();
+    keeper_->thread = std::thread(keep, keeper_);
+  }
+  Keeper& k = *keeper_;
+  std::unique_lock<std::mutex> l(k.lock);
+  if (!waitForKeeper(k, l)) return tellNoDevice("");
+  // A server that went away since the last clip has left its device stopped: a new one is
+  // opened, on the server that may have taken its place.
+  if (k.device && sdl->GetAudioDeviceStatus(k.device) == SDL_AUDIO_STOPPED) {
+    sdl->ClearQueuedAudio(k.device);
+    k.dropDriver = true;
+    if (!closeNow(k, l)) return tellNoDevice("");
+  }
+  std::vector<std::uint8_t> samples;
+  if (k.device) {
+    samples = decode(*bytes, k.rate);
+    if (samples.empty()) return;
+    k.inUse = true;
+    l.unlock();
+    sdl->QueueAudio(k.device, samples.data(), static_cast<Uint32>(samples.size()));
+  } else {
+    // Only a clip that plays opens a device.
+    if (decode(*bytes, FallbackRate).empty()) return;
+    // Without a device the drivers are not tried at every clip: each try of every driver
+    // takes its time, and the window waits.
+    if (!k.found && whereDevicesAre() == k.searchedWhere && Clock::now() < k.searchedAt + RetryAfter) return;
+    const int frames = requestedFrames_;
+    if (!runOnKeeper(k, l, [&k, clip = *bytes, frames] { openWithClip(k, clip, frames); }))
+      return tellNoDevice("");
+    if (!k.device) return tellNoDevice(k.tried);
+    toldNoDevice_ = false;
+    k.inUse = true;
+    l.unlock();
+  }
+  const bool playing = waitUntilQueued(k.bufferBytes());
+  l.lock();
+  k.inUse = false;
+  k.closeAt = Clock::now() + lengthOf(sdl->GetQueuedAudioSize(k.device), k.rate) + IdleClose;
+  if (!playing) {
+    // The device stopped taking samples (its server went away or stopped answering): it is
+    // closed, and the next clip opens a new one.
+    // A server that stopped answering holds the close as well: the program does not wait
+    // for it again.
+    k.givenUp = sdl->GetAudioDeviceStatus(k.device) != SDL_AUDIO_STOPPED;
+    sdl->ClearQueuedAudio(k.device);
+    k.dropDriver = true;
+    closeNow(k, l);
+  }
+  k.changed.notify_all();
+}
+
+void SdlSound::finish() {
+  if (!keeper_) return;
+  Keeper& k = *keeper_;
+  std::unique_lock<std::mutex> l(k.lock);
+  if (!waitForKeeper(k, l) || !k.device) return;
+  k.inUse = true;
+  if (!k.started) sdl->PauseAudioDevice(k.device, 0);
+  k.started = true;
+  l.unlock();
+  const bool played = waitUntilQueued(0);
+  // The last samples taken are still on their way through SDL's buffer and the server's.
+  if (played) std::this_thread::sleep_for(PlayOut);
+  l.lock();
+  k.inUse = false;
+  if (!played) {
+    sdl->ClearQueuedAudio(k.device);
+    k.dropDriver = true;
+  }
+  closeNow(k, l);
+}
+
+// Sleeps until the device has taken all but atMost bytes of its queue, starting it when it
+// waits for more: in steps of up to 50 ms (a device may take its samples faster than it plays
+// them, as the disk driver can, or stop), and of a millisecond over the last buffer, so that
+// the next clip is queued in time. False when the device stopped taking samples. The device
+// is the program's meanwhile (inUse).
 bool SdlSound::waitUntilQueued(std::uint32_t atMost) {
-  const double bytesPerMs = rate_ * frameBytes_ / 1000.0;
-  const auto deadline = Clock::now() + DeviceGrace +
-                        std::chrono::duration<double, std::milli>(sdl->GetQueuedAudioSize(device_) / bytesPerMs);
+  Keeper& k = *keeper_;
+  const SDL_AudioDeviceID device = k.device;
+  const double bytesPerMs = k.rate * FrameBytes / 1000.0;
+  const double bufferMs = 1000.0 * k.bufferFrames / k.rate;
+  if (!k.started && sdl->GetQueuedAudioSize(device) >= k.bufferBytes()) {
+    sdl->PauseAudioDevice(device, 0);
+    std::lock_guard<std::mutex> l(k.lock);
+    k.started = true;
+  }
+  {
+    std::lock_guard<std::mutex> l(k.lock);
+    // Less than a buffer waits for the next clip, or for the keeper to start it.
+    if (!k.started) {
+      k.startBy = Clock::now() + StartDelay;
+      return true;
+    }
+  }
+  const auto deadline =
+      Clock::now() + DeviceGrace + std::chrono::duration<double, std::milli>(sdl->GetQueuedAudioSize(device) / bytesPerMs);
   for (;;) {
-    const std::uint32_t queued = sdl->GetQueuedAudioSize(device_);
+    const std::uint32_t queued = sdl->GetQueuedAudioSize(device);
     if (queued <= atMost) return true;
-    if (sdl->GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED || Clock::now() > deadline) return false;
-    const double ahead = (queued - atMost) / bytesPerMs - bufferMilliseconds();
+    if (sdl->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED || Clock::now() > deadline) return false;
+    const double ahead = (queued - atMost) / bytesPerMs - bufferMs;
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::clamp(ahead, 1.0, 50.0)));
   }
 }

@@ -1,9 +1,17 @@
-// The sound output of the desktop: plays a wave file on the default audio device through
-// SDL's own queue, so that the device's real-time thread never waits for the program.
+// The sound output of the desktop: plays wave files on the default audio device through SDL's
+// own queue, so that the device's real-time thread never waits for the program.
+//
+// A device is opened at the first clip of an utterance and closed about a second after its
+// last clip has played, so that an idle program holds no stream (the sound card may suspend,
+// other programs may have it on plain ALSA) and wakes no more than any idle program. Every
+// call that can wait on a sound server (starting SDL's audio, opening and closing a device)
+// runs on one thread of the output's own, the keeper, and the program waits for it only for
+// a stated time: a server that stops answering costs the window at most that long.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,54 +21,67 @@ namespace sound {
 
 class SdlSound : public SoundOutput {
  public:
-  // What the device is asked for; clips are converted to whatever it gives. On a sound
-  // server 256 and 512 frames crackled beside a busy process per core; with other builds
-  // loading the machine five times over, 1024 frames still dropped out now and then, 2048
-  // (46 ms) more rarely. The clips of a sequence join without a gap whatever the buffer.
-  static constexpr int RequestedRate = 44100;
+  // The device plays at the sink's own rate where the driver reports it, else at this one
+  // (the common rate of sound cards and servers), so that the 11 kHz clips are resampled once.
+  static constexpr int FallbackRate = 48000;
+  // What the device is asked for. On a sound server 256 and 512 frames crackled beside a
+  // busy process per core; with other builds loading the machine five times over, 1024 frames
+  // still dropped out now and then, 2048 more rarely.
   static constexpr int RequestedBufferFrames = 2048;
   // What a clip of a spoken word can be. A clip outside these is a damaged header and plays
   // nothing: converted to the device's rate it could last for hours and fill gigabytes.
   static constexpr int MinClipRate = 4000, MaxClipRate = 96000, MaxClipChannels = 2, MaxClipSeconds = 30;
+  // How long past what it has queued the program waits for the device, and the most it waits
+  // for a device to open or close: a server that stops answering holds the window no longer.
+  static constexpr std::chrono::milliseconds DeviceGrace{2000};
+  // The device closes this long after its last sample was taken: long enough that the words
+  // of one question share it, short enough that the sink soon goes idle.
+  static constexpr std::chrono::milliseconds IdleClose{1000};
+  // A first clip shorter than one buffer waits this long for the next before the device
+  // starts, so that a number's short clips join rather than each filling a buffer with silence.
+  static constexpr std::chrono::milliseconds StartDelay{20};
+  // At the end, the device runs on this long after the last sample was taken: the server still
+  // holds about a buffer of SDL's and its own latency of about one more.
+  static constexpr std::chrono::milliseconds PlayOut{300};
+  // Without a device, the drivers are tried again only after this long, or at once when the
+  // driver list or a sound server's socket changed.
+  static constexpr std::chrono::seconds RetryAfter{10};
 
   // bufferFrames is for measurements of other buffer sizes; the program keeps the default.
-  explicit SdlSound(int bufferFrames = RequestedBufferFrames) : requestedFrames_(bufferFrames) {}
+  explicit SdlSound(int bufferFrames = RequestedBufferFrames);
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
   // Finishes: what was handed over is played to its end.
   ~SdlSound() override;
 
-  // Decodes the file, hands its samples to the device and returns when the device needs at
-  // most one more buffer to take the last of them, so that the next clip of a sequence is
-  // queued behind them before the device runs dry. A file SDL cannot read plays nothing.
-  // Without a device nothing is heard (the first time, one line on standard error says
-  // what was tried) and the next call tries again.
+  // Decodes the file, hands its samples to the device and returns as soon as at most one
+  // buffer of them is still queued, so that the next clip joins them without a gap and short
+  // clips pile up. A file SDL cannot read plays nothing. Without a device nothing is heard
+  // (the first time, one line on standard error says what was tried, or that the server does
+  // not answer), and the drivers are tried again after RetryAfter.
   void playFile(const std::string& file) override;
 
-  // Waits until the device has played everything handed to it, then closes it; the next
-  // play opens it again.
+  // Waits until the device has played everything handed to it and the server has had time to
+  // play it out, then closes it; the next play opens it again.
   void finish();
 
-  // When the device took the first samples of the last clip, for the benchmark.
-  std::chrono::steady_clock::time_point lastClipStart() const { return clipStart_; }
-  // The buffer the device was opened with, in milliseconds; 0 while it is closed.
+  // The device's buffer in milliseconds and its rate, of the device opened last; 0 before.
   double bufferMilliseconds() const;
+  int deviceRate() const;
+  // Whether a device is open now.
+  bool deviceOpen() const;
+
+  struct Keeper;  // the state shared with the keeper thread
 
  private:
-  bool openDevice();
-  bool openWith(const std::string& driver, std::string& tried);
-  void closeDevice();
-  std::vector<std::uint8_t> decode(const std::string& file) const;
   bool waitUntilQueued(std::uint32_t atMost);
+  void tellNoDevice(const std::string& tried);
 
   int requestedFrames_;
-  std::uint32_t device_ = 0;
-  // The device's format.
-  int rate_ = 0, channels_ = 0, frameBytes_ = 0, bufferFrames_ = 0;
-  std::uint16_t format_ = 0;
-  // Whether the line about a missing device has been written since a device last opened.
+  std::shared_ptr<Keeper> keeper_;
+  // Whether the line about a missing or silent device has been written since a device last
+  // opened. An empty tried says the server does not answer.
   bool toldNoDevice_ = false;
-  std::chrono::steady_clock::time_point clipStart_;
 };
 
 }  // namespace sound

@@ -4,10 +4,18 @@
 
 #include <SDL.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "testing/temp_dir.h"
 #include "sound/sdl_test_support.h"
@@ -71,8 +79,10 @@ struct DiskSound : ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   }
-  // Plays the files on one device and gives back everything it wrote.
+  // Plays the files on one device and gives back everything it wrote (nothing when no
+  // device opened: a clip that plays nothing opens none).
   std::vector<std::int16_t> play(const std::vector<std::string>& files) {
+    std::remove(output.c_str());
     {
       SdlSound sound;
       for (const std::string& f : files) sound.playFile(f);
@@ -91,7 +101,7 @@ TEST_F(DiskSound, ThreeFormatsInOrderWithoutGaps) {
   // Each clip lasts as long after conversion as before it; the ADPCM clip is padded to whole
   // blocks of 505 samples.
   const double seconds[] = {0.2, 0.2, 2020.0 / 8000};
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(clips[i].size(), seconds[i] * SdlSound::RequestedRate, 64) << files[i];
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(clips[i].size(), seconds[i] * SdlSound::FallbackRate, 64) << files[i];
   // The square wave keeps its halves: 40 device samples each.
   EXPECT_GT(clips[0][20], 5000);
   EXPECT_LT(clips[0][60], -5000);
@@ -236,6 +246,78 @@ TEST_F(DiskSound, WithoutADeviceOneLineSilenceAndTriedAgainAtTheNextPlay) {
   }
   ::unsetenv("PULSE_SERVER");
   ::unsetenv("ALSA_CONFIG_PATH");
+}
+
+// The device is the utterance's: it stays open while the clips follow each other, closes about
+// a second after the last one has played (so that an idle program holds no stream and the
+// sound card may sleep), and opens again at the next clip.
+TEST_F(DiskSound, TheDeviceClosesASecondAfterTheLastClipAndOpensAgainAtTheNext) {
+  writeFile("a.wav", wave(11025, 8, squareBytes(2205)));
+  const std::vector<std::int16_t> clip = sound::testing::deviceSamples(readFile("a.wav"));
+  using Clock = std::chrono::steady_clock;
+  SdlSound sound;
+  for (int utterance = 0; utterance < 2; ++utterance) {
+    std::remove(output.c_str());
+    sound.playFile("a.wav");
+    const Clock::time_point played = Clock::now();
+    EXPECT_TRUE(sound.deviceOpen()) << utterance;
+    // The clip lasts 0.2 s: half the idle time after its end the device is still there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200) + SdlSound::IdleClose / 2);
+    EXPECT_TRUE(sound.deviceOpen()) << utterance;
+    // A bound for a correctness check, not a figure: a device left open for five seconds
+    // after its last clip has not been closed at all.
+    while (sound.deviceOpen() && Clock::now() < played + std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(sound.deviceOpen()) << utterance;
+    const std::vector<std::int16_t> out = samplesOf(readFile(output));
+    const std::size_t at = locate(out, clip, 0);
+    ASSERT_NE(at, std::string::npos) << "the clip is not whole before the device closed, utterance " << utterance;
+    EXPECT_TRUE(silentOutside(out, at, at + clip.size())) << utterance;
+  }
+}
+
+// Without a sound server, SDL's drivers are tried at the first clip and not again at every
+// clip: each try costs the window its time. They are tried again when the drivers asked for
+// change. The server here is a socket that takes each connection and drops it, counting them.
+TEST_F(DiskSound, WithoutAServerTheDriversAreTriedOnceNotAtEveryClip) {
+  writeFile("a.wav", wave(11025, 8, squareBytes(1000)));
+  const std::string socketPath = dir.path() + "/pulse-native";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  std::atomic<int> connections{0};
+  std::thread server([&] {
+    for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0; ::close(c)) ++connections;
+  });
+  ::setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+  {
+    SdlSound sound;
+    ::testing::internal::CaptureStderr();
+    sound.playFile("a.wav");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int first = connections;
+    for (int i = 0; i < 5; ++i) sound.playFile("a.wav");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_GT(first, 0) << "the first clip did not look for the server";
+    EXPECT_EQ(connections, first) << "the drivers were tried again at a later clip";
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_EQ(readFile(output), "");
+    // The drivers asked for changed: tried at once.
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::testing::internal::CaptureStderr();
+    sound.playFile("a.wav");
+    ::testing::internal::GetCapturedStderr();
+  }
+  EXPECT_FALSE(samplesOf(readFile(output)).empty());
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  server.join();
+  ::unsetenv("PULSE_SERVER");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ inline std::vector<std::int16_t> deviceSamples(const std::string& wave) {
     return {};
   SDL_AudioCVT cvt{};
   const int needed = SDL_BuildAudioCVT(&cvt, clipFormat.format, clipFormat.channels, clipFormat.freq, AUDIO_S16SYS, 1,
-                                       SdlSound::RequestedRate);
+                                       SdlSound::FallbackRate);
   const Uint32 frame = SDL_AUDIO_BITSIZE(clipFormat.format) / 8 * clipFormat.channels;
   length -= length % frame;
   std::vector<Uint8> bytes(static_cast<std::size_t>(length) * std::max(cvt.len_mult, 1));

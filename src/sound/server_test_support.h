@@ -22,11 +22,16 @@
 #include <thread>
 #include <vector>
 
+#include "sound/sdl_sound.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
 
 namespace sound::testing {
+
+// The rate of the test's sinks and recordings: the one the output falls back to, so that a
+// clip is compared at the rate it was played on both the disk driver and a server.
+constexpr int Rate = SdlSound::FallbackRate;
 
 // A child process started with extra environment variables, its standard output and error
 // in the files given (or the test's own where none is). Ended (SIGTERM, then waited for) with
@@ -53,6 +58,10 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { end(); }
   bool started() const { return pid_ > 0; }
+  // Stops it where it stands (SIGSTOP) or lets it go on (SIGCONT).
+  void pause(bool stopped) {
+    if (pid_ > 0) ::kill(pid_, stopped ? SIGSTOP : SIGCONT);
+  }
   // Whether it is still running.
   bool running() {
     if (pid_ <= 0) return false;
@@ -77,14 +86,55 @@ class Child {
   pid_t pid_ = 0;
 };
 
+// Whether a unix socket takes connections.
+inline bool answers(const std::string& path) {
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(s);
+  return ok;
+}
+
+// What a command prints on its standard output.
+inline std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* f = ::popen(command.c_str(), "r")) {
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    ::pclose(f);
+  }
+  return text;
+}
+
+// A sound server that speaks the Pulse protocol, started by the test in a runtime folder of
+// its own with one null sink "vocarro" at the tests' rate as its default sink, whose monitor
+// is what MonitorRecording records. Clients in this process (SDL, the recorder, pactl) are
+// pointed at it through PULSE_SERVER. Ended with the object.
+class SoundServer {
+ public:
+  virtual ~SoundServer() = default;
+  virtual std::string name() const = 0;
+  // Whether it is up and takes connections; its log says why not.
+  virtual bool ready() = 0;
+  virtual std::string log() const = 0;
+  // Stops every process of the server (SIGSTOP), as a server that hangs, or lets them go on.
+  virtual void freeze(bool frozen) = 0;
+  // The streams playing on the null sink now, as pactl lists them.
+  std::size_t sinkInputs() const {
+    const std::string listed = output("pactl list short sink-inputs 2>/dev/null");
+    return static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n'));
+  }
+};
+
 // A PulseAudio server run by the current user (root included) in a folder of its own, with
 // real-time scheduling where the user may have it, as on a desktop, and no configuration but
-// one null sink "vocarro" at the rate and format the output asks for, so that what the output
-// plays reaches the monitor unchanged. The sink does not rewind: a rewind rewrites what a real
-// device has not played yet, but the monitor has already passed it on, so the recording would
-// lose a few milliseconds at the start of a stream. Clients in this process (SDL, and the
-// recorder) are pointed at it through PULSE_SERVER. Ended with the object.
-class PulseServer {
+// the null sink, in the format the output plays, so that what the output plays reaches the
+// monitor unchanged. The sink does not rewind: a rewind rewrites what a real device has not
+// played yet, but the monitor has already passed it on, so the recording would lose a few
+// milliseconds at the start of a stream.
+class PulseServer : public SoundServer {
  public:
   explicit PulseServer(const std::string& folder)
       : folder_(folder),
@@ -96,12 +146,14 @@ class PulseServer {
                 "", folder + "/server.log") {
     ::setenv("PULSE_SERVER", address().c_str(), 1);
     ::setenv("PULSE_COOKIE", (folder + "/cookie").c_str(), 1);
-    for (int i = 0; i < 200 && server_.running() && !answers(); ++i)
+    for (int i = 0; i < 200 && server_.running() && !answers(socket()); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  // Whether the server is up and takes connections; its log says why not.
-  bool ready() { return server_.running() && answers(); }
-  std::string log() const { return fixture::readFile(folder_ + "/server.log"); }
+  ~PulseServer() override { freeze(false); }
+  std::string name() const override { return "PulseAudio"; }
+  bool ready() override { return server_.running() && answers(socket()); }
+  std::string log() const override { return fixture::readFile(folder_ + "/server.log"); }
+  void freeze(bool frozen) override { server_.pause(frozen); }
   std::string address() const { return "unix:" + socket(); }
 
  private:
@@ -110,33 +162,103 @@ class PulseServer {
     const std::string file = folder + "/server.pa";
     fixture::writeFile(file, "load-module module-native-protocol-unix auth-anonymous=1 socket=" + folder +
                                        "/native\n"
-                                       "load-module module-null-sink sink_name=vocarro rate=44100 channels=1 "
+                                       "load-module module-null-sink sink_name=vocarro rate=" + std::to_string(Rate) + " channels=1 "
                                        "format=s16le norewinds=1\n"
                                        "set-default-sink vocarro\n");
     return file;
-  }
-  bool answers() const {
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket().c_str(), sizeof address.sun_path - 1);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(s);
-    return ok;
   }
 
   std::string folder_, config_;
   Child server_;
 };
 
-// Records the null sink's monitor, 16-bit mono at 44100 Hz, into a file until the object
+// PipeWire as a desktop runs it: the daemon, its session manager (WirePlumber, which links
+// each stream to the default sink, on a session bus of the test's own) and its Pulse server,
+// all in the folder given. The null sink is made through the Pulse server, as a user's pactl
+// would. Its samples are floating point inside; 16-bit samples pass through unchanged.
+class PipeWireServer : public SoundServer {
+ public:
+  explicit PipeWireServer(const std::string& folder)
+      : folder_(folder),
+        environment_({"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "PIPEWIRE_RUNTIME_DIR=" + folder,
+                      "XDG_CONFIG_HOME=" + folder + "/config", "XDG_STATE_HOME=" + folder + "/state",
+                      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder + "/bus"}),
+        bus_({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + folder + "/bus"},
+             environment_, folder + "/bus.log", folder + "/bus.log"),
+        daemon_(start(bus_.running(), "bus", {"pipewire"}, "pipewire.log", "pipewire-0")),
+        manager_(start(daemon_ && daemon_->running(), "pipewire-0", {"wireplumber"}, "wireplumber.log", "")),
+        pulse_(start(daemon_ && daemon_->running(), "pipewire-0", {"pipewire-pulse"}, "pipewire-pulse.log",
+                     "pulse/native")) {
+    ::setenv("PULSE_SERVER", ("unix:" + folder + "/pulse/native").c_str(), 1);
+    if (!ready()) return;
+    output("pactl load-module module-null-sink sink_name=vocarro rate=" + std::to_string(Rate) +
+           " channels=1 >/dev/null 2>&1");
+    output("pactl set-default-sink vocarro 2>&1");
+    // The session manager takes the new sink as the default in its own time.
+    for (int i = 0; i < 100 && output("pactl get-default-sink 2>/dev/null") != "vocarro\n"; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~PipeWireServer() override { freeze(false); }
+  std::string name() const override { return "PipeWire"; }
+  bool ready() override {
+    return bus_.running() && daemon_ && manager_ && pulse_ && daemon_->running() && manager_->running() && pulse_->running() &&
+           answers(folder_ + "/pulse/native");
+  }
+  std::string log() const override {
+    std::string text;
+    for (const char* f : {"bus.log", "pipewire.log", "wireplumber.log", "pipewire-pulse.log"})
+      text += std::string("--- ") + f + "\n" + fixture::readFile(folder_ + "/" + f);
+    return text;
+  }
+  void freeze(bool frozen) override {
+    for (Child* c : {pulse_.get(), manager_.get(), daemon_.get()})
+      if (c) c->pause(frozen);
+  }
+
+ private:
+  // Starts a process once the one before it runs and its socket answers, and waits for the
+  // process's own socket.
+  std::unique_ptr<Child> start(bool beforeRuns, const std::string& beforeSocket, const std::vector<std::string>& argv,
+                               const std::string& logFile, const std::string& socket) {
+    if (!beforeRuns) return nullptr;
+    for (int i = 0; i < 200 && !answers(folder_ + "/" + beforeSocket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    auto child = std::make_unique<Child>(argv, environment_, folder_ + "/" + logFile, folder_ + "/" + logFile);
+    for (int i = 0; !socket.empty() && i < 200 && child->running() && !answers(folder_ + "/" + socket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    return child;
+  }
+
+  std::string folder_;
+  std::vector<std::string> environment_;
+  Child bus_;
+  std::unique_ptr<Child> daemon_, manager_, pulse_;
+};
+
+// The servers the tests run on: each one whose programs are installed.
+inline std::vector<std::string> installedServers() {
+  std::vector<std::string> servers;
+  if (std::system("command -v pulseaudio >/dev/null") == 0) servers.push_back("PulseAudio");
+  if (std::system("command -v pipewire >/dev/null && command -v pipewire-pulse >/dev/null && "
+                  "command -v wireplumber >/dev/null && command -v dbus-daemon >/dev/null") == 0)
+    servers.push_back("PipeWire");
+  return servers;
+}
+
+inline std::unique_ptr<SoundServer> startServer(const std::string& name, const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  if (name == "PipeWire") return std::make_unique<PipeWireServer>(folder);
+  return std::make_unique<PulseServer>(folder);
+}
+
+// Records the null sink's monitor, 16-bit mono at the sinks' rate, into a file until the object
 // ends; what was recorded is read with samples() afterwards. The recorder takes its samples
 // in large blocks, so that it wakes rarely on a busy machine.
 class MonitorRecording {
  public:
   explicit MonitorRecording(const std::string& file)
       : file_(file),
-        recorder_({"parec", "--device=vocarro.monitor", "--format=s16le", "--rate=44100", "--channels=1",
+        recorder_({"parec", "--device=vocarro.monitor", "--format=s16le", "--rate=" + std::to_string(Rate), "--channels=1",
                    "--latency-msec=250", "--raw"},
                   {}, file, file + ".log") {
     // The recorder connects to the server on its own time; what plays before is not heard.
