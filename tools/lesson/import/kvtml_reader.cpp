@@ -15,20 +15,24 @@ namespace {
 const std::set<std::string> TranslationTexts = {"text", "pronunciation", "comment", "example",
                                                 "paraphrase", "synonym", "antonym", "sound"};
 
+constexpr const char* KvtmlOne =
+    "KVTML 1, KVocTrain's format, which import does not read; open the file in Parley and save it, which writes "
+    "KVTML 2, the version import reads";
+
 std::string textOf(QXmlStreamReader& xml) {
   return xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
 }
 
-// Where a language's elements go without --map, by the identifier's locale ("en_GB" is en).
-std::vector<int> kvtmlTargets(const std::string& locale, const std::string& element) {
-  std::string language = lowerAscii(locale);
-  language = language.substr(0, language.find_first_of("_-.@"));
+// Where a language's elements go without --map, by the identifier's locale ("en_GB" is en),
+// else by its name (KWordQuiz names its columns "English", "Deutsch", ... without a locale).
+std::vector<int> kvtmlTargets(const std::string& locale, const std::string& name, const std::string& element) {
+  std::string language = languageOf(locale);
+  if (language.empty()) language = languageOf(name);
   if (language == "th") {
     if (element == "text") return {fieldOfColumn("thai")};
     if (element == "sound") return {SoundTarget};
     return {};
   }
-  if (language == "en") language = "gb";
   for (const char* lang : Languages) {
     if (language != lang) continue;
     if (element == "text") return {fieldOfColumn(language + "_word")};
@@ -71,8 +75,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     }
     const std::string version = xml.attributes().value(QLatin1String("version")).toString().toStdString();
     if (!version.starts_with("2")) {
-      problems.push_back(where(name, line()) + ": KVTML version " + inQuotes(version) +
-                         "; import reads version 2, which Parley and KWordQuiz write");
+      // The first KVTML has no version attribute (or "1"): KVocTrain's files of KDE 3.
+      problems.push_back(where(name, line()) + (version.empty() || version.starts_with("1")
+                                                    ? std::string(": ") + KvtmlOne
+                                                    : ": KVTML version " + inQuotes(version) +
+                                                          "; import reads version 2, which Parley and KWordQuiz write"));
       return false;
     }
     while (xml.readNextStartElement()) {
@@ -140,8 +147,12 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     }
   }
   if (xml.hasError()) {
+    // KVocTrain wrote its files in the encoding of the desktop and its own DTD; such a file is
+    // named for what it is rather than by the first XML error in it.
+    const bool first = bytes.find("kvoctrain") != std::string_view::npos;
     problems.push_back(where(name, line()) + ", column " + std::to_string(xml.columnNumber()) +
-                       ": not well-formed XML: " + xml.errorString().toStdString());
+                       ": not well-formed XML: " + xml.errorString().toStdString() +
+                       (first ? std::string("; the file is ") + KvtmlOne : ""));
     return false;
   }
 
@@ -159,7 +170,7 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     column.label = "<translation id=" + inQuotes(translation) + ">";
     if (!bases.empty() && bases[0] != translation) column.label += " (" + bases[0] + ")";
     column.label += " <" + element + ">";
-    column.targets = kvtmlTargets(identifier.locale, element);
+    column.targets = kvtmlTargets(identifier.locale, identifier.name, element);
     list.columns.push_back(std::move(column));
   }
   for (auto& [row, cells] : entries) {

@@ -349,6 +349,49 @@ TEST(LessonImport, CsvAndTsvWithAHeaderRow) {
   }
 }
 
+// Lists name their languages as their programs do: a locale, or the language's name in the
+// user's language (KWordQuiz writes its column titles, "English", "Deutsch", without a locale).
+TEST(LessonImport, LanguagesAreKnownByLocaleOrName) {
+  const struct {
+    const char* what;
+    const char* file;
+    std::string list;
+  } cases[] = {
+      {"locales", "a.csv", "th,de,en_GB,fr-FR,nl_NL.UTF-8\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3,Wasser,water,eau,water\n"},
+      {"English names", "a.csv", "Thai,German,English,French,Dutch\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3,Wasser,water,eau,water\n"},
+      {"German names", "a.tsv",
+       "Thail\xC3\xA4ndisch\tDeutsch\tEnglisch\tFranz\xC3\xB6sisch\tNiederl\xC3\xA4ndisch\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3\tWasser\twater\teau\twater\n"},
+      {"French names", "a.csv",
+       "tha\xC3\xAF;allemand;anglais;fran\xC3\xA7" "ais;n\xC3\xA9" "erlandais\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3;Wasser;water;eau;water\n"},
+      {"Dutch names", "a.csv", "Thais,Duits,Engels,Frans,Nederlands\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3,Wasser,water,eau,water\n"},
+      {"KWordQuiz's column titles", "a.kvtml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
+       "<kvtml version=\"2.0\">\n<information><generator>kwordquiz 0.9.2</generator><title>Wasser</title></information>\n"
+       "<identifiers>\n<identifier id=\"0\"><name>Thai</name></identifier>\n<identifier id=\"1\"><name>Deutsch</name></identifier>\n"
+       "<identifier id=\"2\"><name>English</name></identifier>\n<identifier id=\"3\"><name>Fran\xC3\xA7" "ais</name></identifier>\n"
+       "<identifier id=\"4\"><name>Nederlands</name></identifier>\n</identifiers>\n<entries>\n<entry id=\"0\">\n"
+       "<translation id=\"0\"><text>\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3</text></translation>\n"
+       "<translation id=\"1\"><text>Wasser</text></translation>\n<translation id=\"2\"><text>water</text></translation>\n"
+       "<translation id=\"3\"><text>eau</text></translation>\n<translation id=\"4\"><text>water</text></translation>\n"
+       "</entry>\n</entries>\n</kvtml>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    writeFile(c.file, c.list);
+    const Result r = run({"import", c.file, "--out", "out", "--number", "1", "--no-sound"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(notesOf(r.out), std::vector<std::string>{TranscriptionNote(c.file)}) << "every column taken in";
+    const std::string dat = readFile("out/001.DAT");
+    ASSERT_EQ(dat.size(), 2u * 1088);
+    EXPECT_EQ(field(dat, 1, 0), "\xB9\xE9\xD3");
+    EXPECT_EQ(field(dat, 1, 2), "Wasser");
+    EXPECT_EQ(field(dat, 1, 6), "eau");
+    EXPECT_EQ(field(dat, 1, 10), "water");
+    EXPECT_EQ(field(dat, 1, 14), "water");
+  }
+}
+
 TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
   struct Case {
     const char* file;
@@ -606,7 +649,22 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
       {"malformed XML", "w.kvtml", kvtmlHead + "<entry id=\"0\"><translation id=\"0\"><text>ก</txt>\n" + kvtmlTail, {},
        {"w.kvtml: line 5, column", "not well-formed XML"}},
       {"KVTML of the first version", "w.kvtml", "<?xml version=\"1.0\"?>\n<kvtml>\n<e><o>ก</o><t>Huhn</t></e>\n</kvtml>\n", {},
-       {"w.kvtml: line 2: KVTML version \"\"; import reads version 2"}},
+       {"w.kvtml: line 2: KVTML 1, KVocTrain's format, which import does not read; open the file in Parley and save "
+        "it, which writes KVTML 2, the version import reads"}},
+      // As KVocTrain wrote it: its own DTD, the columns as <o> and <t>, and here an encoding
+      // the XML reader does not know.
+      {"KVTML 1 in a desktop encoding", "w.kvtml",
+       "<?xml version=\"1.0\" encoding=\"x-kvoctrain-unknown\"?>\n<!DOCTYPE kvtml SYSTEM \"kvoctrain.dtd\">\n"
+       "<kvtml encoding=\"8bit\" generator=\"kvoctrain v0.8.3\" cols=\"2\" lines=\"1\" title=\"Tiere\">\n"
+       " <e><o l=\"de\">Hund</o><t l=\"th\">\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB2</t></e>\n</kvtml>\n",
+       {},
+       {"the file is KVTML 1, KVocTrain's format, which import does not read"}},
+      {"KVTML 1", "w.kvtml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml SYSTEM \"kvoctrain.dtd\">\n"
+       "<kvtml encoding=\"UTF-8\" generator=\"kvoctrain v0.8.3\" cols=\"2\" lines=\"1\" title=\"Tiere\">\n"
+       " <e><o l=\"de\">Hund</o><t l=\"th\">\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB2</t></e>\n</kvtml>\n",
+       {},
+       {"w.kvtml: line 3: KVTML 1, KVocTrain's format"}},
       {"quoted CSV field never closed", "w.csv", "thai,de_word\nก,\"Hund\nข,Ei\n", {}, {"w.csv: line 2: the quoted field that begins here is never closed"}},
       {"UTF-16 text", "w.tsv", std::string(utf16, sizeof utf16 - 1), {},
        {"w.tsv: UTF-16 or binary, not UTF-8 text"}},

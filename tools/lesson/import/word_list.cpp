@@ -107,10 +107,34 @@ std::string_view withoutByteOrderMark(std::string_view text) {
   return text;
 }
 
+std::string languageOf(std::string_view name) {
+  std::string lower = lowerAscii(core::trim(name));
+  // A locale: the language before its country, script or encoding ("de_AT", "en-GB", "th_TH.UTF-8").
+  const std::string code = lower.substr(0, lower.find_first_of("_-.@"));
+  if (code == "th" || code == "de" || code == "fr" || code == "nl") return code;
+  if (code == "en" || code == "gb") return "gb";
+  // The languages' names in English, German, French and Dutch, and in their own language.
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"thai", "th"},          {"thail\xC3\xA4ndisch", "th"}, {"tha\xC3\xAF", "th"},        {"thais", "th"},
+      {"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", "th"},  // ไทย
+      {"\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", "th"},  // ภาษาไทย
+      {"german", "de"},        {"deutsch", "de"},         {"allemand", "de"},        {"duits", "de"},
+      {"french", "fr"},        {"franz\xC3\xB6sisch", "fr"}, {"fran\xC3\xA7" "ais", "fr"}, {"francais", "fr"},
+      {"frans", "fr"},         {"english", "gb"},         {"englisch", "gb"},        {"anglais", "gb"},
+      {"engels", "gb"},        {"dutch", "nl"},           {"niederl\xC3\xA4ndisch", "nl"},
+      {"n\xC3\xA9" "erlandais", "nl"}, {"neerlandais", "nl"}, {"nederlands", "nl"}, {"holl\xC3\xA4ndisch", "nl"},
+  };
+  const auto found = names.find(lower);
+  return found == names.end() ? std::string() : found->second;
+}
+
 std::vector<int> targetsOfColumnName(std::string_view name) {
   const int target = targetOfName(name);
-  if (target < 0) return {};
-  return {target};
+  if (target >= 0) return {target};
+  // A column named by its language: the Thai script, or the word in that language.
+  const std::string language = languageOf(name);
+  if (language.empty()) return {};
+  return {fieldOfColumn(language == "th" ? "thai" : language + "_word")};
 }
 
 bool parseTargets(std::string_view text, std::vector<int>& targets, std::string& why) {

@@ -49,7 +49,10 @@ std::string inQuotes(std::string_view text);
 // "NAME: line N", how problems say where they are.
 std::string where(const std::string& name, int line);
 std::string_view withoutByteOrderMark(std::string_view text);
-// Where a column named like one of the table's goes without --map.
+// The language a locale ("de_AT", "en-GB") or a language's name in English, German, French,
+// Dutch or its own language names: "th", "de", "fr", "gb" or "nl", or "" for none of them.
+std::string languageOf(std::string_view name);
+// Where a column named like one of the table's, or by its language, goes without --map.
 std::vector<int> targetsOfColumnName(std::string_view name);
 // The targets of --map's COLUMN[+COLUMN...] or -; false with the reason.
 bool parseTargets(std::string_view text, std::vector<int>& targets, std::string& why);
