@@ -26,9 +26,10 @@ TEST(SaveFaults, AFailedSyncOrRenameKeepsTheOldFileAndIsTold) {
     std::string file;
     // Leaves the old bytes in place and prepares the program for the save.
     std::function<void(program::Program&)> prepare;
-    // Saves; true when the failure ended the program, as settings and index failures do.
+    // Saves; true when the failure ends the program, as an index failure does. The settings
+    // warn and go on; progress is saved below.
     bool fatal;
-    std::function<void(program::Program&)> save;  // the fatal ones; progress is saved below
+    std::function<void(program::Program&)> save;
   };
   const Saved saves[] = {
       {"settings", SettingsFile,
@@ -36,7 +37,7 @@ TEST(SaveFaults, AFailedSyncOrRenameKeepsTheOldFileAndIsTold) {
          writeFile(SettingsFile, "n\r\nF\r\n");
          p.UiLanguage = "GB";
        },
-       true, [](program::Program& p) { saveSettings(p); }},
+       false, [](program::Program& p) { saveSettings(p); }},
       {"index", dictionary::IndexFiles[0].name,
        [](program::Program&) {
          writeFile(std::string(dictionary::IndexFiles[0].name), "\r\nold 00101\r\n");
@@ -68,16 +69,26 @@ TEST(SaveFaults, AFailedSyncOrRenameKeepsTheOldFileAndIsTold) {
       progress::SaveResult failed;
       if (s.fatal)
         EXPECT_EXIT(s.save(t.p), ::testing::ExitedWithCode(1), "");
+      else if (s.save)
+        s.save(t.p);
       else
         failed = progress::saveProgress(t.p.LearnerProgress, *t.p.fileWriter);
       EXPECT_EQ(readFile(s.file), before);
       EXPECT_FALSE(fixture::temporaryLeft(s.file));
       if (s.fatal) continue;
+      if (s.save) {
+        const std::vector<std::string> alerts = t.trace.alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_NE(alerts[0].find(s.file + "\\\": " + std::strerror(f.error) + ". The settings of this session are not saved"),
+                  std::string::npos)
+            << alerts[0];
+        continue;
+      }
       EXPECT_FALSE(failed.wrote);
       EXPECT_EQ(failed.message, "Vocarro cannot write the file \"PROGRESS.TXT\": " + std::string(std::strerror(f.error)) +
                                     ". Your progress is kept until you leave Vocarro.");
       // The answer waits for the next save that reaches the disk.
-      EXPECT_EQ(t.p.LearnerProgress.changed.size(), 1u);
+      EXPECT_EQ(t.p.LearnerProgress.unsaved.size(), 1u);
       ASSERT_TRUE(progress::saveProgress(t.p.LearnerProgress).wrote);
       EXPECT_EQ(progress::parseProgress(readFile(s.file)).records.size(), 1u);
     }

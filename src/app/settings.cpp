@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -32,7 +33,14 @@ void saveSettings(program::Program& p) {
   if (!p.DataFolderWritable) return;
   std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
   for (int line = 5; line <= 10; ++line) bytes += "\r\n";
-  if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) program::fatalFileError(p, SettingsFile, "write", errno);
+  // A failed save (a full disk) leaves the old file whole; the program still ends normally,
+  // and the user learns which settings were not kept.
+  if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) {
+    p.ui.alert(ui::Exclamation, std::string("Vocarro cannot write the file \"") + SettingsFile + "\": " + std::strerror(errno) +
+                                    ". The settings of this session are not saved; the file keeps the ones saved "
+                                    "before.");
+    return;
+  }
   program::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));
 }
 

@@ -1,5 +1,9 @@
 #include "app/settings.h"
 
+#include "app/shell.h"
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "testing/test_program.h"
@@ -96,15 +100,32 @@ TEST_F(Settings, MissingFileKeepsTheDefaults) {
   EXPECT_EQ(p.ThaiDisplayMode, "ThaiLautschrift");
 }
 
-TEST_F(Settings, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
+// A full disk at exit: the user is warned, the old file stays whole and no temporary is
+// left; the program goes on to end normally.
+TEST_F(Settings, AFailedSaveWarnsAndKeepsTheOldFile) {
+  for (const int error : {ENOSPC, EDQUOT, EIO}) {
+    writeFile(SettingsFile, "n\r\nF\r\n");
+    p.UiLanguage = "GB";
+    fixture::FailingWriter full(5, error);
+    p.fileWriter = &full;
+    saveSettings(p);
+    EXPECT_EQ(t.trace.alerts(), std::vector<std::string>{"alert 1 \"Vocarro cannot write the file \\\"VOCA212.CFG\\\": " +
+                                                          std::string(std::strerror(error)) +
+                                                          ". The settings of this session are not saved; the file "
+                                                          "keeps the ones saved before.\""});
+    EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
+    EXPECT_FALSE(fixture::temporaryLeft(SettingsFile));
+    t.trace.clear();
+  }
+}
+
+TEST_F(Settings, AFullDiskAtExitStillEndsWithStatusZero) {
   writeFile(SettingsFile, "n\r\nF\r\n");
   p.UiLanguage = "GB";
-  fixture::FailingWriter full(5, ENOSPC);
+  fixture::FailingWriter full(0, ENOSPC);
   p.fileWriter = &full;
-  auto failingSave = [&] { saveSettings(p); };
-  EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(shutdown(p), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
-  EXPECT_FALSE(fixture::temporaryLeft(SettingsFile));
 }
 
 }  // namespace

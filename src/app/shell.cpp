@@ -16,12 +16,26 @@
 
 namespace app {
 
-FontSizes fontSizesFor(int W, int H) {
-  const int size = std::min(W, 4 * H / 3);
+namespace {
+
+FontSizes fontRow(int size) {
   if (size >= 1280) return {63, 20, 400, 35, 0, 400};
   if (size >= 1024) return {44, 16, 400, 26, 0, 400};
   if (size >= 800) return {33, 13, 400, 18, 0, 600};
   return {26, 10, 400, 16, 0, 500};
+}
+
+}  // namespace
+
+FontSizes fontSizesFor(int W, int H) {
+  FontSizes sizes = fontRow(std::min(W, 4 * H / 3));
+  // The heavier weights make up for the small cells of a narrow screen; a wide screen that
+  // takes a smaller row for its height (1280 x 720) is not narrow, and bold there reads as a
+  // mistake.
+  const FontSizes byWidth = fontRow(W);
+  sizes.thaiWeight = byWidth.thaiWeight;
+  sizes.uiWeight = byWidth.uiWeight;
+  return sizes;
 }
 
 void createMainWindow(program::Program& p) {

@@ -15,7 +15,8 @@ struct FontSizes {
 // The font sizes for a W x H screen. The row is chosen by the smaller of W and 4H/3: control
 // heights follow the screen height, so a wide screen (1366 x 768) takes the row its height
 // can hold, and every 4:3 screen keeps the row of its width. Sizes between the rows use the
-// row of the nearest smaller listed size, sizes below 640 the first row.
+// row of the nearest smaller listed size, sizes below 640 the first row. The weights are
+// those of the row of W alone.
 FontSizes fontSizesFor(int W, int H);
 
 void createMainWindow(program::Program& p);

@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeight) {
+TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeightWeightFromWidth) {
   const struct {
     int W, H;
     FontSizes sizes;
@@ -24,19 +24,20 @@ TEST(FontTable, RowFromTheSmallerOfWidthAndFourThirdsOfHeight) {
       {1152, 864, {44, 16, 400, 26, 0, 400}},
       {1280, 960, {63, 20, 400, 35, 0, 400}},
       {2560, 1920, {63, 20, 400, 35, 0, 400}},
-      // Wide screens: the row their height holds (4 x 768 / 3 = 1024, 4 x 900 / 3 = 1200,
-      // 4 x 1080 / 3 = 1440).
+      // Wide screens: the sizes of the row their height holds (4 x 768 / 3 = 1024,
+      // 4 x 900 / 3 = 1200, 4 x 1080 / 3 = 1440), the weight of their width's row.
       {1366, 768, {44, 16, 400, 26, 0, 400}},
-      {1280, 720, {33, 13, 400, 18, 0, 600}},
+      {1280, 720, {33, 13, 400, 18, 0, 400}},
       {1920, 1080, {63, 20, 400, 35, 0, 400}},
       {1600, 900, {44, 16, 400, 26, 0, 400}},
-      {1024, 600, {33, 13, 400, 18, 0, 600}},
+      {1024, 600, {33, 13, 400, 18, 0, 400}},
+      {960, 540, {26, 10, 400, 16, 0, 600}},
       {799, 600, {26, 10, 400, 16, 0, 500}},
       // Taller than 4:3: the width decides, as it always did.
       {1280, 1024, {63, 20, 400, 35, 0, 400}},
       {800, 1280, {33, 13, 400, 18, 0, 600}},
       // One pixel short of a row in either direction.
-      {1024, 767, {33, 13, 400, 18, 0, 600}},
+      {1024, 767, {33, 13, 400, 18, 0, 400}},
       {1023, 768, {33, 13, 400, 18, 0, 600}},
   };
   for (const auto& c : cases) {

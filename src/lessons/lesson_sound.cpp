@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
+#include "lessonfile/generation.h"
 
 namespace lessons {
 
@@ -41,11 +42,10 @@ std::string tempClipName(std::uint8_t counter) { return "TEMP" + core::toDecimal
 void loadSoundIndex(program::Program& p) {
   if (dictionaryWithoutLesson(p)) return;
   // Both tables start from empty, so a clip the new index lacks plays nothing rather than
-  // bytes at an earlier lesson's offsets.
-  // Both tables start from empty, so a clip the new index lacks plays nothing rather than
-  // bytes at an earlier lesson's offsets. A lesson without its index, or with a damaged one,
-  // is a lesson without sound.
-  const auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", SoundIndexLines, MaxSoundIndexBytes);
+  // bytes at an earlier lesson's offsets. A lesson without its index, with a damaged one, or
+  // whose archive is not its own (a replacement cut short), is a lesson without sound.
+  auto bytes = core::readRegularFileLines(p.LessonStem + ".INX", SoundIndexLines, MaxSoundIndexBytes);
+  if (bytes && !soundBelongsToLesson(lessonFileName(p.LessonStem), p.LessonStem + ".SND")) bytes.reset();
   parseSoundIndex(bytes ? std::string_view(*bytes) : std::string_view(), p.ClipLengthTable, p.ClipOffsetTable);
 }
 
@@ -64,8 +64,11 @@ void playClip(program::Program& p, int k) {
   // Removed first and created exclusively, so a planted link cannot redirect the write.
   std::FILE* out = core::createFileExclusively(temp);
   if (!out) {
+    // Skipping the clip would mute every nineteenth word without a word of why (a folder of
+    // that name, say); the user is told which file is in the way.
+    const int error = errno;
     std::fclose(archive);
-    return;
+    program::fatalFileError(p, temp, "create", error);
   }
   struct stat st {};
   const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "lessonfile/generation.h"
+#include "progress/progress_store.h"
 #include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
@@ -208,6 +211,31 @@ TEST_F(Sound, TheDictionaryWithoutALessonReadsAndPlaysNothing) {
   EXPECT_EQ(sound.bytes, std::vector<std::string>{"yz"});
 }
 
+// A lesson file marked by a replacement plays only an archive with the same mark: one cut
+// short between the files leaves the lesson silent, never with another lesson's clips.
+TEST_F(Sound, AMarkedLessonPlaysOnlyItsOwnArchive) {
+  const std::string mark = generationTrailer(0x1234), other = generationTrailer(0x5678);
+  const struct {
+    const char* what;
+    std::string datTail, sndTail;
+    bool heard;
+  } cases[] = {
+      {"no mark at all, as every lesson built afresh", "", "", true},
+      {"the same mark", mark, mark, true},
+      {"the archive not yet replaced", mark, "", false},
+      {"the archive of another replacement", mark, other, false},
+      {"a mark on the archive alone", "", mark, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("001.DAT", std::string(2 * 1088, ' ') + c.datTail);
+    lessonFiles("001", "1\n3\n", "a" + std::string("bcd") + c.sndTail);
+    sound.bytes.clear();
+    playClip(p, 1);
+    EXPECT_EQ(sound.bytes, std::vector<std::string>{c.heard ? "bcd" : ""});
+  }
+}
+
 TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   lessonFiles("001", "3\n", "abc");
   writeFile("victim", "keep");
@@ -218,14 +246,29 @@ TEST_F(Sound, APlantedLinkIsReplacedNotFollowed) {
   EXPECT_TRUE(noTempFiles());
 }
 
-TEST_F(Sound, ATempFileThatCannotBeCreatedSkipsTheClip) {
+// Writes the trace where a death test can see it.
+struct StderrTrace : core::Trace {
+  void line(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+// A temp file that cannot be created is the stop message naming it, as for any file the
+// program cannot do without; the answers given so far are saved before the end.
+TEST_F(Sound, ATempFileThatCannotBeCreatedIsToldAndTheAnswersKept) {
   lessonFiles("001", "3\n", "abc");
   // A folder of that name cannot be removed as a file, so the temp file cannot be made.
-  ASSERT_EQ(::mkdir("TEMP1.WAV", 0755), 0);
-  playClip(p, 0);
-  EXPECT_TRUE(sound.names.empty());
-  playClip(p, 0);
-  EXPECT_EQ(sound.names, std::vector<std::string>{"TEMP2.WAV"});
+  ASSERT_EQ(::mkdir("TEMP2.WAV", 0755), 0);
+  StderrTrace trace;
+  services.setTrace(&trace);
+  progress::recordAnswer(p.LearnerProgress, {"Familie", "\xA1"}, progress::Outcome::Right, 20811);
+  auto playTwice = [&] {
+    playClip(p, 0);
+    playClip(p, 0);
+  };
+  EXPECT_EXIT(playTwice(), ::testing::ExitedWithCode(1),
+              "play 0 \"TEMP1.WAV\" 3\nalert 3 \"Vocarro cannot create the file \\\\\"TEMP2.WAV\\\\\": Is a directory "
+              "\\(error 21\\)\\.\"\n");
+  EXPECT_EQ(progress::parseProgress(readFile(progress::ProgressFile)).records.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory("TEMP2.WAV"));
 }
 
 }  // namespace

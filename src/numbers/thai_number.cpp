@@ -1,6 +1,5 @@
 #include "numbers/thai_number.h"
 
-#include <cstdlib>
 
 #include "core/text.h"
 #include "lessons/lesson_sound.h"
@@ -54,9 +53,9 @@ NumberSlots buildNumberSlots(std::int32_t number) {
 }
 
 void speakNumber(program::Program& p, std::int32_t number) {
-  const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(number));
-  if (magnitude > MaxSpokenNumber) return;
-  p.NumberSlots = buildNumberSlots(static_cast<std::int32_t>(magnitude));
+  // A typed "-5" is not five: a number outside the words' range is not spoken at all.
+  if (number < 0 || number > MaxSpokenNumber) return;
+  p.NumberSlots = buildNumberSlots(number);
   for (int slot = 13; slot >= 1; --slot) lessons::playClip(p, core::toNumber(p.NumberSlots[slot]));
 }
 

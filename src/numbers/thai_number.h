@@ -21,8 +21,8 @@ using NumberSlots = std::array<std::string, 14>;
 NumberSlots buildNumberSlots(std::int32_t number);
 
 // Plays the thirteen slots of a number, clip 0 for each empty one, and returns when the last
-// clip has ended. A negative number is spoken as its absolute value; one beyond
-// MaxSpokenNumber has no wording and nothing is played. Needs the sound index of "000".
+// clip has ended. A negative number, or one beyond MaxSpokenNumber, has no wording and
+// nothing is played. Needs the sound index of "000".
 void speakNumber(program::Program& p, std::int32_t number);
 
 }  // namespace numbers

@@ -180,12 +180,12 @@ TEST(SpeakNumber, PlayLinesNameTheClipAndItsBytes) {
   EXPECT_EQ(t.trace.lines[12].substr(t.trace.lines[12].size() - 2), " 6");
 }
 
-TEST(SpeakNumber, NegativeAsItsAbsoluteValueTooLargeNotAtAll) {
+TEST(SpeakNumber, NegativeOrTooLargeNotAtAll) {
   testing::ProgramWith000 t;
   const struct {
     std::int32_t number;
     std::int32_t spokenAs;  // -1: nothing is played
-  } cases[] = {{-5, 5}, {-21, 21}, {-9999999, 9999999}, {10000000, -1}, {-10000000, -1}, {INT32_MAX, -1},
+  } cases[] = {{0, 0}, {MaxSpokenNumber, MaxSpokenNumber}, {-1, -1}, {-5, -1}, {-21, -1}, {-9999999, -1}, {10000000, -1}, {-10000000, -1}, {INT32_MAX, -1},
                {INT32_MIN, -1}};
   for (const auto& c : cases) {
     t.trace.clear();

@@ -10,6 +10,9 @@ namespace program {
 void fatalFileError(Program& p, const std::string& file, const std::string& what, int error) {
   p.ui.alert(ui::Stop, "Vocarro cannot " + what + " the file \"" + file + "\": " + std::strerror(error) +
                            " (error " + std::to_string(error) + ").");
+  // The answers of this session are the user's work; one file in the way must not cost them.
+  const progress::SaveResult saved = progress::saveProgress(p.LearnerProgress);
+  if (!saved.message.empty()) p.ui.alert(ui::Exclamation, saved.message);
   endProgram(p, 1);
 }
 

@@ -156,7 +156,8 @@ inline void traceLine(Program& p, const std::string& text) { p.ui.traceLine(text
 
 // A file that a window opens without testing it first could not be opened, created, read,
 // written or deleted: shows a stop message naming the file, what failed and the system's
-// reason, and ends the program with a non-zero status. Does not return.
+// reason, saves the learner's progress, and ends the program with a non-zero status. Does not
+// return.
 [[noreturn]] void fatalFileError(Program& p, const std::string& file, const std::string& what, int error);
 
 // Ends the program with the given status, writing the trace line of a scripted run.

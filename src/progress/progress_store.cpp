@@ -95,17 +95,40 @@ bool replaceProgressFile(const ReadBack& back, const Records& records, std::size
   return core::writeFileReplacing(ProgressFile, text, writer);
 }
 
+// Sets the file aside (when progress is kept) for what is wrong with it, and says so; partial:
+// some of its entries could be read.
+void setAsideFor(Progress& progress, ReadBack& back, const std::string& what, bool partial) {
+  const std::string onlyNow = "progress is kept only until you leave Vocarro.";
+  if (!progress.kept) {
+    back.message = what + (partial ? " The entries that could be read are used in this session." : " Your " + onlyNow);
+    return;
+  }
+  const std::string name = setAside();
+  if (name.empty()) {
+    back.message = what + " It cannot be set aside: " + std::strerror(errno) + "." +
+                   (partial ? " The entries that could be read are used, but your " : " Your ") + onlyNow;
+    progress.kept = false;
+    return;
+  }
+  back.present = false;
+  back.setAside = true;
+  back.message = what + " It was set aside as " + name +
+                 (partial ? "; the entries that could be read are kept." : "; your progress starts anew.");
+}
+
 // The file as it is now; a damaged one is set aside (when progress is kept) and said so.
 ReadBack readBack(Progress& progress) {
   ReadBack back;
-  std::optional<std::string> bytes;
-  if (core::fileExists(ProgressFile)) {
-    bytes = core::readRegularFile(ProgressFile, MaxProgressBytes);
-  } else if (::access(ProgressFile.c_str(), F_OK) != 0 && errno == ENOENT) {
+  std::optional<std::string> bytes = core::readRegularFile(ProgressFile, MaxProgressBytes);
+  if (!bytes && errno == ENOENT) return back;
+  if (!bytes && (errno == EFBIG || errno == EISDIR || errno == EINVAL)) {
+    // Too large to be Vocarro's, or no file at all (a folder, a pipe, a device): left in its
+    // place it would keep every later start from saving anything.
+    back.present = true;
+    const std::string what = "Vocarro's progress file " + ProgressFile +
+                             (errno == EFBIG ? " is larger than a progress file can be." : " is not a regular file.");
+    setAsideFor(progress, back, what, false);
     return back;
-  } else {
-    // Something of that name that is no file (a folder, say) is never written over.
-    errno = EISDIR;
   }
   if (!bytes) {
     back.message = "Vocarro cannot read its progress file " + ProgressFile + ": " + std::strerror(errno) +
@@ -120,22 +143,7 @@ ReadBack readBack(Progress& progress) {
     if (back.parsed.oldForm) back.oldBytes = std::move(*bytes);
     return back;
   }
-  if (!progress.kept) {
-    back.message = damageMessage(back.parsed.firstBad) + " The entries that could be read are used in this session.";
-    return back;
-  }
-  const std::string name = setAside();
-  if (name.empty()) {
-    back.message = damageMessage(back.parsed.firstBad) + " It cannot be set aside: " + std::strerror(errno) +
-                   ". The entries that could be read are used, but your progress is kept only until you leave "
-                   "Vocarro.";
-    progress.kept = false;
-    return back;
-  }
-  back.present = false;
-  back.setAside = true;
-  back.message = damageMessage(back.parsed.firstBad) + " It was set aside as " + name +
-                 "; the entries that could be read are kept.";
+  setAsideFor(progress, back, damageMessage(back.parsed.firstBad), true);
   return back;
 }
 
@@ -145,11 +153,12 @@ std::string loadProgress(Progress& progress) {
   FolderLock lock;
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
-  progress.changed.clear();
+  progress.unsaved.clear();
+  progress.rewrite = false;
   std::size_t bytes = 0;
   if (progress.kept && ((back.setAside && !progress.records.empty()) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, bytes, core::systemFileWriter())) {
     // Kept in memory: the next save writes them, or tells again why it cannot.
-    for (const auto& [key, record] : progress.records) progress.changed.insert(key);
+    progress.rewrite = true;
     progress.toldSaveFailure = true;
     if (!back.message.empty()) back.message += "\n";
     back.message += writeFailure();
@@ -162,26 +171,35 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
   const std::optional<EntryRecord> before =
       found == progress.records.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
   progress.records[key] = afterAnswer(before, outcome, today);
-  progress.changed.insert(key);
+  progress.unsaved[key].push_back({outcome, today});
 }
 
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   SaveResult result;
-  if (!progress.kept || progress.changed.empty()) return result;
+  if (!progress.kept || (progress.unsaved.empty() && !progress.rewrite)) return result;
   FolderLock lock;
   ReadBack back = readBack(progress);
   result.message = back.message;
   if (!progress.kept) return result;
-  // What the file holds now, with the saves of another session; when it was set aside or
-  // has gone, what this session knows and what could be read of it.
   Records merged;
   if (back.present) {
+    // What the file holds now, with the saves of other sessions; this session's answers
+    // are given again on top of them.
     merged = std::move(back.parsed.records);
+    for (const auto& [key, answers] : progress.unsaved) {
+      const auto found = merged.find(key);
+      std::optional<EntryRecord> record =
+          found == merged.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
+      for (const Answer& a : answers) record = afterAnswer(record, a.outcome, a.day);
+      merged[key] = *record;
+    }
   } else {
+    // It was set aside or has gone: what this session knows, and what could be read of it
+    // where this session answered nothing.
     merged = progress.records;
-    for (auto& [key, record] : back.parsed.records) merged[key] = record;
+    for (auto& [key, record] : back.parsed.records)
+      if (!progress.unsaved.contains(key)) merged[key] = record;
   }
-  for (const EntryKey& key : progress.changed) merged[key] = progress.records.at(key);
   std::size_t bytes = 0;
   if (!replaceProgressFile(back, merged, bytes, writer)) {
     if (!progress.toldSaveFailure) {
@@ -192,7 +210,8 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     return result;
   }
   progress.records = std::move(merged);
-  progress.changed.clear();
+  progress.unsaved.clear();
+  progress.rewrite = false;
   result.wrote = true;
   result.bytes = bytes;
   return result;

@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/files.h"
 #include "progress/progress_file.h"
@@ -16,7 +17,7 @@ namespace progress {
 
 inline const std::string ProgressFile = "PROGRESS.TXT";
 // Every entry of 255 full lessons takes about 25,000 lines of well under 400 bytes, escapes
-// included; a larger file is not read (nor written over), and progress then lasts the session.
+// included; a larger file is no progress file of Vocarro's and is set aside, as a damaged one.
 inline constexpr std::size_t MaxProgressBytes = std::size_t{16} << 20;
 // A damaged progress file is renamed to this (or to this with ".2", ".3", ... when taken).
 inline const std::string SetAsideFile = "PROGRESS.BAD";
@@ -24,9 +25,20 @@ inline const std::string SetAsideFile = "PROGRESS.BAD";
 // first replaced by version 2, since the records of lessons no longer at hand cannot move.
 inline const std::string OldFormFile = "PROGRESS.V1";
 
+struct Answer {
+  Outcome outcome;
+  Day day;
+  bool operator==(const Answer&) const = default;
+};
+
 struct Progress {
   Records records;
-  std::set<EntryKey> changed;  // recorded since the last save
+  // The answers given since the last save, in order: a save replays them onto what the file
+  // holds then, so that another session's answers to the same entries count as well.
+  std::map<EntryKey, std::vector<Answer>> unsaved;
+  // The records must be written even without a new answer (what could be read of a file set
+  // aside, when writing it at once failed).
+  bool rewrite = false;
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
   // The words the lessons at hand carry, for moving the records of a version 1 file; asked
@@ -35,7 +47,8 @@ struct Progress {
 };
 
 // Reads the progress file of the current folder into progress (a missing file is no
-// progress yet). Returns what the user should be told, or "". A damaged or foreign file is
+// progress yet). Returns what the user should be told, or "". A damaged or foreign file (or
+// one too large to be Vocarro's, or something of that name that is no regular file) is
 // set aside under a free name and what could be read of it written anew at once, so it is
 // kept even when nothing is answered; when it cannot be set aside, or cannot be read at
 // all, it is left as it is and progress.kept becomes false, so that it is never
@@ -52,11 +65,11 @@ struct SaveResult {
   std::string message;  // what the user should be told, or ""
 };
 
-// Writes the changes of this session into the progress file, when there are any and progress
-// is kept. Under a lock on the folder, the file is read again and only the entries recorded
-// here replace theirs, so the answers another session saved meanwhile stay; the file is then
-// replaced whole through writer. A failed write keeps the changes for the next save and is
-// told once.
+// Writes the answers of this session into the progress file, when there are any and progress
+// is kept. Under a lock on the folder, the file is read again and this session's answers are
+// replayed onto its records, as if given after everything saved there: the counts of two
+// sessions add up, and box and due date follow both. The file is then replaced whole through
+// writer. A failed write keeps the answers for the next save and is told once.
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer = core::systemFileWriter());
 
 }  // namespace progress

@@ -1,6 +1,11 @@
 #include "progress/progress_store.h"
 
+#include <sys/stat.h>
+
+#include <array>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +48,7 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
             "Vocarro progress 2\r\n"
             "2\t2026-12-27\t1\t0\t\xA1\xA1\tMutter\r\n"
             "1\t2026-12-25\t1\t1\t\xA2\xA2\tVater\r\n");
-  EXPECT_TRUE(progress.changed.empty());
+  EXPECT_TRUE(progress.unsaved.empty());
   EXPECT_FALSE(saveProgress(progress).wrote) << "nothing new to save";
 
   Progress next;
@@ -158,21 +163,59 @@ TEST(ProgressStore, AFolderThatCannotBeWrittenKeepsProgressForTheSession) {
   EXPECT_FALSE(core::fileExists(SetAsideFile));
 }
 
-TEST(ProgressStore, SomethingThatIsNoFileIsNeverWrittenOver) {
+// Something that cannot be a progress file of Vocarro's, by its size or its kind, is set
+// aside as a damaged file is, never read or written through, and saving works again.
+TEST(ProgressStore, SomethingTooLargeOrNoRegularFileIsSetAside) {
+  const struct {
+    const char* what;
+    void (*make)();
+    const char* says;
+  } cases[] = {
+      {"a folder", [] { std::filesystem::create_directory(ProgressFile); }, "is not a regular file"},
+      {"a pipe", [] { ASSERT_EQ(::mkfifo(ProgressFile.c_str(), 0644), 0); }, "is not a regular file"},
+      {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", ProgressFile); },
+       "is not a regular file"},
+      {"a sparse file one byte over the limit",
+       [] {
+         writeFile(ProgressFile, std::string(ProgressHeader) + "\r\n");
+         std::filesystem::resize_file(ProgressFile, MaxProgressBytes + 1);
+       },
+       "is larger than a progress file can be"},
+  };
+  for (const auto& c : cases) {
+    fixture::TempDir dir;
+    c.make();
+    Progress progress;
+    EXPECT_EQ(loadProgress(progress), std::string("Vocarro's progress file PROGRESS.TXT ") + c.says +
+                                          ". It was set aside as PROGRESS.BAD; your progress starts anew.")
+        << c.what;
+    EXPECT_TRUE(progress.kept) << c.what;
+    EXPECT_TRUE(progress.records.empty()) << c.what;
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::symlink_status(SetAsideFile, ec).type() != std::filesystem::file_type::not_found)
+        << c.what;
+    recordAnswer(progress, Mother, Outcome::Right, Monday);
+    ASSERT_TRUE(saveProgress(progress).wrote) << c.what;
+    EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.size(), 1u) << c.what;
+  }
+}
+
+TEST(ProgressStore, NoRegularFileInAFolderThatCannotBeWrittenIsLeftAlone) {
   fixture::TempDir dir;
   std::filesystem::create_directory(ProgressFile);
   Progress progress;
+  progress.kept = false;
   EXPECT_EQ(loadProgress(progress),
-            "Vocarro cannot read its progress file PROGRESS.TXT: Is a directory. Your progress is kept only until you "
+            "Vocarro's progress file PROGRESS.TXT is not a regular file. Your progress is kept only until you "
             "leave Vocarro.");
-  EXPECT_FALSE(progress.kept);
   recordAnswer(progress, Mother, Outcome::Right, Monday);
   EXPECT_FALSE(saveProgress(progress).wrote);
   EXPECT_TRUE(std::filesystem::is_directory(ProgressFile));
+  EXPECT_FALSE(std::filesystem::exists(SetAsideFile));
 }
 
 // Two sessions on one folder, one after the other: each save keeps what the other saved,
-// and an entry both answered has the record of the later save, whole.
+// and an entry both answered counts the answers of both, the later save's last.
 TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
   fixture::TempDir dir;
   Progress first, second;
@@ -186,13 +229,45 @@ TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
   ASSERT_TRUE(saveProgress(second).wrote);
   const Records expected = {{Mother, {2, Monday + 3, 1, 0}},
                             {Father, {1, Monday + 1, 0, 1}},
-                            {Water, {1, Monday + 1, 0, 1}}};
+                            {Water, {1, Monday + 1, 1, 1}}};
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records, expected);
   EXPECT_EQ(second.records, expected) << "the second session now knows the first one's answers";
   recordAnswer(first, Mother, Outcome::Wrong, Monday + 1);
   ASSERT_TRUE(saveProgress(first).wrote);
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Father), (EntryRecord{1, Monday + 1, 0, 1}));
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Mother), (EntryRecord{1, Monday + 2, 1, 1}));
+}
+
+// Sessions answering the same entries, saving in turn: every answer given is counted once,
+// and box and due date are those of all answers taken in the order they were saved.
+TEST(ProgressStore, AnswersToTheSameEntriesFromThreeSessionsAllCount) {
+  fixture::TempDir dir;
+  std::array<Progress, 3> sessions;
+  for (Progress& s : sessions) loadProgress(s);
+  int right = 0, wrong = 0;
+  std::vector<Answer> history;  // of Mother, as saved
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t k = 0; k < sessions.size(); ++k) {
+      const Outcome o = (round + k) % 3 == 0 ? Outcome::Wrong : Outcome::Right;
+      const Day day = Monday + round * 10;
+      recordAnswer(sessions[k], Mother, o, day);
+      recordAnswer(sessions[k], Father, Outcome::Right, day);
+      (o == Outcome::Right ? right : wrong) += 1;
+      ++right;
+      // The first session saves after each answer, the others every second round.
+      if (k == 0 || round % 2 == 1) {
+        for (const Answer& a : sessions[k].unsaved[Mother]) history.push_back(a);
+        ASSERT_TRUE(saveProgress(sessions[k]).wrote);
+      }
+    }
+  }
+  const Records saved = parseProgress(readFile(ProgressFile)).records;
+  std::optional<EntryRecord> replayed;
+  for (const Answer& a : history) replayed = afterAnswer(replayed, a.outcome, a.day);
+  EXPECT_EQ(saved.at(Mother), *replayed);
+  EXPECT_EQ(saved.at(Mother).right + saved.at(Mother).wrong + saved.at(Father).right, right + wrong);
+  EXPECT_EQ(saved.at(Father).right, 12);
+  EXPECT_EQ(saved.at(Mother).wrong, wrong);
 }
 
 // A write that fails (here as a file too large for its disk) leaves the saved file as it was,

@@ -5,18 +5,33 @@
 # is clicked; Alt+Tab from another program comes back to it; and each window's outer frame,
 # title bar included, stands at the rectangle its layout gives, as on the headless backend.
 # Runs inside with_desktop:  with_desktop WxH window_manager.sh VOCARRO SAMPLE_DIR
+# With VOCARRO_TEST_PANEL naming the test panel program, a panel along the top reserves 32
+# pixels first, and everything above holds inside the work area the window manager then
+# announces: the layout is that of a screen of the work area's size, moved below the panel.
 set -euo pipefail
 vocarro=$(realpath "$1")
 samples=$(realpath "$2")
 here=$(dirname "$0")
 . "$here/desktop_lib.sh"
 work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+pid= panel_pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null; rm -rf "$work"' EXIT
 cp "$samples"/*.DAT "$samples"/*.INX "$samples"/*.SND "$samples"/*.BMP "$work"/
 screen=$(xdpyinfo | awk '/dimensions:/ {print $2}')
 failures=0
 fail() { echo "FAIL ($screen): $*"; failures=$((failures + 1)); }
+top=0
+if [ -n "${VOCARRO_TEST_PANEL:-}" ]; then
+  mkfifo "$work/panel.in"
+  "$VOCARRO_TEST_PANEL" 32 <"$work/panel.in" >"$work/panel.out" &
+  panel_pid=$!
+  exec 7>"$work/panel.in"  # the panel stays while this is open
+  wait_for "$work/panel.out" '^ready$'
+  area=$(xprop -root _NET_WORKAREA | sed 's/.*= //' | cut -d, -f1-4 | tr -d ' ')
+  [ "$area" = "0,32,${screen%x*},$((${screen#*x} - 32))" ] || { echo "FAIL: the work area is $area"; exit 1; }
+  top=32
+  screen="${screen%x*}x$((${screen#*x} - 32))"
+fi
 
 # Where the headless backend puts each window for the same actions: "open N TITLE X Y W H".
 expected_open() {
@@ -24,7 +39,7 @@ expected_open() {
   script=$(mktemp)
   printf '%s\n' "$1" >"$script"
   (cd "$work" && "$vocarro" --headless --screen "$screen" --data "$work" --script "$script") |
-    grep "^open $2 " | tail -n 1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'
+    grep "^open $2 " | tail -n 1 | awk -v top="$top" '{print $(NF-3), $(NF-2) + top, $(NF-1), $NF}'
   rm -f "$script"
 }
 
@@ -55,12 +70,12 @@ taskbar() {
 check_window() {
   local name=$1 id=$2 rect=$3
   id=$(hex "$id")
-  local frame top
+  local frame top area_top=$top
   frame=$(frame_rect "$id")
   [ "$frame" = "$rect" ] || fail "$name: frame at $frame, its layout says $rect"
   top=${frame#* }
   top=${top%% *}
-  [ "$top" -ge 0 ] || fail "$name: title bar above the screen (top $top)"
+  [ "$top" -ge "$area_top" ] || fail "$name: title bar above the work area (top $top, the area's $area_top)"
   local owner
   owner=$(xprop -id "$id" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
   [ -n "$owner" ] && [ "$(hex "$owner")" = "$backdrop" ] || fail "$name: WM_TRANSIENT_FOR is \"$owner\", not the backdrop $backdrop"
@@ -77,20 +92,23 @@ panel=$(window_id "Version 2.1")
 wait_for "$work/trace" '^open 1 '
 
 # The backdrop: the client that is not the panel.
-backdrop=$(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g' | tr ' ' '\n' | grep -vx "$(hex "$panel")" | head -n 1)
+backdrop=
+for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
+  [ "$(atoms "$w" _NET_WM_PID)" = "$pid" ] && [ "$(hex "$w")" != "$(hex "$panel")" ] && { backdrop=$(hex "$w"); break; }
+done
 atoms "$backdrop" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DESKTOP || fail "backdrop type: $(atoms "$backdrop" _NET_WM_WINDOW_TYPE)"
 for state in SKIP_TASKBAR SKIP_PAGER BELOW; do
   atoms "$backdrop" _NET_WM_STATE | grep -q "_NET_WM_STATE_$state" || fail "backdrop state lacks $state: $(atoms "$backdrop" _NET_WM_STATE)"
 done
-[ "$(xwininfo -id "$backdrop" | awk '/  Width:/ {w = $2} /  Height:/ {h = $2} END {print w "x" h}')" = "$screen" ] ||
-  fail "backdrop does not cover the screen"
+[ "$(xwininfo -id "$backdrop" | awk '/  Width:/ {w = $2} /  Height:/ {h = $2} END {print w "x" h}')" = "$screen" ] &&
+  [ "$(client_origin "$backdrop")" = "0 $top" ] || fail "backdrop does not cover the work area"
 check_window "start panel" "$panel" "$(expected_open "" 1)"
 # The X server fills the backdrop with its colour; Vocarro paints no image of it.
-corner=$(import -window root -crop "1x1+2+$((${screen#*x} - 3))" txt:- 2>/dev/null | tail -n 1)
+corner=$(import -window root -crop "1x1+2+$((top + ${screen#*x} - 3))" txt:- 2>/dev/null | tail -n 1)
 [[ "$corner" == *"#008080"* || "$corner" == *"#000080808080"* ]] || fail "backdrop corner is \"$corner\", not dark cyan"
 
 # A click on the backdrop, beside the panel, hides nothing.
-xdotool mousemove 2 "$((${screen#*x} - 3))" click 1
+xdotool mousemove 2 "$((top + ${screen#*x} - 3))" click 1
 sleep 0.3
 check_window "start panel after a click on the backdrop" "$panel" "$(expected_open "" 1)"
 

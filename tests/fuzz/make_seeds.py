@@ -109,6 +109,32 @@ csv = "Thai,DE_word,gb_word,Notes,Sound\r\nน้ำ,Wasser,\"water, fresh\",,na
 put("lesson_import", "csv", ("c" + csv).encode("utf-8"))
 put("lesson_import", "tsv", "cthai\tde_word\nก\t\n".encode("utf-8"))
 
+# One corpus per list format, with the lists made to hurt: nesting deeper than a stack, more
+# columns and kinds of text than a lesson has, lone carriage returns, malformed UTF-8.
+kvtml_head = ('<?xml version="1.0"?>\n<kvtml version="2.0">\n<identifiers><identifier id="0"><locale>th</locale>'
+              '</identifier><identifier id="1"><locale>de</locale></identifier></identifiers>\n<entries>\n')
+put("kvtml_list", "kvtml", kvtml.encode("utf-8"))
+put("kvtml_list", "version-1", "<kvtml><e><o>x</o></e></kvtml>".encode("utf-8"))
+put("kvtml_list", "nested-100000", (kvtml_head + '<entry id="0"><translation id="0"><text>' + "<b>" * 100000 + "ก" +
+                                    "</b>" * 100000 + '</text></translation><translation id="1"><text>Hund</text>'
+                                    '</translation></entry>\n</entries>\n</kvtml>\n').encode("utf-8"))
+put("kvtml_list", "300-translation-ids", (kvtml_head + '<entry id="0">' + "".join(
+    '<translation id="%d"><text>x</text></translation>' % k for k in range(300)) + "</entry>\n</entries>\n</kvtml>\n").encode("utf-8"))
+put("kvtml_list", "surrogate", (kvtml_head + '<entry id="0"><translation id="0"><text>ก</text></translation>'
+                                '<translation id="1"><text>Hund</text></translation></entry>\n</entries>\n</kvtml>\n')
+    .encode("utf-8").replace(b"Hund", b"Hu\xed\xa0\x80nd"))
+put("anki_list", "anki", anki.encode("utf-8"))
+put("anki_list", "unclosed", "#separator:Pipe\nก|\"Huhn".encode("utf-8"))
+put("anki_list", "300-columns", ("#separator:tab\n#columns:" + "\t".join("c%d" % k for k in range(300)) + "\nก\tHuhn\n").encode("utf-8"))
+put("anki_list", "cr-only", "#separator:tab\rก\tHuhn\rข\tEi\r".encode("utf-8"))
+put("csv_list", "csv", csv.encode("utf-8"))
+put("csv_list", "tsv", "thai\tde_word\nก\t\n".encode("utf-8"))
+put("csv_list", "cr-only", "thai,de_word\rก,Huhn\rข,Ei\r".encode("utf-8"))
+put("csv_list", "300-columns", ("thai,de_word," + ",".join("c%d" % k for k in range(300)) + "\nก,Huhn\n").encode("utf-8"))
+put("csv_list", "surrogate", "thai,de_word\nก,Hu".encode("utf-8") + b"\xed\xa0\x80" + b"nd\n")
+put("csv_list", "overlong", "thai,de_word\nก,Hu".encode("utf-8") + b"\xc0\xaf" + b"nd\n")
+put("csv_list", "quoted-cr", 'thai,de_word\r"ก\rข",Huhn\r'.encode("utf-8"))
+
 # Seeds from the bundled sample lessons.
 sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "sample")
 

@@ -11,7 +11,8 @@ cmake --install "$build" --prefix "$tmp/usr" >/dev/null
 share=$tmp/usr/share
 for file in bin/vocarro bin/vocarro-lesson share/applications/vocarro.desktop \
             share/metainfo/io.github.vocarro.Vocarro.metainfo.xml share/icons/hicolor/scalable/apps/vocarro.svg \
-            share/icons/hicolor/48x48/apps/vocarro.png share/man/man1/vocarro.1 share/man/man1/vocarro-lesson.1 \
+            share/icons/hicolor/48x48/apps/vocarro.png share/man/man1/vocarro.1.gz share/man/man1/vocarro-lesson.1.gz \
+            share/doc/vocarro/copyright share/doc/vocarro/changelog.gz \
             share/vocarro/sample/001.DAT share/vocarro/sample/000.SND share/vocarro/sample/RICHTIG.BMP; do
   [ -e "$tmp/usr/$file" ] || { echo "not installed: $file"; exit 1; }
 done

@@ -63,6 +63,10 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
     if ((cont & 0xC0) != 0x80) return 0;
     cp = (cp << 6) | (cont & 0x3F);
   }
+  // A longer form than the character needs, a UTF-16 surrogate, or beyond Unicode is no
+  // UTF-8 either, whatever the code page would make of it.
+  constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < shortest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
   return length;
 }
 
@@ -258,13 +262,19 @@ bool readClip(const std::string& path, const std::string& baseDir, std::string& 
   bytes.clear();
   if (path.empty()) return true;
   const std::filesystem::path full = std::filesystem::path(baseDir) / path;
-  const auto read = core::readWholeFile(full.string());
-  if (!read) {
-    problem = "cannot read \"" + full.string() + "\": " + std::strerror(errno);
+  // Bounded and regular files only: a pipe or a device named as a clip is refused, not read.
+  const auto read = core::readRegularFile(full.string(), MaxClipBytes);
+  if (!read && errno == EFBIG) {
+    const auto size = core::fileSize(full.string());
+    problem = "\"" + path + "\" has " + std::to_string(size.value_or(0)) + " bytes, a clip holds " + std::to_string(MaxClipBytes);
     return false;
   }
-  if (read->size() > static_cast<std::size_t>(MaxClipBytes)) {
-    problem = "\"" + path + "\" has " + std::to_string(read->size()) + " bytes, a clip holds " + std::to_string(MaxClipBytes);
+  if (!read && (errno == EINVAL || errno == EISDIR)) {
+    problem = "\"" + full.string() + "\" is not a regular file";
+    return false;
+  }
+  if (!read) {
+    problem = "cannot read \"" + full.string() + "\": " + std::strerror(errno);
     return false;
   }
   if (const std::string bad = waveProblem(*read); !bad.empty()) {

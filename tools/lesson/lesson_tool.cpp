@@ -1,10 +1,13 @@
 #include "lesson_tool.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <regex>
 #include <set>
 
@@ -14,6 +17,7 @@
 #include "import/lesson_import.h"
 #include "lesson_folder.h"
 #include "lesson_source.h"
+#include "lessonfile/generation.h"
 #include "lessonfile/lesson_records.h"
 #include "wave.h"
 
@@ -185,8 +189,22 @@ int writeLesson(const LessonFiles& files, std::size_t entries, const std::string
   const fs::path stem = fs::path(outDir) / core::zeroPadded(number, 3);
   const fs::path dat = stem.string() + ".DAT", inx = stem.string() + ".INX", snd = stem.string() + ".SND";
   if (withSound) {
-    // The sound first: a lesson file beside an old archive would play the wrong words.
-    if (!writeFile(snd, files.snd, err) || !writeFile(inx, files.inx, err) || !writeFile(dat, files.dat, err)) return 1;
+    const bool replacing = fs::exists(fs::symlink_status(dat)) || fs::exists(fs::symlink_status(inx)) ||
+                           fs::exists(fs::symlink_status(snd));
+    if (!replacing) {
+      if (!writeFile(snd, files.snd, err) || !writeFile(inx, files.inx, err) || !writeFile(dat, files.dat, err)) return 1;
+    } else {
+      // Over an old lesson the three files are replaced one by one, so a crash between them
+      // would leave old and new side by side. The lesson file and the archive get the same
+      // new mark, the lesson file first and the archive last: until the archive is in place
+      // the lesson file's mark is not the archive's, and Vocarro keeps the lesson silent
+      // rather than play the old lesson's clips for the new words (or the reverse).
+      std::random_device random;
+      const std::string mark =
+          lessons::generationTrailer((static_cast<std::uint64_t>(random()) << 32) ^ random() ^ static_cast<std::uint64_t>(::getpid()));
+      if (!writeFile(dat, files.dat + mark, err) || !writeFile(inx, files.inx, err) || !writeFile(snd, files.snd + mark, err))
+        return 1;
+    }
   } else {
     for (const fs::path& old : {inx, snd}) {
       if (!core::fileExists(old.string())) continue;
@@ -235,7 +253,7 @@ int unpackLesson(const std::string& datPath, const std::string& outDir, std::ost
                            "; a table cannot hold it");
     }
   }
-  if (file->size() % lessons::RecordLength != 0)
+  if (file->size() % lessons::RecordLength != 0 && !lessons::generationOf(datPath))
     out << "note: " << datPath << ": the last " << file->size() % lessons::RecordLength
         << " bytes are no whole record; Vocarro ignores them and so does the table\n";
 
@@ -359,7 +377,9 @@ int checkLessonFile(const std::string& dir, const std::string& stem, Findings& f
     findings.error(name + ": cannot open: " + errorText());
     return -1;
   }
-  if (file->size() % lessons::RecordLength != 0)
+  // The mark a replacement leaves after the records is no broken record.
+  const bool marked = lessons::generationOf((fs::path(dir) / name).string()).has_value();
+  if (file->size() % lessons::RecordLength != (marked ? lessons::GenerationBytes : 0))
     findings.error(name + ": " + std::to_string(file->size()) + " bytes is no whole number of " +
                    std::to_string(lessons::RecordLength) + "-byte records; the last " +
                    std::to_string(file->size() % lessons::RecordLength) + " bytes are ignored");
@@ -423,11 +443,20 @@ void checkSound(const std::string& dir, const std::string& stem, int records, Fi
     return;
   }
   const auto index = core::readWholeFile((fs::path(dir) / inxName).string());
-  const auto archive = core::readWholeFile((fs::path(dir) / sndName).string());
+  auto archive = core::readWholeFile((fs::path(dir) / sndName).string());
   if (!index || !archive) {
     findings.error(stem + ": cannot read the sound files: " + errorText());
     return;
   }
+  if (!lessons::soundBelongsToLesson((fs::path(dir) / (stem + ".DAT")).string(), (fs::path(dir) / sndName).string())) {
+    findings.error(stem + ": " + sndName + " is not the archive of " + stem +
+                   ".DAT (their marks differ: a replacement was cut short); Vocarro keeps the lesson silent until "
+                   "it is built or imported again");
+    return;
+  }
+  // The archive's own copy of the mark follows its last clip.
+  const std::size_t clipBytes = archive->size() - (lessons::generationOf((fs::path(dir) / sndName).string()) ? lessons::GenerationBytes : 0);
+  archive->resize(clipBytes);
   const auto views = core::textLines(*index);
   const std::vector<std::string> lines(views.begin(), views.end());
   if (lines.size() > 256) findings.error(inxName + ": " + std::to_string(lines.size()) + " lines, Vocarro reads 256 clips at most");

@@ -3,8 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QListWidget>
-#include <QTest>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include "ui/keyboard/keyboard.h"
@@ -15,11 +16,35 @@ namespace {
 
 QPoint center(const QWidget* w) { return w->rect().center(); }
 
-// A mouse click as the platform delivers it: at a point of the window, so the widget on
-// top at that point receives it.
+// A mouse click as the platform delivers it: a press and a release at a point of the
+// window, so the widget on top at that point receives it and takes the focus as a click
+// gives it. Made from Qt's public events, so that the program needs no test library.
 void clickAt(QWidget* widget, QPoint local) {
+  // Far apart in time, so that no two clicks make a double click.
+  static quint64 time = 0;
+  time += 10000;
   QWidget* top = widget->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, local));
+  QWindow* window = top->windowHandle();
+  const QPointF at = widget->mapTo(top, local);
+  const QPointF global = top->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  press.setTimestamp(time);
+  QCoreApplication::sendEvent(window, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  release.setTimestamp(time + 1);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+// A key pressed and released on a widget, as a keyboard sends it: the shortcut check first
+// (the window services claim the mnemonics there, so that Qt's own shortcuts for "&"
+// captions never act), then the press and the release.
+void keyClick(QWidget* to, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+  QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers, text);
+  QCoreApplication::sendEvent(to, &shortcut);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(to, &release);
 }
 
 // The key code a keyboard sends with a character: Qt's key codes are the upper-case code
@@ -32,15 +57,15 @@ Qt::Key keyFor(QChar ch) {
 // One key per character at the end of the field's text, as the keyboard layout of the
 // field's script gives it.
 void typeAtEnd(QWidget* edit, const std::string& bytes, FontId font) {
-  QTest::keyClick(edit, Qt::Key_End);
-  for (QChar ch : shownText(bytes, font)) QTest::sendKeyEvent(QTest::Click, edit, keyFor(ch), QString(ch), Qt::NoModifier);
+  keyClick(edit, Qt::Key_End);
+  for (QChar ch : shownText(bytes, font)) keyClick(edit, keyFor(ch), Qt::NoModifier, QString(ch));
 }
 
 }  // namespace
 
 void QtScriptInput::setIdleHandler(std::function<bool()> idle) {
   services_.setIdleHandler(std::move(idle));
-  services_.setAlertAnswer([](QAbstractButton* ok) { QTest::mouseClick(ok, Qt::LeftButton); });
+  services_.setAlertAnswer([](QAbstractButton* ok) { clickAt(ok, center(ok)); });
 }
 
 std::optional<QtScriptInput::Target> QtScriptInput::target(int id) {
@@ -87,9 +112,9 @@ bool QtScriptInput::paste(int id, const std::string& bytes) {
   if (c->state.disabled) return true;
   QWidget* edit = c->widget;
   clickAt(edit, center(edit));
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   if (bytes.empty()) {
-    QTest::keyClick(edit, Qt::Key_Delete);
+    keyClick(edit, Qt::Key_Delete);
   } else {
     // The whole text arrives at once, as an input method commits it.
     QInputMethodEvent commit;
@@ -118,7 +143,13 @@ bool QtScriptInput::key(const std::string& name) {
   for (const ControlState& c : services_.windowState(n).controls)
     if (c.focused) to = services_.controlWidget(n, c.id);
   const QtKeyPress press = qtKeyFor(*key);
-  QTest::keyClick(to, static_cast<Qt::Key>(press.key), press.modifiers);
+  // A printable key brings its character, as a keyboard's does (a blank for Space).
+  QString text;
+  if (press.key >= 0x20 && press.key <= 0x7e) {
+    const QChar ch(press.key);
+    text = (press.modifiers & Qt::ShiftModifier) ? QString(ch) : QString(ch.toLower());
+  }
+  keyClick(to, static_cast<Qt::Key>(press.key), press.modifiers, text);
   return true;
 }
 

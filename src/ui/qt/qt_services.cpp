@@ -280,8 +280,14 @@ QtServices::~QtServices() {
   backdrop_.reset();
 }
 
-int QtServices::screenWidth() const { return QGuiApplication::primaryScreen()->geometry().width(); }
-int QtServices::screenHeight() const { return QGuiApplication::primaryScreen()->geometry().height(); }
+// The screen the program lays its windows out on is the work area: the screen less the
+// panels the desktop reserves, so that no title bar lands under a top panel.
+namespace {
+QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+}  // namespace
+
+int QtServices::screenWidth() const { return workArea().width(); }
+int QtServices::screenHeight() const { return workArea().height(); }
 
 void QtServices::createBackdrop(const std::string& title) {
   if (!withBackdrop_) return;
@@ -297,7 +303,7 @@ void QtServices::createBackdrop(const std::string& title) {
   palette.setColor(QPalette::Disabled, QPalette::Window, darkCyan);
   backdrop_->setPalette(palette);
   backdrop_->setAutoFillBackground(true);
-  backdrop_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  backdrop_->setGeometry(workArea());
   backdrop_->setEnabled(false);
   backdrop_->winId();
   wm::markAsBackdrop(backdrop_.get());
@@ -379,7 +385,8 @@ void QtServices::createWindow(int n, const std::string& title, Rect outer) {
     if (const Window* self = window(n)) queue(*self, 0, EventKind::Close, Notify::Click);
   });
   w.widget->setWindowTitle(shownText(title, FontId::System));
-  w.widget->setGeometry(outer.x, outer.y, outer.w, outer.h);
+  const QPoint origin = workArea().topLeft();
+  w.widget->setGeometry(origin.x() + outer.x, origin.y() + outer.y, outer.w, outer.h);
   windows_[n] = std::move(w);
 }
 
@@ -788,8 +795,8 @@ void QtServices::doShowProgress(const std::vector<std::string>& lines) {
   progress_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   progress_->setTextFormat(Qt::PlainText);
   progress_->setText(text.join('\n'));
-  progress_->setGeometry(static_cast<int>(backdropClientWidth() / 2.0 - 150),
-                         static_cast<int>(backdropClientHeight() / 2.0 - 100), 300, 100);
+  progress_->setGeometry(workArea().x() + static_cast<int>(backdropClientWidth() / 2.0 - 150),
+                         workArea().y() + static_cast<int>(backdropClientHeight() / 2.0 - 100), 300, 100);
   progress_->show();
   paintNow();
 }
@@ -825,7 +832,8 @@ WindowState QtServices::windowState(int n) const {
   WindowState s;
   s.number = n;
   s.title = w->title;
-  const QRect outer = w->widget->frameGeometry();
+  // In the program's own coordinates, which start at the work area's corner.
+  const QRect outer = w->widget->frameGeometry().translated(-workArea().topLeft());
   s.outer = {outer.x(), outer.y(), outer.width(), outer.height()};
   for (const Control& c : w->controls) {
     ControlState cs;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,15 +77,27 @@ bool ClipMaker::clipFor(const std::string& path, std::string& clip, std::string&
 }
 
 void ClipMaker::make(const std::string& path, std::string& clip, std::string& problem) {
-  const auto size = core::fileSize(path);
-  if (!size) {
+  // A sound is a regular file of bounded size: a pipe would hang the import, a device such
+  // as /dev/zero would be read until memory runs out, and sox would do the same with either.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
     problem = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
     return;
   }
-  if (*size <= MaxClipBytes) {
-    const auto bytes = core::readWholeFile(path);
+  if (!S_ISREG(st.st_mode)) {
+    problem = inQuotes(path) + " is not a regular file";
+    return;
+  }
+  if (st.st_size > MaxSoundFileBytes) {
+    problem = inQuotes(path) + " is larger than " + std::to_string(MaxSoundFileBytes >> 20) +
+              " MiB, far longer than a clip can be";
+    return;
+  }
+  if (st.st_size <= MaxClipBytes) {
+    const auto bytes = core::readRegularFile(path, MaxClipBytes);
     if (!bytes) {
-      problem = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+      problem = errno == EINVAL ? inQuotes(path) + " is not a regular file"
+                                : "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
       return;
     }
     if (waveProblem(*bytes).empty()) {

@@ -8,8 +8,12 @@ namespace lessontool {
 
 namespace {
 
-bool isLineEnd(std::string_view text, std::size_t i) {
-  return text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+// A line ends with LF, CR LF, or a CR alone (as old Mac programs and some spreadsheets save).
+bool isLineEnd(std::string_view text, std::size_t i) { return text[i] == '\n' || text[i] == '\r'; }
+
+// The length of the line end at i.
+std::size_t lineEndLength(std::string_view text, std::size_t i) {
+  return text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
 }
 
 }  // namespace
@@ -20,10 +24,17 @@ bool splitRecords(std::string_view text, char separator, int firstLine, bool com
   std::size_t i = 0;
   while (i < text.size()) {
     if (isLineEnd(text, i) || (comments && text[i] == '#')) {
-      while (i < text.size() && text[i] != '\n') ++i;
-      ++i;
+      while (i < text.size() && !isLineEnd(text, i)) ++i;
+      if (i < text.size()) i += lineEndLength(text, i);
       ++line;
       continue;
+    }
+    // Bounded before anything is built of it: a list of more rows than 255 lessons hold is
+    // refused, not read into memory.
+    if (records.size() > MaxListRows) {
+      problems.push_back(where(name, line) + ": more than " + std::to_string(MaxListRows) +
+                         " rows, more than 255 lessons of 100 entries hold");
+      return false;
     }
     TextRecord record;
     record.line = line;
@@ -43,7 +54,7 @@ bool splitRecords(std::string_view text, char separator, int firstLine, bool com
             ++i;
             break;
           }
-          if (text[i] == '\n') ++line;
+          if (text[i] == '\n' || (text[i] == '\r' && lineEndLength(text, i) == 1)) ++line;
           field += text[i];
         }
         if (!closed) {
@@ -53,12 +64,17 @@ bool splitRecords(std::string_view text, char separator, int firstLine, bool com
       }
       while (i < text.size() && text[i] != separator && !isLineEnd(text, i)) field += text[i++];
       record.fields.push_back(std::move(field));
+      if (record.fields.size() > MaxListColumns) {
+        problems.push_back(where(name, record.line) + ": more than " + std::to_string(MaxListColumns) +
+                           " cells in one row; a lesson has 17 fields");
+        return false;
+      }
       if (i < text.size() && text[i] == separator) {
         ++i;
         continue;
       }
       if (i < text.size()) {
-        i += text[i] == '\r' ? 2 : 1;
+        i += lineEndLength(text, i);
         ++line;
       }
       break;

@@ -19,8 +19,21 @@ constexpr const char* KvtmlOne =
     "KVTML 1, KVocTrain's format, which import does not read; open the file in Parley and save it, which writes "
     "KVTML 2, the version import reads";
 
+// The text of the current element and of everything inside it, read in one loop: Qt's own
+// reading of child elements recurses once per level, and a list nested 100,000 deep would
+// overflow the stack.
 std::string textOf(QXmlStreamReader& xml) {
-  return xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
+  QString text;
+  for (int depth = 1; depth > 0 && !xml.atEnd();) {
+    switch (xml.readNext()) {
+      case QXmlStreamReader::StartElement: ++depth; break;
+      case QXmlStreamReader::EndElement: --depth; break;
+      case QXmlStreamReader::Characters:
+      case QXmlStreamReader::EntityReference: text += xml.text(); break;
+      default: break;
+    }
+  }
+  return text.toStdString();
 }
 
 // Where a language's elements go without --map, by the identifier's locale ("en_GB" is en),
@@ -57,9 +70,15 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
   std::map<std::pair<std::string, std::string>, std::size_t> columnOf;
   std::vector<std::pair<std::string, std::string>> keys;
   std::vector<std::pair<ListRow, std::map<std::size_t, ListCell>>> entries;
+  bool tooMany = false;
   const auto take = [&](const std::string& translation, const std::string& element, std::map<std::size_t, ListCell>& cells) {
     const auto key = std::make_pair(translation, element);
     if (!columnOf.count(key)) {
+      if (keys.size() == MaxListColumns) {
+        tooMany = true;
+        xml.skipCurrentElement();
+        return;
+      }
       columnOf[key] = keys.size();
       keys.push_back(key);
     }
@@ -114,6 +133,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
             xml.skipCurrentElement();
             continue;
           }
+          if (entries.size() == MaxListRows) {
+            problems.push_back(where(name, line()) + ": more than " + std::to_string(MaxListRows) +
+                               " entries, more than 255 lessons hold");
+            return false;
+          }
           ListRow row;
           row.line = line();
           std::map<std::size_t, ListCell> cells;
@@ -145,6 +169,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
         xml.skipCurrentElement();
       }
     }
+  }
+  if (tooMany) {
+    problems.push_back(name + ": more than " + std::to_string(MaxListColumns) +
+                       " kinds of text (translation ids and their elements); a lesson has 17 fields");
+    return false;
   }
   if (xml.hasError()) {
     // KVocTrain wrote its files in the encoding of the desktop and its own DTD; such a file is

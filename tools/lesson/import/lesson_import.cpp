@@ -77,9 +77,16 @@ ListFormat guessFormat(const std::string& path, std::string_view bytes) {
 
 int importLesson(const std::string& path, const std::string& outDir, int number, const ImportOptions& options,
                  std::ostream& out, std::ostream& err) {
-  const auto bytes = core::readWholeFile(path);
+  // Only a regular file, and only as much as a list can be: a pipe, a device or a sparse
+  // giant named as the list would hang the import or take all memory.
+  const auto bytes = core::readRegularFile(path, MaxListBytes);
   if (!bytes) {
-    err << path << ": cannot read: " << std::strerror(errno) << "\n";
+    if (errno == EFBIG)
+      err << path << ": larger than " << (MaxListBytes >> 20) << " MiB, more than a word list for 255 lessons; refused\n";
+    else if (errno == EINVAL || errno == EISDIR)
+      err << path << ": not a regular file; refused\n";
+    else
+      err << path << ": cannot read: " << std::strerror(errno) << "\n";
     return 1;
   }
   Problems problems;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/files.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "core/text.h"
 #include "lesson_tool.h"
@@ -697,6 +698,109 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
     EXPECT_EQ(readFile("out/003.DAT"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1);
   }
+}
+
+// Lists made to hurt: files that never end or are no files, as the list or as its sounds,
+// nesting deeper than any stack, and more columns than any lesson. Each import runs in a
+// child with 20 s and 1 GiB: it must refuse, say why, and write nothing.
+TEST(LessonImport, HostileListsAreRefusedInTimeAndMemory) {
+  const std::string kvtmlHead =
+      "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\">\n<identifiers><identifier id=\"0\"><locale>th</locale></identifier>"
+      "<identifier id=\"1\"><locale>de</locale></identifier></identifiers>\n<entries>\n";
+  const std::string kvtmlTail = "</entries>\n</kvtml>\n";
+  const auto kvtmlEntry = [](const std::string& thaiText, const std::string& sound) {
+    return "<entry id=\"0\"><translation id=\"0\"><text>" + thaiText + "</text>" +
+           (sound.empty() ? "" : "<sound>" + sound + "</sound>") +
+           "</translation><translation id=\"1\"><text>Hund</text></translation></entry>\n";
+  };
+  std::string deep;
+  for (int k = 0; k < 100000; ++k) deep += "<b>";
+  deep += "ก";
+  for (int k = 0; k < 100000; ++k) deep += "</b>";
+  std::string wideHeader = "thai,de_word";
+  for (int k = 0; k < 20000; ++k) wideHeader += ",c" + std::to_string(k);
+  std::string manyIds = kvtmlHead + "<entry id=\"0\"><translation id=\"0\"><text>ก</text></translation>"
+                                    "<translation id=\"1\"><text>Hund</text></translation>";
+  for (int k = 2; k < 20000; ++k) manyIds += "<translation id=\"" + std::to_string(k) + "\"><text>x</text></translation>";
+  manyIds += "</entry>\n" + kvtmlTail;
+  std::string manyRows = "thai,de_word\n";
+  for (int k = 0; k < 25501; ++k) manyRows += "ก,Hund\n";
+
+  const struct {
+    const char* what;
+    const char* file;
+    std::string content;     // the list; empty for one made by make
+    void (*make)(const std::string&);
+    std::vector<std::string> options;
+    const char* says;
+  } cases[] = {
+      {"the list a pipe", "w.csv", "", fixture::makeFifo, {}, "w.csv: not a regular file"},
+      {"the list a link to /dev/zero", "w.csv", "", fixture::linkToZeros, {}, "w.csv: not a regular file"},
+      {"the list a sparse GiB", "w.csv", "",
+       [](const std::string& n) { fixture::makeSparse(n, std::int64_t{1} << 30, "thai,de_word\n"); }, {},
+       "w.csv: larger than 64 MiB"},
+      {"a KVTML <sound> of /dev/zero", "w.kvtml", kvtmlHead + kvtmlEntry("ก", "/dev/zero") + kvtmlTail, nullptr, {},
+       "\"/dev/zero\" is not a regular file"},
+      {"a file: URL of /dev/zero", "w.kvtml", kvtmlHead + kvtmlEntry("ก", "file:///dev/zero") + kvtmlTail, nullptr, {},
+       "\"/dev/zero\" is not a regular file"},
+      {"a CSV sound cell of /dev/zero", "w.csv", "thai,de_word,sound\nก,Hund,/dev/zero\n", nullptr, {},
+       "\"/dev/zero\" is not a regular file"},
+      {"an Anki reference climbing to /dev/zero", "w.txt", "#separator:tab\nก [sound:../../../../../../../../dev/zero]\tHund\n",
+       nullptr, {"--map", "1=thai", "--map", "2=de_word"}, "dev/zero\" is not a regular file"},
+      {"a pipe as the sound", "w.csv", "thai,de_word,sound\nก,Hund,pipe.wav\n", nullptr, {}, "pipe.wav\" is not a regular file"},
+      {"a header of 20,000 columns", "w.csv", wideHeader + "\nก,Hund\n", nullptr, {}, "w.csv: line 1: more than 256 cells"},
+      {"20,000 translation ids", "w.kvtml", manyIds, nullptr, {}, "w.kvtml: more than 256 kinds of text"},
+      {"more rows than 255 lessons hold", "w.csv", manyRows, nullptr, {"--no-sound"}, "more than 25500 rows"},
+      {"an encoded surrogate", "w.csv", "thai,de_word\nก,Hund \xED\xA0\x80\n", nullptr, {}, "malformed UTF-8"},
+  };
+  {
+    // Text nested 100,000 deep is read in one loop, not one call per level: the word is
+    // what the elements hold.
+    SCOPED_TRACE("100,000 elements nested in <text>");
+    fixture::TempDir dir;
+    writeFile("w.kvtml", kvtmlHead + kvtmlEntry(deep, "") + kvtmlTail);
+    const std::string result = fixture::boundedRun([] {
+      const Result r = run({"import", "w.kvtml", "--out", ".", "--number", "1", "--no-sound"});
+      return std::to_string(r.status) + "\n" + r.err;
+    });
+    EXPECT_EQ(result, "0\n");
+    EXPECT_EQ(field(readFile("001.DAT"), 1, 0), "\xA1");
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    fs::create_directory("out");
+    writeFile("out/003.DAT", "old");
+    fixture::makeFifo("pipe.wav");
+    if (c.make)
+      c.make(c.file);
+    else
+      writeFile(c.file, c.content);
+    std::vector<std::string> args = {"import", c.file, "--out", "out", "--number", "3"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const std::string result = fixture::boundedRun([&] {
+      const Result r = run(args);
+      return std::to_string(r.status) + "\n" + r.err;
+    });
+    EXPECT_EQ(result.substr(0, 2), "1\n") << result.substr(0, 2000);
+    EXPECT_NE(result.find(c.says), std::string::npos) << result.substr(0, 2000);
+    EXPECT_EQ(readFile("out/003.DAT"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator("out"), fs::directory_iterator()), 1);
+  }
+}
+
+// Line ends of a carriage return alone, as old Mac programs save a table: each is a line end.
+TEST(LessonImport, CarriageReturnsAloneEndLines) {
+  fixture::TempDir dir;
+  writeFile("w.csv", "thai,de_word\r\xE0\xB8\x81,Huhn\r\xE0\xB8\x82,Ei\r");
+  const Result r = run({"import", "w.csv", "--out", ".", "--number", "1", "--no-sound"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dat = readFile("001.DAT");
+  ASSERT_EQ(dat.size(), 3u * 1088);
+  EXPECT_EQ(field(dat, 1, 0), "\xA1");
+  EXPECT_EQ(field(dat, 1, 2), "Huhn");
+  EXPECT_EQ(field(dat, 2, 0), "\xA2");
+  EXPECT_EQ(field(dat, 2, 2), "Ei");
 }
 
 TEST(LessonImport, RefusesAClipWhenSoxIsMissing) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,15 @@
 #include "lesson_source.h"
 
 namespace lessontool {
+
+// What a list may hold, checked before anything of it is built: the bytes of 255 full
+// lessons with every language and remark take a few MiB; columns far beyond the record's 17
+// fields and a sound are no word list; and no more rows than 255 lessons of 100 entries hold.
+constexpr std::size_t MaxListBytes = std::size_t{64} << 20;
+constexpr std::size_t MaxListColumns = 256;
+constexpr std::size_t MaxListRows = 255 * 100;
+// A sound file of this many bytes is a minute of CD sound and more: far longer than a clip.
+constexpr std::int64_t MaxSoundFileBytes = std::int64_t{64} << 20;
 
 // Where a column of a list goes: a field of the record (0 to 16) or the entry's clip.
 constexpr int SoundTarget = FieldCount;

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# An import over an existing lesson, killed (SIGKILL) at a random moment, again and again:
+# afterwards the lesson is the old one or the new one, and what Vocarro plays for its first
+# word is that lesson's own clip or nothing, never the other lesson's.
+# Usage: import_killed.sh VOCARRO VOCARRO_LESSON ROUNDS
+set -euo pipefail
+vocarro=$(realpath "$1")
+tool=$(realpath "$2")
+rounds=${3:-40}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# list NAME BYTES: a list of 30 entries whose clips are waves of BYTES + k bytes of samples.
+list() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+name, base = sys.argv[1], int(sys.argv[2])
+rows = ["thai,de_word,sound"]
+for k in range(1, 31):
+    data = bytes([128 + (k % 50)]) * (base + k)
+    wave = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, 11025, 11025, 1, 8) \
+        + b"data" + struct.pack("<I", len(data)) + data
+    clip = "%s-%d.wav" % (name, k)
+    open(clip, "wb").write(wave)
+    rows.append("%s,%s %d,%s" % ("\u0e01" * (1 + k % 5), name, k, clip))
+open(name + ".csv", "w", encoding="utf-8").write("\n".join(rows) + "\n")
+PY
+}
+list A 1000
+list B 3000
+mkdir out
+printf 'n\r\nD\r\ngeordnet\r\nThaiLautschrift\r\n\r\n\r\n\r\n\r\n\r\n\r\n' >out/VOCA212.CFG
+printf 'click 101\nselect 501 1\nclick 201\ndump\nclick 2\nclick 2\n' >first_word.script
+import() { "$tool" import "$1.csv" --out out --number 1 --title "Wörter: $1" >/dev/null; }
+# What Vocarro plays for entry 1: "WORD SIZE" (its German word and the clip's bytes).
+first_word() {
+  local trace
+  trace=$("$vocarro" --headless --data out --script first_word.script)
+  echo "$(sed -n 's/^control 219 static .* "\(.*\)"$/\1/p' <<<"$trace" | tail -n 1) $(sed -n 's/^play 1 "TEMP[0-9]*.WAV" \([0-9]*\)$/\1/p' <<<"$trace")"
+}
+clip_bytes() { echo $(($(stat -c %s "$1-1.wav"))); }
+
+import A; a=$(first_word)
+import B; b=$(first_word)
+[ "$a" = "A 1 $(clip_bytes A)" ] && [ "$b" = "B 1 $(clip_bytes B)" ] || { echo "FAIL: whole imports play \"$a\" and \"$b\""; exit 1; }
+start=$(date +%s%N); import A; took=$((($(date +%s%N) - start) / 1000))  # microseconds
+
+failed=0 cut=0
+declare -A seen
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) = 0 ]; then old=A new=B; else old=B new=A; fi
+  import "$old"
+  delay=$((RANDOM * 2 * took / 32768))
+  if timeout -s KILL "0.$(printf '%06d' "$delay")" "$tool" import "$new.csv" --out out --number 1 \
+    --title "Wörter: $new" >/dev/null 2>&1; then state=whole; else state=killed; cut=$((cut + 1)); fi
+  heard=$(first_word)
+  case "$heard" in
+    "$old 1 $(clip_bytes "$old")") seen[old]=1 ;;
+    "$new 1 $(clip_bytes "$new")") seen[new]=1 ;;
+    "$old 1 0" | "$new 1 0") seen[silent]=1 ;;
+    *) echo "FAIL round $round ($state after ${delay} us): entry 1 plays \"$heard\""; failed=1 ;;
+  esac
+done 2>"$work/killed.log"  # the shell's word on each killed import
+echo "$rounds imports over a lesson, $cut killed: the old lesson ${seen[old]:+seen, }the new one ${seen[new]:+seen, }silent ${seen[silent]:+seen}; nothing mixed"
+exit "$failed"
