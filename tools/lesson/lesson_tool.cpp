@@ -31,6 +31,7 @@ const char* const HelpText = R"help(Usage:
   vocarro-lesson check DIR
   vocarro-lesson import FILE --out DIR --number N [--title TEXT]... [--map SOURCE=COLUMN]...
                  [--format kvtml|anki|csv] [--media DIR] [--no-sound] [--replace]
+                 [--truncate | --skip-bad]
   vocarro-lesson --help
 
 build   makes lesson N (0 to 255) of Vocarro from a table: DIR/NNN.DAT, DIR/NNN.INX and
@@ -107,6 +108,10 @@ Importing:
   with "Wörter: " so that the dictionary takes the lesson. A list split into several lessons
   has "(1/2)", "(2/2)", ... after its titles.
   Every entry needs its German word (de_word); the fields the list lacks stay empty.
+  --truncate cuts a cell over 64 bytes to what a field holds; --skip-bad leaves out an entry
+  with a cell that does not fit; each such cell is named in a note. Without them the list is
+  refused. Carons in a transcription (rising tone) become the diaeresis the lessons use, and
+  macrons (mid tone) go.
 )help";
 
 namespace {
@@ -598,6 +603,11 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       withSound = false;
     } else if (a == "--replace" && command == "import") {
       importOptions.replace = true;
+    } else if ((a == "--truncate" || a == "--skip-bad") && command == "import") {
+      const BadCells chosen = a == "--truncate" ? BadCells::Truncate : BadCells::Skip;
+      if (importOptions.badCells != BadCells::Refuse && importOptions.badCells != chosen)
+        return usage("--truncate and --skip-bad exclude each other");
+      importOptions.badCells = chosen;
     } else if (command == "import" && isImportOption(a)) {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
       std::string why;

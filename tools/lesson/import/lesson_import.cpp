@@ -102,7 +102,7 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   std::vector<Lesson> lessons;
   if (read) {
     applyMaps(list, options.maps, problems);
-    entriesOf(list, path, entries, clips, problems, notes);
+    entriesOf(list, path, entries, clips, problems, notes, options.badCells);
   }
   if (problems.empty() && options.withSound) {
     const std::string listDir = fs::path(path).parent_path().string();

@@ -393,6 +393,112 @@ TEST(LessonImport, LanguagesAreKnownByLocaleOrName) {
   }
 }
 
+// One cell too long need not refuse a whole list: --truncate cuts it, --skip-bad leaves its
+// entry out, and each cell is named either way.
+TEST(LessonImport, OverLongCellsCutOrTheirEntriesLeftOut) {
+  const std::string remark(80, 'r'), german(70, 'g');
+  const std::string list = "thai,de_word,gb_remark\n\xE0\xB8\x81,Huhn," + remark + "\n\xE0\xB8\x82,Ei,short\n\xE0\xB8\x84," +
+                           german + ",x\n";
+  const std::string remarkCell = "a.csv: line 2 (entry 1), column 3 \"gb_remark\" (gb_remark): 80 bytes, a field holds 64";
+  const std::string germanCell = "a.csv: line 4 (entry 3), column 2 \"de_word\" (de_word): 70 bytes, a field holds 64";
+  const struct {
+    const char* option;
+    int status;
+    std::vector<std::string> said;  // on err for a refusal, as notes otherwise
+    std::vector<std::string> germanWords;
+  } cases[] = {
+      {nullptr, 1, {remarkCell, germanCell}, {}},
+      {"--truncate", 0,
+       {"note: " + remarkCell + "; cut to \"" + std::string(64, 'r') + "\"",
+        "note: " + germanCell + "; cut to \"" + std::string(64, 'g') + "\""},
+       {"Huhn", "Ei", std::string(64, 'g')}},
+      {"--skip-bad", 0,
+       {"note: " + remarkCell + "; the entry is left out (--skip-bad)",
+        "note: a.csv: line 4 (entry 2), column 2 \"de_word\" (de_word): 70 bytes, a field holds 64; the entry is left "
+        "out (--skip-bad)"},
+       {"Ei"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option ? c.option : "neither");
+    fixture::TempDir dir;
+    writeFile("a.csv", list);
+    std::vector<std::string> args = {"import", "a.csv", "--out", "out", "--number", "1", "--no-sound"};
+    if (c.option) args.push_back(c.option);
+    const Result r = run(args);
+    ASSERT_EQ(r.status, c.status) << r.err;
+    for (const std::string& text : c.said) EXPECT_NE((c.status == 0 ? r.out : r.err).find(text + "\n"), std::string::npos) << text << "\n" << r.out << r.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists("out/001.DAT"));
+      continue;
+    }
+    const std::string dat = readFile("out/001.DAT");
+    ASSERT_EQ(dat.size(), (c.germanWords.size() + 1) * 1088);
+    for (std::size_t e = 0; e < c.germanWords.size(); ++e) EXPECT_EQ(field(dat, static_cast<int>(e) + 1, 2), c.germanWords[e]);
+  }
+  writeFile("a.csv", list);
+  EXPECT_EQ(run({"import", "a.csv", "--out", "out", "--number", "1", "--truncate", "--skip-bad"}).status, 2);
+}
+
+// Thai lists mark the rising tone with a caron, which the Western code page lacks: it becomes
+// the diaeresis the lessons write, a macron (mid) goes, combining marks join their letters;
+// a mark with no place in the code page is refused naming the lessons' scheme.
+TEST(LessonImport, ToneMarksBecomeTheLessonsOnes) {
+  fixture::TempDir dir;
+  writeFile("a.csv",
+            "thai,de_word,de_phonetic,gb_phonetic\n"
+            "\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB9,Schwein,m\xC7\x94u,mu\xCC\x8Cu\n"  // mǔu, and u with a combining caron
+            "\xE0\xB8\x99\xE0\xB8\xB2,Feld,n\xC4\x81,na\xCC\x84\n"                    // nā, a with a combining macron
+            "\xE0\xB9\x84\xE0\xB8\x81\xE0\xB9\x88,Huhn,k\xC3\xA0i,ka\xCC\x80i\n");  // kài, a + combining grave
+  const Result r = run({"import", "a.csv", "--out", "out", "--number", "1", "--no-sound"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dat = readFile("out/001.DAT");
+  EXPECT_EQ(field(dat, 1, 1), "m\xFCu");
+  EXPECT_EQ(field(dat, 1, 9), "m\xFCu");
+  EXPECT_EQ(field(dat, 2, 1), "na");
+  EXPECT_EQ(field(dat, 2, 9), "na");
+  EXPECT_EQ(field(dat, 3, 1), "k\xE0i");
+  EXPECT_EQ(field(dat, 3, 9), "k\xE0i");
+  EXPECT_NE(r.out.find("note: a.csv: 4 transcriptions have its tone marks written as the lessons write them: a caron as "
+                       "a diaeresis (\xC7\x8E as \xC3\xA4), a macron left out; the lessons mark the tones with"),
+            std::string::npos)
+      << r.out;
+
+  writeFile("b.csv", "thai,de_word,de_phonetic\n\xE0\xB9\x81\xE0\xB8\xA1\xE0\xB9\x88,Mutter,m\xC9\x9B\xCC\x82\xC9\x9B\n");
+  const Result refused = run({"import", "b.csv", "--out", "out", "--number", "2", "--no-sound"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("is not in Windows-1252; the lessons mark the tones with \xC3\xA0 low, \xC3\xA2 falling, "
+                             "\xC3\xA1 high, a diaeresis (\xC3\xA4 \xC3\xAB \xC3\xAF \xC3\xB6 \xC3\xBC) rising and no mark for mid"),
+            std::string::npos)
+      << refused.err;
+}
+
+// A list exported without a header row begins with a word: that row is an entry, not names,
+// the column with the Thai script goes to thai, and the others are asked for by number.
+TEST(LessonImport, AListWithoutHeaderRowKeepsItsFirstWord) {
+  fixture::TempDir dir;
+  writeFile("a.csv", "\xE0\xB8\x81\xE0\xB9\x84\xE0\xB9\x88,Huhn,chicken\n\xE0\xB9\x84\xE0\xB8\x82\xE0\xB9\x88,Ei,egg\n");
+  const std::string note =
+      "note: a.csv: line 1: the first row holds words, not the columns' names, so it is read as an entry and the "
+      "columns are known by their numbers from 1, column 1 (Thai script) going to thai; send the others with --map, as "
+      "--map 2=de_word, or give the list a header row\n";
+  const Result refused = run({"import", "a.csv", "--out", "out", "--number", "1", "--no-sound"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find(note), std::string::npos) << refused.out;
+  EXPECT_NE(refused.err.find("a.csv: no column goes to de_word, and every entry needs its German word (Vocarro ends a "
+                             "lesson at the first entry without one); send one there with --map SOURCE=de_word, SOURCE "
+                             "one of \"1\", \"2\", \"3\""),
+            std::string::npos)
+      << refused.err;
+  const Result r = run({"import", "a.csv", "--out", "out", "--number", "1", "--no-sound", "--map", "2=de_word", "--map", "3=gb_word"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+  const std::string dat = readFile("out/001.DAT");
+  ASSERT_EQ(dat.size(), 3u * 1088);
+  EXPECT_EQ(field(dat, 1, 0), "\xA1\xE4\xE8");
+  EXPECT_EQ(field(dat, 1, 2), "Huhn");
+  EXPECT_EQ(field(dat, 2, 10), "egg");
+}
+
 TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
   struct Case {
     const char* file;

@@ -82,9 +82,14 @@ struct Clip {
 // Applies --map: the columns it names go where it says, and nowhere else.
 void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& problems);
 
+// What becomes of an entry a cell of which does not fit: the whole list refused, over-long
+// cells cut to what a field holds (--truncate), or the entry left out (--skip-bad); each one
+// is named in a note.
+enum class BadCells { Refuse, Truncate, Skip };
+
 // The entries of a list as build's rows, with their clip references; every cell checked as
-// build checks it.
+// build checks it. Transcriptions get their tone marks as the lessons write them.
 void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
-               Problems& problems, std::vector<std::string>& notes);
+               Problems& problems, std::vector<std::string>& notes, BadCells badCells = BadCells::Refuse);
 
 }  // namespace lessontool
