@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_table.h"
+#include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
@@ -44,13 +45,7 @@ int main() {
 
   constexpr int Clips = 13;  // as many as a spoken number has
   const std::string one = clip(1100);  // 0.1 s
-  std::string archive, index;
-  for (int k = 0; k < Clips; ++k) {
-    archive += one;
-    index += std::to_string(one.size()) + "\r\n";
-  }
-  fixture::writeFile("000.INX", index);
-  fixture::writeFile("000.SND", archive);
+  fixture::writeClipArchive("000", std::vector<std::string>(Clips, one));
 
   {
     ui::HeadlessServices services(640, 480);

@@ -32,5 +32,25 @@ check_no_display "no server at :$n" "cannot connect to DISPLAY=:$n" env DISPLAY=
 sed -n 3p "$work/help" | grep -q "per-user data folder ~/.local/share/vocarro" || fail "help: $(sed -n 3p "$work/help")"
 grep -q "lesson files in the current folder" "$work/help" && fail "help still names the current folder as the place"
 
+# A script is read whole before anything runs: a word it cannot play stops vocarro with the
+# line and status 2, on both backends, before a window is made or a file written.
+check_bad_script() {
+  local line=$1 expected=$2
+  printf 'click 1\n%s\n' "$line" >"$work/bad.txt"
+  for backend in --headless "--platform offscreen"; do
+    local status=0
+    # shellcheck disable=SC2086
+    (cd "$work" && "$vocarro" $backend --data "$work/folder" --script "$work/bad.txt" >"$work/out" 2>"$work/err") || status=$?
+    [ "$status" -eq 2 ] || fail "$line ($backend): exit status $status, not 2"
+    grep -qxF "vocarro: $work/bad.txt: line 2: $expected" "$work/err" || fail "$line ($backend): $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$line ($backend): ran: $(head -3 "$work/out")"
+  done
+}
+mkdir -p "$work/folder"
+check_bad_script "wiggle 3" "unknown action"
+check_bad_script "key Entr" "unknown key Entr"
+check_bad_script "focus 5000000000" "number out of range: 5000000000"
+[ -z "$(ls -A "$work/folder")" ] || fail "a refused script left files: $(ls -A "$work/folder")"
+
 [ "$failures" -eq 0 ] && echo "command line: all passed"
 exit $((failures > 0))

@@ -76,6 +76,7 @@ class PaintingSound : public sound::SoundOutput {
     services_.paintNow();
     sound_.playFile(file);
   }
+  void finish() override { sound_.finish(); }
 
  private:
   ui::QtServices& services_;
@@ -217,7 +218,6 @@ int runDesktop(const app::Options& o, char* argv0) {
       [&services](const QObject* o) { return o == services.windowWidget(app::StartPanelWindow); });
   ui::QtScriptInput input(services);
   sound::SdlSound sdl;
-  app::finishSound = [&sdl] { sdl.finish(); };
   PaintingSound sound(services, sdl);
   run(o, services, input, sound, script ? &*script : nullptr, folder);
 }

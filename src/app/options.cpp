@@ -28,7 +28,7 @@ const char* const UsageText =
     "  --help              show this text\n"
     "  --version           show the version\n";
 
-const char* const VersionText = "vocarro 2.1\n";
+const char* const VersionText = "vocarro " VOCARRO_VERSION "\n";
 
 namespace {
 

@@ -98,7 +98,7 @@ void runMainLoop(program::Program& p) {
 void shutdown(program::Program& p) {
   saveSettings(p);
   trainer::saveLearnerProgress(p);
-  if (finishSound) finishSound();
+  p.sound.finish();
   program::endProgram(p, 0);
 }
 

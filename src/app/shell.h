@@ -1,8 +1,6 @@
 // Start-up, the main loop with its dispatch, and shutdown.
 #pragma once
 
-#include <functional>
-
 #include "program/program.h"
 #include "ui/window_services.h"
 
@@ -29,11 +27,6 @@ void dispatchEvent(program::Program& p, const ui::Event& e);
 [[noreturn]] void runMainLoop(program::Program& p);
 // Saves the settings, finishes the sound and ends the program. Does not return.
 [[noreturn]] void shutdown(program::Program& p);
-
-// What shutdown does after saving the settings and before the program ends: the desktop plays
-// out and closes its sound device there, so that a clip the device still holds when the user
-// leaves is heard whole. Empty where nothing is heard.
-inline std::function<void()> finishSound;
 
 // Set while the main loop carries out a step. A step that plays sound or paints lets the
 // window system run, and with it the handler of Ctrl+C: that handler then only asks for the

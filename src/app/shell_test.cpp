@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings.h"
 #include "app/start_panel.h"
 #include "core/files.h"
 #include "progress/progress_store.h"
@@ -101,6 +102,23 @@ TEST(Dispatch, ExitEscapeAndCloseEndTheLoop) {
     EXPECT_EQ(t.p.ExitFlag, 2) << how;
     EXPECT_FALSE(t.services.isOpen(1)) << how;
   }
+}
+
+// Leaving waits for the sound output to finish what it was given, after the settings are
+// saved and before the program ends.
+TEST(Shutdown, SavesThenFinishesTheSoundThenEnds) {
+  struct FinishingSound : sound::SoundOutput {
+    void playFile(const std::string&) override {}
+    void finish() override {
+      std::fprintf(stderr, "finish with settings %s\n", core::fileExists(SettingsFile) ? "saved" : "missing");
+      std::fflush(stderr);
+    }
+  };
+  fixture::TempDir dir;
+  ui::HeadlessServices services{640, 480};
+  FinishingSound sound;
+  program::Program p{services, sound, 7};
+  EXPECT_EXIT(shutdown(p), ::testing::ExitedWithCode(0), "finish with settings saved");
 }
 
 TEST(Dispatch, LearnAndQuizButtonsOpenTheLessonChoice) {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "testing/temp_dir.h"
-#include "sound/sdl_test_support.h"
+#include "testing/sdl_test_support.h"
 
 namespace app {
 namespace {

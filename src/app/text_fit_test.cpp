@@ -44,7 +44,7 @@
 #include "testing/temp_dir.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
-#include "ui/qt/qt_test_application.h"
+#include "testing/qt_test_application.h"
 
 namespace app {
 namespace {
@@ -369,7 +369,7 @@ TEST_P(TextFit, StartPanelNumbersTimeAndDictionary) {
       ASSERT_TRUE(file) << stem;
       lessons::Record r;
       for (int e = 1; e <= lessons::MaxEntries && file->readRecord(e, r); ++e) {
-        const std::string term = core::trim(way == 0 ? r[2 + 4 * group] : r[0]);
+        const std::string term = core::trim(way == 0 ? r[lessons::LessonEntry::nativeWordField(group)] : r[0]);
         if (term.empty()) continue;
         ASSERT_TRUE(run.input.paste(dictionary::SearchField, term));
         run.settle();

@@ -92,9 +92,9 @@ void showRecord(program::Program& p, const lessons::Record& record) {
   p.ui.setText(DictionaryWindow, ThaiResult, record[0]);
   const int group = lessons::languageGroup(p.UiLanguage);
   if (group < 0) return;
-  p.ui.setText(DictionaryWindow, NativeResult, record[2 + 4 * group]);
-  p.ui.setText(DictionaryWindow, PhoneticResult, record[1 + 4 * group]);
-  p.ui.setText(DictionaryWindow, RemarkResult, record[4 + 4 * group]);
+  p.ui.setText(DictionaryWindow, NativeResult, record[lessons::LessonEntry::nativeWordField(group)]);
+  p.ui.setText(DictionaryWindow, PhoneticResult, record[lessons::LessonEntry::phoneticField(group)]);
+  p.ui.setText(DictionaryWindow, RemarkResult, record[lessons::LessonEntry::remarkField(group)]);
 }
 
 // The index file of the search mode, read no further than its lines. Only the nine names

@@ -80,10 +80,8 @@ void writeLessons() {
   twelve[6] = {.thai = "\xE1\xC1\xC7", .dPh = "maeo", .d = "  Katze", .gbPh = "maew", .gb = "cat",
                .dRemark = "miaut", .gbRemark = "meows"};
   writeFile("012.DAT", lessonBytes(WordTitle, twelve));
-  writeFile("012.INX", "0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n" + std::to_string(Clip7.size()) + "\r\n");
-  writeFile("012.SND", "012345" + Clip7);
-  writeFile("003.INX", "0\n1\n1\n1\n1\n" + std::to_string(Clip5.size()) + "\n");
-  writeFile("003.SND", "0123" + Clip5);
+  fixture::writeClipArchive("012", {"", "0", "1", "2", "3", "4", "5", Clip7});
+  fixture::writeClipArchive("003", {"", "0", "1", "2", "3", Clip5});
 }
 
 TEST(DictionaryLayoutTest, At640x480) {

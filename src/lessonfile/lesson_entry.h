@@ -26,11 +26,19 @@ struct LessonEntry {
   static constexpr int FieldCount = 17;
   std::array<std::string, FieldCount> field;  // field[0] is field 1
 
+  // Where each text of a language group stands in a record (from 0). In the title record the
+  // titles stand where the entries have their transcriptions.
+  static constexpr int phoneticField(int group) { return 1 + 4 * group; }
+  static constexpr int nativeWordField(int group) { return 2 + 4 * group; }
+  static constexpr int literalField(int group) { return 3 + 4 * group; }
+  static constexpr int remarkField(int group) { return 4 + 4 * group; }
+  static constexpr int titleField(int group) { return phoneticField(group); }
+
   const std::string& thaiScript() const { return field[0]; }
-  const std::string& phonetic(int group) const { return field[1 + 4 * group]; }
-  const std::string& nativeWord(int group) const { return field[2 + 4 * group]; }
-  const std::string& literal(int group) const { return field[3 + 4 * group]; }
-  const std::string& remark(int group) const { return field[4 + 4 * group]; }
+  const std::string& phonetic(int group) const { return field[phoneticField(group)]; }
+  const std::string& nativeWord(int group) const { return field[nativeWordField(group)]; }
+  const std::string& literal(int group) const { return field[literalField(group)]; }
+  const std::string& remark(int group) const { return field[remarkField(group)]; }
 };
 
 }  // namespace lessons

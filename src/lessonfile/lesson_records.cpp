@@ -69,8 +69,7 @@ std::optional<std::string> readGermanTitle(LessonFile& file) {
   if (file.recordCount() < 1) return std::string();
   Record header;
   if (!file.readRecord(0, header)) return std::nullopt;
-  // The titles stand in the header where the entries have their transcriptions.
-  return core::trim(header[1 + 4 * German]);
+  return core::trim(header[LessonEntry::titleField(German)]);
 }
 
 }  // namespace lessons

@@ -29,7 +29,7 @@ void buildLessonTitles(program::Program& p) {
     Record header;
     if (!file || !file->readRecord(0, header)) return reportDamagedLesson(p, name, errno);
     const int group = languageGroup(p.UiLanguage);
-    if (group >= 0) p.LessonTitles[n] = p.LessonStem + " : " + core::trim(header[1 + 4 * group]);
+    if (group >= 0) p.LessonTitles[n] = p.LessonStem + " : " + core::trim(header[LessonEntry::titleField(group)]);
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "numbers/test_fixture.h"
+#include "testing/numbers_fixture.h"
 #include "numbers/thai_number.h"
 
 namespace numbers {

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <functional>
 
-#include "numbers/test_fixture.h"
+#include "testing/numbers_fixture.h"
 #include "numbers/thai_number.h"
 #include "numbers/time_window.h"
 #include "sound/sdl_sound.h"
-#include "sound/sdl_test_support.h"
+#include "testing/sdl_test_support.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-#include "numbers/test_fixture.h"
+#include "testing/numbers_fixture.h"
 
 namespace numbers {
 namespace {

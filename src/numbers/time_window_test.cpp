@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "numbers/test_fixture.h"
+#include "testing/numbers_fixture.h"
 #include "numbers/thai_number.h"
 
 namespace numbers {

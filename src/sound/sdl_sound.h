@@ -63,7 +63,7 @@ class SdlSound : public SoundOutput {
 
   // Waits until the device has played everything handed to it and the server has had time to
   // play it out, then closes it; the next play opens it again.
-  void finish();
+  void finish() override;
 
   // The device's buffer in milliseconds and its rate, of the device opened last; 0 before.
   double bufferMilliseconds() const;

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "testing/temp_dir.h"
-#include "sound/sdl_test_support.h"
+#include "testing/sdl_test_support.h"
 
 namespace sound {
 namespace {

@@ -11,6 +11,10 @@ class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   virtual void playFile(const std::string& file) = 0;
+  // Called once as the program ends: waits until what was handed over has been heard, so that
+  // a clip the device still holds when the user leaves is heard whole. Nothing to wait for
+  // where playFile returns after the last sample.
+  virtual void finish() {}
 };
 
 // What plays where no sound is wanted (scripted runs on the headless backend, tests).

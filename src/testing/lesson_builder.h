@@ -8,6 +8,7 @@
 
 #include "lessonfile/lesson_entry.h"
 #include "lessonfile/lesson_records.h"
+#include "testing/temp_dir.h"
 
 namespace fixture {
 
@@ -82,6 +83,18 @@ inline std::string germanLesson(const std::string& title, const std::vector<std:
     entries.push_back(w);
   }
   return lessonBytes(title, entries);
+}
+
+// A lesson's sound index and archive holding the given clips, clip k on index line k:
+// STEM.INX and STEM.SND.
+inline void writeClipArchive(const std::string& stem, const std::vector<std::string>& clips) {
+  std::string index, archive;
+  for (const std::string& clip : clips) {
+    index += std::to_string(clip.size()) + "\r\n";
+    archive += clip;
+  }
+  writeFile(stem + ".INX", index);
+  writeFile(stem + ".SND", archive);
 }
 
 // A German title that marks a word lesson for the dictionary.

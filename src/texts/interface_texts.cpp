@@ -32,7 +32,7 @@ const CommonText commonTexts[] = {
     {&InterfaceTexts::txtLangChoiceNL, "NL (NEDERLANDS / THAI of THAI / NEDERLANDS)"},
     {&InterfaceTexts::txtLanguageLabel, " language : "},
     {&InterfaceTexts::txtThaiLabel, " Thai : "},
-    {&InterfaceTexts::txtVersionLine, "Vocarro212 - Version 2.1"},
+    {&InterfaceTexts::txtVersionLine, "Vocarro212 - Version " VOCARRO_VERSION},
 };
 
 const LanguageText languageTexts[] = {

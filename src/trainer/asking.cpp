@@ -90,13 +90,10 @@ void applyAskingFonts(program::Program& p, const AskingWindow& w) {
   for (int id = w.firstAnswer; id <= w.lastAnswer; ++id) p.ui.setFont(w.number, id, sideFont(p, lowerSide(p)));
 }
 
-void composeQuestion(program::Program& p, const AskingWindow& w, int q) {
+void drawAnswers(program::Program& p, const AskingWindow& w, int q) {
   const int n = p.entryCount;
   p.QuestionEntry = static_cast<std::uint8_t>(q);
   p.FirstTryTaken = false;
-  writeSide(p, w.number, w.question, upperSide(p), q);
-  p.ui.setEnabled(w.number, w.question, q != 0);
-
   p.ChoiceMarks.fill(false);
   p.AnswerSlots.fill(0);
   const int others = std::clamp(n - 1, 0, 8);
@@ -115,6 +112,12 @@ void composeQuestion(program::Program& p, const AskingWindow& w, int q) {
     p.AnswerSlots[position] = static_cast<std::uint8_t>(q);
     p.CorrectButton = static_cast<std::int16_t>(w.firstAnswer - 1 + position);
   }
+}
+
+void composeQuestion(program::Program& p, const AskingWindow& w, int q) {
+  drawAnswers(p, w, q);
+  writeSide(p, w.number, w.question, upperSide(p), q);
+  p.ui.setEnabled(w.number, w.question, q != 0);
   writeAnswers(p, w);
   for (int k = 1; k <= 8; ++k) p.ui.setEnabled(w.number, w.firstAnswer - 1 + k, p.AnswerSlots[k] != 0);
   p.ui.setText(w.number, w.lessonField, p.LessonLine);

@@ -54,11 +54,14 @@ void showAskingPicture(program::Program& p, const AskingWindow& w, const std::st
                        const std::string& state);
 // The fonts of the question and the answers for the display mode and direction.
 void applyAskingFonts(program::Program& p, const AskingWindow& w);
-// Asks entry q (0: nothing to ask) of the loaded lesson: its answers are other entries of the
-// lesson, all distinct, with q's own on one of the first seven buttons. A lesson of fewer than
-// nine entries offers what it has: with n entries the question and its n - 1 others fill the
-// first n buttons and the rest stay empty and disabled; with q = 0 the question is disabled
-// too. The new question has had no answer yet.
+// Draws the answers to entry q (0: nothing to ask) of the loaded lesson into AnswerSlots and
+// CorrectButton: other entries of the lesson, all distinct, with q's own on one of the first
+// seven buttons. A lesson of fewer than nine entries offers what it has: with n entries the
+// question and its n - 1 others fill the first n slots and the rest stay 0. The new question
+// has had no answer yet. Writes no control.
+void drawAnswers(program::Program& p, const AskingWindow& w, int q);
+// Asks entry q: draws its answers and shows the question and them; empty answer buttons are
+// disabled, and with q = 0 the question is disabled too.
 void composeQuestion(program::Program& p, const AskingWindow& w, int q);
 // Shows the question already drawn with the current settings.
 void refreshAsking(program::Program& p, const AskingWindow& w);

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "lessons/lesson_sound.h"
 #include "trainer/entry_sides.h"
+#include "trainer/recording.h"
 
 namespace trainer {
 
@@ -53,13 +54,6 @@ void drawRandomPage(program::Program& p) {
 
 void emptyDetails(program::Program& p) {
   for (int id : {TranslationField, LiteralField, RemarkField}) p.ui.setText(LearnWindow, id, "");
-}
-
-void leaveFor(program::Program& p, const std::string& command, program::Opener next) {
-  p.CommandWord = command;
-  p.ui.closeWindow(LearnWindow);
-  // loadLesson has closed the lesson file already; there is nothing left to close here.
-  next(p);
 }
 
 ui::Rect learnWindowRect(int W, int H) {
@@ -139,7 +133,7 @@ void showEntryDetails(program::Program& p, int e) {
 
 void handleLearnEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
-    leaveFor(p, program::CmdStartPanel, p.open.startPanel);
+    leaveFor(p, LearnWindow, program::CmdStartPanel, p.open.startPanel);
     return;
   }
   if (e.kind != ui::EventKind::Command) return;
@@ -152,7 +146,7 @@ void handleLearnEvent(program::Program& p, const ui::Event& e) {
     return;
   }
   switch (id) {
-    case Leave: leaveFor(p, program::CmdStartPanel, p.open.startPanel); break;
+    case Leave: leaveFor(p, LearnWindow, program::CmdStartPanel, p.open.startPanel); break;
     case PreviousPage:
       if (p.PageStart > 7) p.PageStart -= 7;
       composePage(p);
@@ -184,7 +178,7 @@ void handleLearnEvent(program::Program& p, const ui::Event& e) {
       emptyDetails(p);
       refreshPage(p);
       break;
-    case LoadLesson: leaveFor(p, program::CmdChooseForLearn, p.open.lessonChoice); break;
+    case LoadLesson: leaveFor(p, LearnWindow, program::CmdChooseForLearn, p.open.lessonChoice); break;
     default: break;
   }
 }

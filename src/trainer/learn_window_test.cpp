@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 
 namespace trainer {
 namespace {

@@ -6,7 +6,7 @@
 #include "progress/progress_store.h"
 #include "trainer/recording.h"
 #include "trainer/quiz_window.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 
 namespace trainer {
 namespace {

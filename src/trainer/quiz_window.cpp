@@ -17,14 +17,6 @@ constexpr AskingWindow Quiz{QuizWindow,    QuestionButton, FirstAnswer, LastAnsw
 
 void showCount(program::Program& p, int field, int count) { p.ui.setText(QuizWindow, field, std::to_string(count)); }
 
-void leaveFor(program::Program& p, const std::string& command, program::Opener next) {
-  p.CommandWord = command;
-  p.ui.closeWindow(QuizWindow);
-  // loadLesson has closed the lesson file already; there is nothing left to close here.
-  saveLearnerProgress(p);
-  next(p);
-}
-
 }  // namespace
 
 void openQuizWindow(program::Program& p) {
@@ -109,7 +101,7 @@ void judgeAnswer(program::Program& p, int button) {
 
 void handleQuizEvent(program::Program& p, const ui::Event& e) {
   if (e.kind == ui::EventKind::Close) {
-    leaveFor(p, program::CmdStartPanel, p.open.startPanel);
+    leaveFor(p, QuizWindow, program::CmdStartPanel, p.open.startPanel);
     return;
   }
   if (e.kind != ui::EventKind::Command) return;
@@ -120,7 +112,7 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
     return;
   }
   switch (id) {
-    case Leave: leaveFor(p, program::CmdStartPanel, p.open.startPanel); break;
+    case Leave: leaveFor(p, QuizWindow, program::CmdStartPanel, p.open.startPanel); break;
     case QuestionButton: lessons::playClip(p, p.QuestionEntry); break;
     case SkipButton:
       // A skipped question stays in the pool.
@@ -138,7 +130,7 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
       showAskingPicture(p, Quiz, p.EmptyPicture, p.texts.txtSayOpenQuestion);
       p.ui.setFocus(QuizWindow, p.CorrectButton);
       break;
-    case LoadLesson: leaveFor(p, program::CmdChooseForQuiz, p.open.lessonChoice); break;
+    case LoadLesson: leaveFor(p, QuizWindow, program::CmdChooseForQuiz, p.open.lessonChoice); break;
     default: break;
   }
 }

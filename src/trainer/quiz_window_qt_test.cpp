@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "trainer/quiz_window.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "testing/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "testing/hostile_files.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace trainer {

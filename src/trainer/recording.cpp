@@ -50,4 +50,11 @@ void saveLearnerProgress(program::Program& p) {
   if (!saved.message.empty()) p.ui.alert(ui::Exclamation, saved.message);
 }
 
+void leaveFor(program::Program& p, int window, const std::string& command, program::Opener next) {
+  p.CommandWord = command;
+  p.ui.closeWindow(window);
+  saveLearnerProgress(p);
+  next(p);
+}
+
 }  // namespace trainer

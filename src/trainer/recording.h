@@ -25,4 +25,10 @@ void recordFirstTry(program::Program& p, progress::Outcome outcome);
 // wrong, if anything.
 void saveLearnerProgress(program::Program& p);
 
+// Leaves a trainer window for the next one: sets the command word, closes the window, saves
+// what was recorded (nothing is left unsaved when learning follows a quiz whose save failed)
+// and opens the next window. loadLesson has closed the lesson file already, so there is no
+// file left to close.
+void leaveFor(program::Program& p, int window, const std::string& command, program::Opener next);
+
 }  // namespace trainer

@@ -53,12 +53,7 @@ bool loadItem(program::Program& p, const program::ReviewItem& item) {
   return record && progress::isDue(*record, p.Today);
 }
 
-void leaveReview(program::Program& p) {
-  p.CommandWord = program::CmdStartPanel;
-  p.ui.closeWindow(ReviewWindow);
-  saveLearnerProgress(p);
-  p.open.startPanel(p);
-}
+void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdStartPanel, p.open.startPanel); }
 
 }  // namespace
 

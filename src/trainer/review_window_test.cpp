@@ -8,7 +8,7 @@
 #include "testing/lesson_builder.h"
 #include "testing/trace_collector.h"
 #include "progress/progress_store.h"
-#include "trainer/trainer_test_support.h"
+#include "testing/trainer_test_support.h"
 
 namespace trainer {
 namespace {

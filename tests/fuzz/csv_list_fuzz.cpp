@@ -1,5 +1,5 @@
 // The import's reader of CSV and TSV tables with a header row, on any bytes; word_list_fuzz.h says what is checked.
-#include "word_list_fuzz.h"
+#include "testing/word_list_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz::fuzzWordList(fuzz::ListKind::Csv, std::string_view(reinterpret_cast<const char*>(data), size));

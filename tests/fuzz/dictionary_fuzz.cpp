@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "dictionary/dictionary_index.h"
 #include "dictionary/dictionary_window.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "lessons/lesson_file.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // tables, and read for the lesson title list.
 #include <memory>
 
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
 

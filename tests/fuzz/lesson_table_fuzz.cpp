@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "core/files.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "lesson_source.h"
 #include "lesson_tool.h"
 #include "lessons/lesson_file.h"

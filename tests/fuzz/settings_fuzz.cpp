@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "app/settings.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::enterScratchFolder();

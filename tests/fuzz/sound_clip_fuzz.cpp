@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/files.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "lessons/lesson_sound.h"
 #include "sound/sdl_sound.h"
 

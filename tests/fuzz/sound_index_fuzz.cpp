@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/files.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "lessons/lesson_sound.h"
 
 namespace {

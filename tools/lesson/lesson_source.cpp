@@ -21,7 +21,7 @@ const std::array<std::string_view, FieldCount> ColumnNames = {
 
 namespace {
 
-constexpr int GermanWordField = 2;
+constexpr int GermanWordField = lessons::LessonEntry::nativeWordField(lessons::German);
 constexpr std::string_view SoundColumn = "sound";
 // Columns of notes for whoever edits the table (the phonemes of a synthetic clip, say).
 constexpr std::string_view NoteColumnPrefix = "x_";

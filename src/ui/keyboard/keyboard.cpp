@@ -11,9 +11,11 @@ int lastFilledRow(const std::vector<std::string>& rows) {
   return -1;
 }
 
-bool takesFocus(const ControlView& c) {
-  return c.enabled && c.kind != ControlKind::Static && c.kind != ControlKind::Group && c.kind != ControlKind::Plot;
+bool holdsFocus(ControlKind kind) {
+  return kind != ControlKind::Static && kind != ControlKind::Group && kind != ControlKind::Plot;
 }
+
+bool takesFocus(const ControlView& c) { return c.enabled && holdsFocus(c.kind); }
 
 bool isTabStop(const ControlView& c) { return c.tabStop && takesFocus(c); }
 

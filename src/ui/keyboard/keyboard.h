@@ -30,8 +30,11 @@ struct ControlView {
 // The last row of a list that is not blank (blanks only), or -1.
 int lastFilledRow(const std::vector<std::string>& rows);
 
-// Put the focus on by a click or by the script's focus action: every enabled control but
-// static texts, group boxes and plots, which never hold the focus.
+// Whether a kind of control can hold the focus at all: every kind but static texts, group
+// boxes and plots. Both backends decide by it, the Qt one when it makes the widget.
+bool holdsFocus(ControlKind kind);
+// Put the focus on by a click or by the script's focus action: every enabled control of a
+// kind that holds the focus.
 bool takesFocus(const ControlView& c);
 // Reached by Tab and Backtab: enabled tab stops.
 bool isTabStop(const ControlView& c);

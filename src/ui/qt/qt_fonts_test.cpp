@@ -12,7 +12,7 @@
 
 #include "app/shell.h"
 #include "ui/qt/qt_services.h"
-#include "ui/qt/qt_test_application.h"
+#include "testing/qt_test_application.h"
 
 namespace ui {
 namespace {

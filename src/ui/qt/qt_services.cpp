@@ -474,8 +474,7 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
   c.tabStop = tabStop;
   c.bytes = caption;
   c.widget = createWidget(n, id, kind, w->widget.get());
-  const bool clickable = kind != ControlKind::Static && kind != ControlKind::Group && kind != ControlKind::Plot;
-  c.widget->setFocusPolicy(!clickable ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  c.widget->setFocusPolicy(!keyboard::holdsFocus(kind) ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   c.widget->setFont(fonts_[FontId::System]);
   c.widget->setGeometry(rect.x, rect.y, rect.w, rect.h);
   // Later controls lie above earlier ones, so a group box created first never takes the

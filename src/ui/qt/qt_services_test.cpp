@@ -20,7 +20,7 @@
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
 #include "ui/headless/headless_services.h"
-#include "ui/qt/qt_test_application.h"
+#include "testing/qt_test_application.h"
 #include "ui/script/script_runner.h"
 
 namespace ui {

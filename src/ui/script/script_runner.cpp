@@ -1,9 +1,12 @@
 #include "ui/script/script_runner.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
 #include "core/codepage.h"
+#include "ui/keyboard/keyboard.h"
 
 namespace ui {
 namespace {
@@ -51,12 +54,26 @@ bool parseText(const std::string& rest, std::vector<ScriptAction::Piece>& pieces
   return true;
 }
 
-bool parseNumber(std::istringstream& in, int& value) {
+constexpr struct {
+  const char* word;
+  Verb verb;
+} Verbs[] = {{"click", Verb::Click}, {"focus", Verb::Focus},   {"keys", Verb::Keys},
+             {"type", Verb::Type},   {"paste", Verb::Paste},   {"select", Verb::Select},
+             {"key", Verb::Key},     {"close", Verb::Close},   {"dump", Verb::Dump}};
+
+// A control id or row: a decimal number an int holds. Anything larger would be cut to some
+// other number, so it is refused rather than played.
+bool parseNumber(std::istringstream& in, int& value, std::string& problem) {
   std::string word;
   if (!(in >> word)) return false;
   char* end = nullptr;
-  const long v = std::strtol(word.c_str(), &end, 10);
-  if (*end != '\0') return false;
+  errno = 0;
+  const long long v = std::strtoll(word.c_str(), &end, 10);
+  if (end == word.c_str() || *end != '\0') return false;
+  if (errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+    problem = "number out of range: " + word;
+    return false;
+  }
   value = static_cast<int>(v);
   return true;
 }
@@ -70,6 +87,12 @@ std::string restOfLine(std::istringstream& in) {
 
 }  // namespace
 
+const char* verbWord(Verb verb) {
+  for (const auto& v : Verbs)
+    if (v.verb == verb) return v.word;
+  return "";
+}
+
 bool parseScript(const std::string& source, std::vector<ScriptAction>& actions, std::string* error) {
   std::istringstream lines(source);
   std::string line;
@@ -82,22 +105,31 @@ bool parseScript(const std::string& source, std::vector<ScriptAction>& actions, 
     std::istringstream in(line.substr(first));
     ScriptAction a;
     a.lineNumber = number;
-    in >> a.verb;
+    std::string word;
+    in >> word;
     std::string problem;
-    bool ok = true;
-    if (a.verb == "click" || a.verb == "focus") {
-      ok = parseNumber(in, a.id);
-    } else if (a.verb == "keys") {
-      ok = parseText(restOfLine(in), a.text, problem);
-    } else if (a.verb == "type" || a.verb == "paste") {
-      ok = parseNumber(in, a.id) && parseText(restOfLine(in), a.text, problem);
-    } else if (a.verb == "select") {
-      ok = parseNumber(in, a.id) && parseNumber(in, a.row);
-    } else if (a.verb == "key") {
-      ok = static_cast<bool>(in >> a.name);
-    } else if (a.verb != "close" && a.verb != "dump") {
+    bool ok = false;
+    for (const auto& v : Verbs)
+      if (word == v.word) {
+        a.verb = v.verb;
+        ok = true;
+      }
+    if (!ok) {
       problem = "unknown action";
-      ok = false;
+    } else if (a.verb == Verb::Click || a.verb == Verb::Focus) {
+      ok = parseNumber(in, a.id, problem);
+    } else if (a.verb == Verb::Keys) {
+      ok = parseText(restOfLine(in), a.text, problem);
+    } else if (a.verb == Verb::Type || a.verb == Verb::Paste) {
+      ok = parseNumber(in, a.id, problem) && parseText(restOfLine(in), a.text, problem);
+    } else if (a.verb == Verb::Select) {
+      ok = parseNumber(in, a.id, problem) && parseNumber(in, a.row, problem);
+    } else if (a.verb == Verb::Key) {
+      ok = static_cast<bool>(in >> a.name);
+      if (ok && !keyboard::keyNamed(a.name)) {
+        problem = "unknown key " + a.name;
+        ok = false;
+      }
     }
     if (!ok) {
       if (error) *error = "line " + std::to_string(number) + ": " + (problem.empty() ? "bad arguments" : problem);
@@ -145,7 +177,7 @@ std::string ScriptRunner::bytesFor(const ScriptAction& a) const {
   // Keys go to the focused control.
   FontId font = FontId::System;
   for (const ControlState& c : services_.windowState(input_.activeWindow()).controls)
-    if (a.verb == "keys" ? c.focused : c.id == a.id) font = c.font;
+    if (a.verb == Verb::Keys ? c.focused : c.id == a.id) font = c.font;
   const core::CodePage page = font == FontId::Thai ? core::CodePage::Thai : core::CodePage::Western;
   std::string bytes;
   for (const auto& piece : a.text) bytes += piece.raw ? piece.bytes : core::fromUtf8(piece.bytes, page);
@@ -165,29 +197,32 @@ bool ScriptRunner::step() {
   if (next_ >= actions_.size()) return false;
   const ScriptAction& a = actions_[next_++];
   bool done = true;
-  if (a.verb == "click") done = input_.click(a.id);
-  else if (a.verb == "type") {
-    typing_ = bytesFor(a);
-    typingId_ = a.id;
-    done = input_.type(a.id, typing_.substr(0, 1));
-    typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
+  switch (a.verb) {
+    case Verb::Click: done = input_.click(a.id); break;
+    case Verb::Type:
+      typing_ = bytesFor(a);
+      typingId_ = a.id;
+      done = input_.type(a.id, typing_.substr(0, 1));
+      typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
+      break;
+    case Verb::Keys:
+      // One character per step, like type, so that what each one causes is handled first.
+      typing_ = bytesFor(a);
+      typingId_ = FocusedField;
+      done = input_.typeKeys(typing_.substr(0, 1));
+      typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
+      break;
+    case Verb::Paste: done = input_.paste(a.id, bytesFor(a)); break;
+    case Verb::Focus: done = input_.focus(a.id); break;
+    case Verb::Key: done = input_.key(a.name); break;
+    case Verb::Select: done = input_.select(a.id, a.row); break;
+    case Verb::Close: done = input_.close(); break;
+    case Verb::Dump:
+      for (const std::string& line : dumpLines(services_.windowState(input_.activeWindow()))) trace_.line(line);
+      break;
   }
-  else if (a.verb == "keys") {
-    // One character per step, like type, so that what each one causes is handled first.
-    typing_ = bytesFor(a);
-    typingId_ = FocusedField;
-    done = input_.typeKeys(typing_.substr(0, 1));
-    typing_ = done && !typing_.empty() ? typing_.substr(1) : std::string();
-  }
-  else if (a.verb == "paste") done = input_.paste(a.id, bytesFor(a));
-  else if (a.verb == "focus") done = input_.focus(a.id);
-  else if (a.verb == "key") done = input_.key(a.name);
-  else if (a.verb == "select") done = input_.select(a.id, a.row);
-  else if (a.verb == "close") done = input_.close();
-  else if (a.verb == "dump") {
-    for (const std::string& line : dumpLines(services_.windowState(input_.activeWindow()))) trace_.line(line);
-  }
-  if (!done) trace_.line("error " + std::to_string(a.lineNumber) + " " + core::quoted(a.verb + " cannot be done here"));
+  if (!done)
+    trace_.line("error " + std::to_string(a.lineNumber) + " " + core::quoted(std::string(verbWord(a.verb)) + " cannot be done here"));
   return true;
 }
 

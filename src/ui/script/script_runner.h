@@ -27,9 +27,15 @@ class StreamTrace : public core::Trace {
   std::FILE* out_;
 };
 
+// What a script line does; the words are in docs/scenarios.md.
+enum class Verb { Click, Focus, Keys, Type, Paste, Select, Key, Close, Dump };
+
+// The word of a verb, as the script writes it.
+const char* verbWord(Verb verb);
+
 struct ScriptAction {
   int lineNumber = 0;
-  std::string verb;
+  Verb verb = Verb::Dump;
   int id = 0;
   int row = 0;
   std::string name;  // key name
@@ -41,7 +47,9 @@ struct ScriptAction {
   std::vector<Piece> text;
 };
 
-// Parses a script; a line that cannot be parsed is reported in *error and stops parsing.
+// Parses a script; a line that cannot be parsed is reported in *error and stops parsing. Each
+// word is checked here, so that a script with an unknown key name or a number no control can
+// have stops before it runs, as one with an unknown action does.
 bool parseScript(const std::string& source, std::vector<ScriptAction>& actions, std::string* error);
 
 // Every trace line that a dump of window n gives.

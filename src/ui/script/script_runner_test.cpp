@@ -18,7 +18,7 @@ TEST(ParseScript, ActionsAndTexts) {
                           actions, &error))
       << error;
   ASSERT_EQ(actions.size(), 7u);
-  EXPECT_EQ(actions[0].verb, "click");
+  EXPECT_EQ(actions[0].verb, Verb::Click);
   EXPECT_EQ(actions[0].id, 101);
   ASSERT_EQ(actions[1].text.size(), 1u);
   EXPECT_EQ(actions[1].text[0].bytes, "Kat ze");
@@ -32,12 +32,38 @@ TEST(ParseScript, ActionsAndTexts) {
 }
 
 TEST(ParseScript, RejectsWhatItCannotPlay) {
-  for (const char* bad : {"wiggle 3\n", "click\n", "click x\n", "type 4 \"open\n", "paste 4 \"\\q\"\n", "select 501\n"}) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"wiggle 3\n", "line 1: unknown action"},
+      {"click\n", "line 1: bad arguments"},
+      {"click x\n", "line 1: bad arguments"},
+      {"click 12x\n", "line 1: bad arguments"},
+      {"type 4 \"open\n", "line 1: unterminated string"},
+      {"paste 4 \"\\q\"\n", "line 1: unknown escape \\q"},
+      {"select 501\n", "line 1: bad arguments"},
+      {"key\n", "line 1: bad arguments"},
+      // Words a backend would only refuse when the line is played, as if a control were missing.
+      {"click 1\nkey Entr\n", "line 2: unknown key Entr"},
+      {"key Alt+\n", "line 1: unknown key Alt+"},
+      {"focus 5000000000\n", "line 1: number out of range: 5000000000"},
+      {"select 501 -2147483649\n", "line 1: number out of range: -2147483649"},
+      {"click 99999999999999999999999\n", "line 1: number out of range: 99999999999999999999999"},
+  };
+  for (const auto& c : cases) {
     std::vector<ScriptAction> actions;
     std::string error;
-    EXPECT_FALSE(parseScript(bad, actions, &error)) << bad;
-    EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
+    EXPECT_FALSE(parseScript(c.script, actions, &error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
   }
+  // The edges of the range and every key name are taken.
+  std::vector<ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(parseScript("focus 2147483647\nselect 1 -2147483648\nkey Enter\nkey Home\nkey Alt+K\n", actions, &error))
+      << error;
+  EXPECT_EQ(actions[0].id, 2147483647);
+  EXPECT_EQ(actions[1].row, -2147483648);
 }
 
 TEST(Quoted, EscapesAndShowsWestern) {

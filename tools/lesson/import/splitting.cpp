@@ -32,7 +32,7 @@ void lessonsOf(const std::vector<SourceEntry>& entries, const std::array<std::st
   for (std::size_t part = 0; part < parts && problems.empty(); ++part) {
     LessonSource source;
     for (std::size_t l = 0; l < titles.size(); ++l) {
-      const int f = 1 + 4 * static_cast<int>(l);
+      const int f = lessons::LessonEntry::titleField(static_cast<int>(l));
       std::string title = titles[l];
       if (parts > 1) title += " (" + std::to_string(part + 1) + "/" + std::to_string(parts) + ")";
       std::string bad = cellProblem(title, f);

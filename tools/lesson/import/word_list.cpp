@@ -13,7 +13,8 @@ namespace lessontool {
 
 namespace {
 
-constexpr int ThaiField = 0, GermanPhoneticField = 1, GermanWordField = 2;
+constexpr int ThaiField = 0, GermanPhoneticField = lessons::LessonEntry::phoneticField(lessons::German),
+              GermanWordField = lessons::LessonEntry::nativeWordField(lessons::German);
 
 bool sameName(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
 
@@ -91,7 +92,11 @@ std::string textOfHtml(std::string_view html) {
   return text;
 }
 
-bool isPhoneticField(int field) { return field >= 1 && field < FieldCount && field % 4 == 1; }
+bool isPhoneticField(int field) {
+  for (int group = lessons::German; group <= lessons::Dutch; ++group)
+    if (field == lessons::LessonEntry::phoneticField(group)) return true;
+  return false;
+}
 
 // How the lessons write the tones of a transcription, said where a list writes them otherwise.
 constexpr const char* ToneScheme =

@@ -12,7 +12,7 @@
 
 #include "core/files.h"
 #include "core/text.h"
-#include "fuzz_support.h"
+#include "testing/fuzz_support.h"
 #include "import/anki_reader.h"
 #include "import/csv_reader.h"
 #include "import/kvtml_reader.h"

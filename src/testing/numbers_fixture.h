@@ -7,6 +7,7 @@
 
 #include "lessons/lesson_sound.h"
 #include "program/program.h"
+#include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
 #include "texts/interface_texts.h"
@@ -14,15 +15,7 @@
 namespace numbers::testing {
 
 // Writes 000.INX and 000.SND holding the given clips, clip k at index k.
-inline void writeArchive000(const std::vector<std::string>& clips) {
-  std::string index, archive;
-  for (const std::string& clip : clips) {
-    index += std::to_string(clip.size()) + "\r\n";
-    archive += clip;
-  }
-  fixture::writeFile("000.INX", index);
-  fixture::writeFile("000.SND", archive);
-}
+inline void writeArchive000(const std::vector<std::string>& clips) { fixture::writeClipArchive("000", clips); }
 
 // 32 clips, clip k being k + 1 bytes of value k, so every clip has its own size.
 inline std::vector<std::string> sizedClips() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "program/program.h"
@@ -14,13 +15,19 @@
 
 namespace fuzz {
 
-// Enters a private temporary folder once per process.
+// Enters a private temporary folder once per process, under $TMPDIR (else /tmp); it is
+// removed when the process exits. A crash leaves it, with the files that caused it.
 inline void enterScratchFolder() {
-  static bool done = false;
-  if (done) return;
-  char pattern[] = "/tmp/vocarro-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
-  done = true;
+  static std::string folder;
+  if (!folder.empty()) return;
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vocarro-fuzz-XXXXXX";
+  if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) std::abort();
+  folder = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
 }
 
 inline void writeInput(const char* name, const std::uint8_t* data, std::size_t size) {

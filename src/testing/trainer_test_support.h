@@ -8,6 +8,7 @@
 
 #include "lessons/lesson_sound.h"
 #include "program/program.h"
+#include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
 #include "texts/interface_texts.h"
@@ -31,22 +32,18 @@ inline void setLesson(program::Program& p, int n) {
     auto& f = p.LessonEntries[i].field;
     f[0] = entryText("thai", -1, i);
     for (int g = 0; g < 4; ++g) {
-      f[1 + 4 * g] = entryText("ph", g, i);
-      f[2 + 4 * g] = entryText("w", g, i);
-      f[3 + 4 * g] = entryText("lit", g, i);
-      f[4 + 4 * g] = entryText("rem", g, i);
+      f[lessons::LessonEntry::phoneticField(g)] = entryText("ph", g, i);
+      f[lessons::LessonEntry::nativeWordField(g)] = entryText("w", g, i);
+      f[lessons::LessonEntry::literalField(g)] = entryText("lit", g, i);
+      f[lessons::LessonEntry::remarkField(g)] = entryText("rem", g, i);
     }
   }
   p.entryCount = static_cast<std::int16_t>(n);
   p.LessonStem = "001";
   p.LessonLine = "001 : Test ";
-  std::string index, archive;
-  for (int k = 0; k < 120; ++k) {
-    index += std::to_string(clipBytes(k)) + "\r\n";
-    archive += std::string(clipBytes(k), static_cast<char>(k));
-  }
-  fixture::writeFile("001.INX", index);
-  fixture::writeFile("001.SND", archive);
+  std::vector<std::string> clips;
+  for (int k = 0; k < 120; ++k) clips.push_back(std::string(clipBytes(k), static_cast<char>(k)));
+  fixture::writeClipArchive("001", clips);
   lessons::loadSoundIndex(p);
 }
 
