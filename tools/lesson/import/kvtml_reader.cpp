@@ -71,6 +71,13 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
   std::vector<std::pair<std::string, std::string>> keys;
   std::vector<std::pair<ListRow, std::map<std::size_t, ListCell>>> entries;
   bool tooMany = false;
+  // What a lesson has no place for (grades, images, conjugations, the file's own lessons, ...),
+  // counted by element, for the one note that names it.
+  std::map<std::string, int> leftOut;
+  const auto leaveOut = [&xml, &leftOut] {
+    ++leftOut["<" + xml.name().toString().toStdString() + ">"];
+    xml.skipCurrentElement();
+  };
   const auto take = [&](const std::string& translation, const std::string& element, std::map<std::size_t, ListCell>& cells) {
     const auto key = std::make_pair(translation, element);
     if (!columnOf.count(key)) {
@@ -107,12 +114,12 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
           if (is("title"))
             list.title = cellOf(textOf(xml), line(), false).text;
           else
-            xml.skipCurrentElement();
+            leaveOut();
         }
       } else if (is("identifiers")) {
         while (xml.readNextStartElement()) {
           if (!is("identifier")) {
-            xml.skipCurrentElement();
+            leaveOut();
             continue;
           }
           const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
@@ -123,14 +130,14 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
             else if (is("locale"))
               identifier.locale = cellOf(textOf(xml), line(), false).text;
             else
-              xml.skipCurrentElement();
+              leaveOut();
           }
           identifiers[id] = identifier;
         }
       } else if (is("entries")) {
         while (xml.readNextStartElement()) {
           if (!is("entry")) {
-            xml.skipCurrentElement();
+            leaveOut();
             continue;
           }
           if (entries.size() == MaxListRows) {
@@ -143,7 +150,7 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
           std::map<std::size_t, ListCell> cells;
           while (xml.readNextStartElement()) {
             if (!is("translation")) {
-              xml.skipCurrentElement();
+              leaveOut();
               continue;
             }
             const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
@@ -154,19 +161,19 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
                   if (is("sound"))
                     take(id, "sound", cells);
                   else
-                    xml.skipCurrentElement();
+                    leaveOut();
                 }
               } else if (TranslationTexts.count(element)) {
                 take(id, element, cells);
               } else {
-                xml.skipCurrentElement();
+                leaveOut();
               }
             }
           }
           entries.emplace_back(std::move(row), std::move(cells));
         }
       } else {
-        xml.skipCurrentElement();
+        leaveOut();
       }
     }
   }
@@ -185,6 +192,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     return false;
   }
 
+  if (!leftOut.empty()) {
+    std::string counted;
+    for (const auto& [element, count] : leftOut) counted += (counted.empty() ? "" : ", ") + std::to_string(count) + " " + element;
+    list.notes.push_back(name + ": left out, having no place in a lesson: " + counted);
+  }
   for (const auto& [translation, element] : keys) {
     const auto found = identifiers.find(translation);
     const Identifier identifier = found == identifiers.end() ? Identifier{} : found->second;

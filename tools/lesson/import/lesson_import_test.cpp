@@ -193,6 +193,11 @@ TEST(LessonImport, KvtmlLanguagesTranslationsAndSounds) {
                         "th/pronunciation=de_phonetic+gb_phonetic"});
   ASSERT_EQ(r.status, 0) << r.err;
   // What no column takes is named, with where to find it and how to take it in.
+  // What a lesson has no place for is named once, with its count.
+  EXPECT_NE(r.out.find("note: list/animals.kvtml: left out, having no place in a lesson: 1 <date>, 1 <deactivated>, "
+                       "1 <generator>, 1 <grade>, 1 <image>, 1 <lessons>\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("note: list/animals.kvtml: line 43: <translation id=\"3\"> (ja) <text> (\"犬\") is not imported; "
                        "--map ja=COLUMN takes it in"),
             std::string::npos)
@@ -382,7 +387,10 @@ TEST(LessonImport, LanguagesAreKnownByLocaleOrName) {
     writeFile(c.file, c.list);
     const Result r = run({"import", c.file, "--out", "out", "--number", "1", "--no-sound"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(notesOf(r.out), std::vector<std::string>{TranscriptionNote(c.file)}) << "every column taken in";
+    std::vector<std::string> notes = {TranscriptionNote(c.file)};
+    if (std::string(c.file).ends_with(".kvtml"))
+      notes.insert(notes.begin(), "note: a.kvtml: left out, having no place in a lesson: 1 <generator>");
+    EXPECT_EQ(notesOf(r.out), notes) << "every column taken in";
     const std::string dat = readFile("out/001.DAT");
     ASSERT_EQ(dat.size(), 2u * 1088);
     EXPECT_EQ(field(dat, 1, 0), "\xB9\xE9\xD3");
