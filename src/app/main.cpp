@@ -76,6 +76,7 @@ class PaintingSound : public sound::SoundOutput {
     services_.paintNow();
     sound_.playFile(file);
   }
+  std::string takeNotice() override { return sound_.takeNotice(); }
   void finish() override { sound_.finish(); }
 
  private:

@@ -23,7 +23,11 @@ bool LessonFile::readRecord(int r, Record& fields) {
   return true;
 }
 
-bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR || error == EFBIG; }
+bool isDamage(int error) { return error == ENODATA || error == EINVAL || error == EISDIR; }
+
+int LessonFile::recordCount() const {
+  return static_cast<int>(std::min<std::int64_t>(size_ / RecordLength, MaxRecordsRead));
+}
 
 std::optional<LessonFile> openLessonFile(const std::string& stem) {
   const std::string name = lessonFileName(stem);
@@ -40,11 +44,6 @@ std::optional<LessonFile> openLessonFile(const std::string& stem) {
     const int error = errno;
     std::fclose(f);
     errno = error;
-    return std::nullopt;
-  }
-  if (size > MaxLessonBytes) {
-    std::fclose(f);
-    errno = EFBIG;
     return std::nullopt;
   }
   return LessonFile(f, size);

@@ -30,8 +30,9 @@ class LessonFile {
   }
 
   std::int64_t size() const { return size_; }
-  // Complete records present; the bytes of an incomplete last record do not count.
-  int recordCount() const { return static_cast<int>(size_ / RecordLength); }
+  // Complete records present, as far as any reader goes (MaxRecordsRead); the bytes of an
+  // incomplete last record do not count.
+  int recordCount() const;
   // Reads record r; false (errno set) when the file holds no complete record r.
   bool readRecord(int r, Record& fields);
 
@@ -40,19 +41,20 @@ class LessonFile {
   std::int64_t size_;
 };
 
-// The largest lesson file opened: the header and 255 entries, far more than the 100 entries a
-// lesson holds. A larger file is damaged (its size would also overflow the record count).
-constexpr std::int64_t MaxLessonBytes = std::int64_t{256} * RecordLength;
+// The records of a lesson file anything reads: the header and 255 entries, far more than the
+// 100 entries a lesson holds. A longer file (a collection of more words, a sparse giant) is a
+// lesson like any other; what lies beyond is never read.
+constexpr int MaxRecordsRead = 256;
 
-// Whether the errno of a failed open or record read says the file is damaged (too short,
-// too large, or no regular file) rather than that it cannot be read.
+// Whether the errno of a failed open or record read says the file is damaged (too short or
+// no regular file) rather than that it cannot be read.
 bool isDamage(int error);
 
 // The file name of a lesson stem: "007" gives "007.DAT".
 inline std::string lessonFileName(const std::string& stem) { return stem + ".DAT"; }
 
 // Opens a stem's lesson file for reading; never creates it. nullopt (errno set) when it
-// cannot be opened, is no regular file (EINVAL) or is larger than MaxLessonBytes (EFBIG).
+// cannot be opened or is no regular file (EINVAL).
 std::optional<LessonFile> openLessonFile(const std::string& stem);
 
 // The most entries a lesson holds; records after entry 100 are not read.

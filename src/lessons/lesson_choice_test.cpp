@@ -110,8 +110,6 @@ TEST_F(Titles, ADamagedLessonEndsTheListWithOneMessage) {
       {"no bytes", [] { writeFile("002.DAT", ""); }, "it is shorter than its title record"},
       {"a FIFO", [] { makeFifo("002.DAT"); }, "it is not a regular file"},
       {"a link to /dev/zero", [] { linkToZeros("002.DAT"); }, "it is not a regular file"},
-      {"a sparse GiB", [] { makeSparse("002.DAT", std::int64_t{1} << 30, header("T", "T", "T", "T")); },
-       "it is larger than a lesson can be"},
   };
   for (const auto& c : cases) {
     writeLessons({1, 3});
@@ -132,6 +130,23 @@ TEST_F(Titles, ADamagedLessonEndsTheListWithOneMessage) {
         << c.what;
     std::remove("002.DAT");
   }
+}
+
+// A lesson file of more than 256 records (a long collection, a sparse giant) is listed like
+// any other and ends nothing: the lessons after it are listed too.
+TEST_F(Titles, ALessonOfMoreThan256RecordsIsListed) {
+  using namespace fixture;
+  writeLessons({1, 3});
+  writeFile("002.DAT", lesson("002", 300));
+  makeSparse("003.DAT", std::int64_t{1} << 30, lesson("003", 2));
+  fixture::TestProgram fresh;
+  CollectedTrace trace;
+  fresh.services.setTrace(&trace);
+  fresh.p.UiLanguage = "GB";
+  buildLessonTitles(fresh.p);
+  EXPECT_TRUE(trace.take("alert").empty());
+  EXPECT_EQ(fresh.p.LessonTitles[2], "002 : Lesson 002");
+  EXPECT_EQ(fresh.p.LessonTitles[3], "003 : Lesson 003");
 }
 
 struct Choice : Titles {

@@ -13,7 +13,6 @@ void reportDamagedLesson(program::Program& p, const std::string& name, int error
   if (p.ReportedDamagedLesson == name) return;
   p.ReportedDamagedLesson = name;
   const std::string what = error == ENODATA  ? "is damaged: it is shorter than its title record"
-                           : error == EFBIG  ? "is damaged: it is larger than a lesson can be"
                            : isDamage(error) ? "is damaged: it is not a regular file"
                                              : "cannot be read: " + std::string(std::strerror(error)) + " (error " +
                                                    std::to_string(error) + ")";

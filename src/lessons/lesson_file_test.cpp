@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/files.h"
+#include "testing/hostile_files.h"
 #include "testing/lesson_builder.h"
 #include "testing/temp_dir.h"
 #include "testing/test_program.h"
@@ -44,11 +45,24 @@ TEST_F(LoadLesson, EntryCountFromTheRecords) {
       {"record 2 without a German word", lesson("001", 1) + blankGerman + entry(3) + entry(4), 1},
       {"exactly 100 entries", lesson("001", 100), 100},
       {"entries after entry 100", lesson("001", 105), 100},
+      // A collection of more words than the 255 entries any reader goes to is a lesson too.
+      {"300 entries", lesson("001", 300), 100},
   };
   for (const auto& c : cases) {
     load("001", c.bytes);
     EXPECT_EQ(p.entryCount, c.count) << c.what;
   }
+}
+
+// A sparse lesson file of a GiB is read as far as its first 100 entries, at once and without
+// the memory of its size.
+TEST_F(LoadLesson, ASparseGiantIsReadUpToEntry100) {
+  fixture::makeSparse("001.DAT", std::int64_t{1} << 30, lesson("001", 120));
+  p.LessonStem = "001";
+  loadLesson(p);
+  EXPECT_EQ(p.entryCount, 100);
+  EXPECT_EQ(p.LessonEntries[100].nativeWord(German), "w100.3");
+  EXPECT_TRUE(t.trace.alerts().empty());
 }
 
 // The German title names the lesson's entries in the learner's progress.

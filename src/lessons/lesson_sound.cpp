@@ -83,6 +83,11 @@ void playClip(program::Program& p, int k) {
     program::traceLine(p, "play " + std::to_string(k) + " " + core::quoted(name) + " " +
                      std::to_string(core::fileSize(temp).value_or(0)));
     p.sound.playFile(temp);
+    // A user who started Vocarro from the menu never sees standard error.
+    if (const std::string why = p.sound.takeNotice(); !why.empty() && !p.ToldNoSound) {
+      p.ToldNoSound = true;
+      p.ui.alert(ui::Information, p.texts.txtNoSound + " (" + why + ")");
+    }
   }
   ::unlink(temp.c_str());
 }

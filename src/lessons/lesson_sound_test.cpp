@@ -13,6 +13,7 @@
 #include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
+#include "texts/interface_texts.h"
 #include "ui/headless/headless_services.h"
 
 namespace lessons {
@@ -233,6 +234,36 @@ TEST_F(Sound, AMarkedLessonPlaysOnlyItsOwnArchive) {
     sound.bytes.clear();
     playClip(p, 1);
     EXPECT_EQ(sound.bytes, std::vector<std::string>{c.heard ? "bcd" : ""});
+  }
+}
+
+// An output that finds no device says so at its first clip and again after a device came and
+// went; the user is told once, in the interface language, whatever clip it was.
+TEST(SoundNotice, NoDeviceIsToldOnceInTheInterfaceLanguage) {
+  struct NoDevice : sound::SoundOutput {
+    int plays = 0;
+    void playFile(const std::string&) override { ++plays; }
+    std::string takeNotice() override { return plays == 1 || plays == 3 ? "tried pulseaudio: none" : ""; }
+  };
+  for (const char* language : {"D", "GB"}) {
+    fixture::TempDir dir;
+    ui::HeadlessServices services{640, 480};
+    fixture::CollectedTrace trace;
+    services.setTrace(&trace);
+    NoDevice sound;
+    program::Program p{services, sound, 7};
+    texts::loadInterfaceTexts(p.texts, language);
+    p.LessonStem = "001";
+    writeFile("001.INX", "1\n2\n");
+    writeFile("001.SND", "abc");
+    loadSoundIndex(p);
+    for (int k = 0; k < 4; ++k) playClip(p, 1);
+    EXPECT_EQ(sound.plays, 4);
+    const std::string expected = std::string(language) == "D" ? "Vocarro findet kein Tonausgabeger\xC3\xA4t" : "Vocarro finds no sound device";
+    const auto alerts = trace.alerts();
+    ASSERT_EQ(alerts.size(), 1u) << language;
+    EXPECT_NE(alerts[0].find(expected), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("(tried pulseaudio: none)"), std::string::npos) << alerts[0];
   }
 }
 

@@ -133,6 +133,8 @@ struct Program {
   lessons::ClipTable ClipLengthTable{};
   lessons::ClipTable ClipOffsetTable{};
   std::uint8_t TempClipCounter = 0;
+  // The user has been told that no clip can be heard; told once a session.
+  bool ToldNoSound = false;
   // Where the temporary wave files go: "" for the data folder, else the user's private folder
   // made because the data folder cannot be written; removed when the program ends.
   std::string TempClipFolder;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/files.h"
 
@@ -422,9 +423,12 @@ void SdlSound::tellNoDevice(const std::string& tried) {
       std::fputs("vocarro: the sound server does not answer, clips play silently until it does\n", stderr);
     else
       std::fprintf(stderr, "vocarro: no sound device, clips play silently (tried %s)\n", tried.c_str());
+    notice_ = tried.empty() ? "the sound server does not answer" : "tried " + tried;
   }
   toldNoDevice_ = true;
 }
+
+std::string SdlSound::takeNotice() { return std::exchange(notice_, std::string()); }
 
 namespace {
 

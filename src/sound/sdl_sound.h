@@ -60,6 +60,7 @@ class SdlSound : public SoundOutput {
   // (the first time, one line on standard error says what was tried, or that the server does
   // not answer), and the drivers are tried again after RetryAfter.
   void playFile(const std::string& file) override;
+  std::string takeNotice() override;
 
   // Waits until the device has played everything handed to it and the server has had time to
   // play it out, then closes it; the next play opens it again.
@@ -82,6 +83,7 @@ class SdlSound : public SoundOutput {
   // Whether the line about a missing or silent device has been written since a device last
   // opened. An empty tried says the server does not answer.
   bool toldNoDevice_ = false;
+  std::string notice_;  // what takeNotice gives next
 };
 
 }  // namespace sound

@@ -11,6 +11,9 @@ class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   virtual void playFile(const std::string& file) = 0;
+  // Why nothing is heard, when the output has just found that out (no device, no server),
+  // given once and then ""; the program tells the user, who may never see standard error.
+  virtual std::string takeNotice() { return ""; }
   // Called once as the program ends: waits until what was handed over has been heard, so that
   // a clip the device still holds when the user leaves is heard whole. Nothing to wait for
   // where playFile returns after the last sample.

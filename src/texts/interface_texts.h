@@ -26,6 +26,8 @@ struct InterfaceTexts {
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
   // The review of what is due, from all lessons.
   std::string txtReviewButton, txtReviewTitle, txtDueLabel, txtLearnedLabel, txtNothingDue;
+  // Told once when no clip can be heard (no sound device or server).
+  std::string txtNoSound;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
       txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;

@@ -59,6 +59,12 @@ int main(int argc, char** argv) {
   const std::uint32_t strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, screen->width_in_pixels - 1u, 0, 0};
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+  // Placed where it asks to be (at the top), as a panel is: user-given position and size.
+  std::uint32_t hints[18] = {};
+  hints[0] = 1 | 2 | 4 | 8;  // USPosition, USSize, PPosition, PSize
+  hints[3] = screen->width_in_pixels;
+  hints[4] = height;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
   xcb_map_window(c, w);
   xcb_flush(c);
   const xcb_atom_t workArea = atom(c, "_NET_WORKAREA");
