@@ -31,15 +31,19 @@ def semitones(hz):
     return 12 * math.log2(hz / 100.0)
 
 
-def measure(paths):
-    """Per wave file its voiced frames as (seconds, hertz), measured by praat."""
+VOICING = 0.45  # praat's own voicing threshold: a frame less periodic than this is unvoiced
+
+
+def measure(paths, voicing=VOICING, floor=60):
+    """Per wave file its voiced frames as (seconds, hertz), measured by praat with the voicing
+    threshold and the pitch floor (Hz) given."""
     if not paths:
         return {}
     with tempfile.TemporaryDirectory() as work:
         files, out = os.path.join(work, "files.txt"), os.path.join(work, "pitch.txt")
         with open(files, "w") as f:  # praat takes relative names from its script's folder
             f.write("\n".join(os.path.abspath(p) for p in paths) + "\n")
-        subprocess.run(["praat", "--run", os.path.join(here, "pitch.praat"), files, out], check=True)
+        subprocess.run(["praat", "--run", os.path.join(here, "pitch.praat"), files, out, str(voicing), str(floor)], check=True)
         pitch = {}
         for line in open(out, encoding="utf-8"):
             path, *frames = line.split()

@@ -1,9 +1,10 @@
 # Finds the glottal pulses of wave files: for each line of the list, IN<tab>OUT, the pulses of
-# the sound IN (cross-correlation, with the voicing threshold of pitch.praat) saved as a
+# the sound IN (cross-correlation, voicing threshold 0.3, pitch floor FLOOR Hz) saved as a
 # PointProcess in praat's short text format.
-# praat --run pulses.praat LIST
+# praat --run pulses.praat LIST FLOOR
 form pulses
   sentence list
+  real floor 60
 endform
 jobs$ = readFile$: list$
 while length (jobs$) > 0
@@ -13,7 +14,7 @@ while length (jobs$) > 0
   in$ = left$ (line$, tab1 - 1)
   out$ = mid$ (line$, tab1 + 1, length (line$))
   sound = Read from file: in$
-  pitch = To Pitch (ac): 0.005, 60, 15, "no", 0.03, 0.3, 0.01, 0.35, 0.14, 300
+  pitch = To Pitch (ac): 0.005, floor, 15, "no", 0.03, 0.3, 0.01, 0.35, 0.14, 300
   selectObject: sound, pitch
   pulses = To PointProcess (cc)
   Save as short text file: out$

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/test_program.h"
+#include "trainer/entry_sides.h"
 #include "core/files.h"
 #include "testing/file_writer.h"
 #include "testing/hostile_files.h"
@@ -91,6 +92,17 @@ TEST_F(Settings, AHostileFileKeepsTheDefaults) {
     return fresh.p.UiLanguage + " " + fresh.p.EntryOrder + " " + fresh.p.ThaiDisplayMode;
   });
   EXPECT_EQ(result, "NL geordnet Thaischrift");
+}
+
+// The display and order settings are texts: a value that is neither of the two is kept and
+// saved again as it stands, and shows the Thai script.
+TEST_F(Settings, OtherDisplayAndOrderValuesAreKept) {
+  writeFile(SettingsFile, "n\r\nGB\r\nvon Hand\r\nBilder\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+  loadSettings(p);
+  EXPECT_EQ(p.EntryOrder, "von Hand");
+  EXPECT_TRUE(trainer::showsThaiScript(p));
+  saveSettings(p);
+  EXPECT_EQ(readFile(SettingsFile), "n\r\nGB\r\nvon Hand\r\nBilder\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(Settings, MissingFileKeepsTheDefaults) {

@@ -37,6 +37,14 @@ inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
 
+// The values of ThaiDisplayMode and EntryOrder as the settings file keeps them. They stay
+// texts, not an enum: a value the file holds that is neither is kept and saved again, and
+// counts as Thai script (display) and as lesson order (the page draw).
+inline const std::string PhoneticDisplay = "ThaiLautschrift";
+inline const std::string ScriptDisplay = "Thaischrift";
+inline const std::string LessonOrder = "geordnet";
+inline const std::string RandomOrder = "ungeordnet";
+
 // An entry due for review: lesson number and entry number, and the day it became due.
 struct ReviewItem {
   progress::Day due = 0;
@@ -93,8 +101,8 @@ struct Program {
   std::string ReportedDamagedLesson;  // the damaged lesson file the user has been told about
 
   // Learn and quiz: shared display settings.
-  std::string ThaiDisplayMode = "ThaiLautschrift";
-  std::string EntryOrder = "ungeordnet";
+  std::string ThaiDisplayMode = PhoneticDisplay;
+  std::string EntryOrder = RandomOrder;
   Direction TranslationDirection = Direction::ThaiToNative;
 
   // Learn mode.

@@ -45,7 +45,7 @@ Side upperSide(const program::Program& p) {
 Side lowerSide(const program::Program& p) { return upperSide(p) == Side::Thai ? Side::Native : Side::Thai; }
 
 // Every value other than the transcription's counts as Thai script.
-bool showsThaiScript(const program::Program& p) { return p.ThaiDisplayMode != "ThaiLautschrift"; }
+bool showsThaiScript(const program::Program& p) { return p.ThaiDisplayMode != program::PhoneticDisplay; }
 
 ui::FontId sideFont(const program::Program& p, Side side) {
   return side == Side::Thai && showsThaiScript(p) ? ui::FontId::Thai : ui::FontId::Ui;
@@ -98,7 +98,7 @@ const std::string& directionCaption(const program::Program& p) {
 }
 
 void switchDisplayMode(program::Program& p) {
-  p.ThaiDisplayMode = p.ThaiDisplayMode == "ThaiLautschrift" ? "Thaischrift" : "ThaiLautschrift";
+  p.ThaiDisplayMode = p.ThaiDisplayMode == program::PhoneticDisplay ? program::ScriptDisplay : program::PhoneticDisplay;
 }
 
 void switchDirection(program::Program& p) {

@@ -21,10 +21,10 @@ struct Size {
 
 Size learnWindowSize(int W, int H) { return {static_cast<int>(W / 4.0 * 3.9), static_cast<int>(H / 1.09)}; }
 
-bool randomOrder(const program::Program& p) { return p.EntryOrder == "ungeordnet"; }
+bool randomOrder(const program::Program& p) { return p.EntryOrder == program::RandomOrder; }
 
 const std::string& orderToggleCaption(const program::Program& p) {
-  return p.EntryOrder == "geordnet" ? p.texts.txtUnordered : p.texts.txtOrdered;
+  return p.EntryOrder == program::LessonOrder ? p.texts.txtUnordered : p.texts.txtOrdered;
 }
 
 // The word group box names the upper side, the detail group box the lower one.
@@ -173,7 +173,7 @@ void handleLearnEvent(program::Program& p, const ui::Event& e) {
       break;
     case OrderToggle:
       // The page on screen stays; the new order applies from the next page turn.
-      p.EntryOrder = p.EntryOrder == "geordnet" ? "ungeordnet" : "geordnet";
+      p.EntryOrder = p.EntryOrder == program::LessonOrder ? program::RandomOrder : program::LessonOrder;
       p.ui.setText(LearnWindow, OrderToggle, orderToggleCaption(p));
       emptyDetails(p);
       refreshPage(p);
