@@ -93,7 +93,7 @@ int main() {
   const double grepped = bench::medianMs(21, [&] {
     if (std::system(grep.c_str()) != 0) std::abort();
   });
-  bench::row("search per keystroke, hit on line 15,001", search, "reading the file once", readOnce, "ms", "<= 2");
+  bench::row("search per keystroke, hit on line 15,001", search, "reading the file once", readOnce, "ms", "<= 1.5");
   bench::row("search per keystroke, hit on line 15,001", search, "grep -m1", grepped, "ms", "-");
   return 0;
 }

@@ -1,41 +1,71 @@
-// Loading a lesson, building the lesson title list and finding the entries due for review
-// over 255 lessons, each beside the floor of reading the same bytes with plain reads.
-#include <cstdio>
+// What grows with the learner's data, over the fullest folder (255 lessons of 100 entries, a
+// progress file of 25,000 lines): the review's due count (the first of a run, and at a later
+// opening of the start panel) and the review's opening (the click on its button: the due
+// entries, the window, the first question) beside reading the folder's files once; a lesson load and the lesson title list beside plain reads of the same bytes.
 #include <cstdlib>
 #include <string>
 
 #include "bench_table.h"
 #include "core/files.h"
-#include "testing/temp_dir.h"
 #include "core/text.h"
+#include "full_folder.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
+#include "progress/progress_store.h"
 #include "trainer/review_window.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
 
-// A lesson of 100 entries, every field filled.
-std::string lessonBytes(int n) {
-  std::string bytes;
-  for (int r = 0; r <= 100; ++r)
-    for (int f = 0; f < 17; ++f) {
-      std::string text = "  lesson " + std::to_string(n) + " record " + std::to_string(r) + " field " + std::to_string(f);
-      text.resize(64, ' ');
-      bytes += text;
-    }
-  return bytes;
+// The floor: every lesson file and the progress file read once, whole.
+double readFolderOnce() {
+  return bench::medianMs(11, [] {
+    for (int n = 1; n <= bench::FullLessons; ++n)
+      if (!core::readWholeFile(core::zeroPadded(n, 3) + ".DAT")) std::abort();
+    if (!core::readWholeFile("PROGRESS.TXT")) std::abort();
+  });
 }
 
 }  // namespace
 
 int main() {
   fixture::TempDir dir;
-  for (int n = 1; n <= 255; ++n) fixture::writeFile(core::zeroPadded(n, 3) + ".DAT", lessonBytes(n));
-  fixture::writeFile("100.INX", "");
-  ui::HeadlessServices services(640, 480);
+  const progress::Day today = 20000;
+  bench::writeFullFolder(today);
+  ui::HeadlessServices services(1024, 768);
   sound::SilentSound sound;
   program::Program p(services, sound, 7);
+  p.W = 1024;
+  p.H = 768;
+  p.Today = today;
+  progress::loadProgress(p.LearnerProgress);
+  if (p.LearnerProgress.records.size() != 25000) std::abort();
+  lessons::buildLessonTitles(p);
+  const double floor = readFolderOnce();
+
+  // The first count of a run reads every lesson; later panel openings only look whether a
+  // lesson file changed.
+  int due = 0;
+  const double first = bench::medianMs(11, [&] {
+    p.ReviewLessons.clear();
+    p.DueCount = -1;
+    due = trainer::dueCount(p);
+  });
+  // One in ten of the 25,000 answered entries, those of lesson 253 up to its 52nd.
+  if (due != 252 * 9 + 5) std::abort();
+  bench::row("review due count, 255 full lessons, 25,000-line progress file, first count", first,
+             "reading its files once", floor, "ms", "<= 1.3");
+  const double later = bench::medianMs(11, [&] { due = trainer::dueCount(p); });
+  bench::row("review due count at a later opening of the start panel", later, "reading its files once", floor, "ms",
+             "<= 1.3");
+
+  const double opening = bench::medianMs(11, [&] {
+    p.ReviewQueue = trainer::dueEntries(p);
+    trainer::enterReview(p);
+    p.ui.closeWindow(trainer::ReviewWindow);
+  });
+  bench::row("review opening over that folder (the click on its button)", opening, "reading its files once", floor,
+             "ms", "<= 1.3");
 
   const double load = bench::medianMs(51, [&] {
     p.LessonStem = "100";
@@ -58,20 +88,5 @@ int main() {
     }
   });
   bench::row("lesson title list, 255 lessons", titles, "reading the 255 title records", readHeaders, "ms", "< 2");
-
-  // The start panel counts the due entries each time it opens: every entry of every lesson
-  // is looked up among the records, here one in ten of them due.
-  for (int n = 1; n <= 255; ++n)
-    for (int e = 1; e <= 100; e += 10)
-      p.LearnerProgress.records[{"lesson " + std::to_string(n) + " record 0 field 1",
-                                 "lesson " + std::to_string(n) + " record " + std::to_string(e) + " field 0"}] = {1, 0, 0, 1};
-  std::size_t due = 0;
-  const double review = bench::medianMs(11, [&] { due = trainer::dueEntries(p).size(); });
-  if (due != 2550) std::abort();
-  const double readAll = bench::medianMs(11, [] {
-    for (int n = 1; n <= 255; ++n)
-      if (!core::readWholeFile(core::zeroPadded(n, 3) + ".DAT")) std::abort();
-  });
-  bench::row("entries due for review, 255 lessons", review, "reading the 255 lesson files", readAll, "ms", "-");
   return 0;
 }

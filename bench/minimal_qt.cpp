@@ -1,22 +1,23 @@
-// The peer of Vocarro's start-up: the least a Qt Widgets program does to paint one window
-// with one button. The window takes the start panel's place and size for the screen, as
-// Vocarro lays its window out from the screen; it stays open until its first paint has gone
-// to the window system, then leaves as Vocarro does in the benchmark (the same hook).
+// The peer of Vocarro's start-up: the least a Qt Widgets program does to show one window with
+// one button. It is the same program at every screen size (a fixed window); given WxH, its
+// window has that size instead, the peer for memory of a window as large as the start panel.
+// It leaves at its first paint when VOCARRO_EXIT_AT_FIRST_PAINT is set, through the same hook
+// as Vocarro, for the instruction counts.
 #include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
+#include <cstdio>
 
 #include "ui/qt/first_paint_exit.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const QSize screen = QGuiApplication::primaryScreen()->size();
-  const int w = screen.width() * 5 / 8, h = screen.height() * 7 / 8;
+  int w = 400, h = 300;
+  if (argc > 1 && std::sscanf(argv[1], "%dx%d", &w, &h) != 2) return 2;
   QWidget window;
-  window.setGeometry((screen.width() - w) / 2, (screen.height() - h) / 4, w, h);
+  window.resize(w, h);
   QPushButton button("OK", &window);
-  button.setGeometry(15, h / 16, w / 2 - 20, h / 14);
+  button.setGeometry(20, 20, 120, 32);
   ui::exitAtFirstPaintWhenAsked([&](const QObject* o) { return o == &window; });
   window.show();
   return application.exec();

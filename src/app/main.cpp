@@ -18,10 +18,10 @@
 #include "sound/sdl_sound.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/first_paint_exit.h"
-#include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
 #include "ui/script/script_runner.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -84,14 +84,37 @@ class PaintingSound : public sound::SoundOutput {
   sound::SoundOutput& sound_;
 };
 
+// The program's own file.
+std::string selfPath(const char* argv0) {
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  return n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : argv0;
+}
+
+// The scripted-input driver for the widgets, from its module: beside the program in the
+// build, in lib/vocarro once installed. Only scripted runs load it, so an ordinary start does
+// not load Qt's test library. nullptr after a message when it cannot be loaded.
+std::unique_ptr<ui::UserInput> loadScriptInput(ui::QtServices& services, const std::string& self) {
+  const std::string folder = self.substr(0, self.rfind('/'));
+  for (const std::string& path : {folder + "/vocarro-script-input.so", folder + "/../lib/vocarro/vocarro-script-input.so"}) {
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    using Make = ui::UserInput* (*)(ui::QtServices&);
+    const auto make = module ? reinterpret_cast<Make>(::dlsym(module, "vocarroScriptInput")) : nullptr;
+    if (make) return std::unique_ptr<ui::UserInput>(make(services));
+    std::fprintf(stderr, "vocarro: cannot load the scripted-input module %s: %s\n", path.c_str(), ::dlerror());
+    return nullptr;
+  }
+  std::fputs("vocarro: the scripted-input module (vocarro-script-input.so) is not installed beside the program\n", stderr);
+  return nullptr;
+}
+
 // The folder to work in: --data, else the current folder when it holds lessons or settings,
 // else the per-user folder.
 app::DataFolderChoice enterDataFolder(const app::Options& o, const char* argv0) {
   char here[4096];
   const std::string current = ::getcwd(here, sizeof here) ? here : ".";
-  char exe[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  const std::string self = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : argv0;
+  const std::string self = selfPath(argv0);
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -113,8 +136,9 @@ void onInterrupt(int) {
   [[maybe_unused]] const ssize_t ignored = ::write(interruptPipe[1], &byte, 1);
 }
 
-// Runs the program on a backend, driven by the script when there is one. Does not return.
-[[noreturn]] void run(const app::Options& o, ui::WindowServices& services, ui::UserInput& input,
+// Runs the program on a backend, driven by the script when there is one (through input).
+// Does not return.
+[[noreturn]] void run(const app::Options& o, ui::WindowServices& services, ui::UserInput* input,
                       sound::SoundOutput& sound, std::vector<ui::ScriptAction>* script,
                       const app::DataFolderChoice& folder) {
   ui::StreamTrace trace(stdout);
@@ -127,7 +151,7 @@ void onInterrupt(int) {
   if (script || o.trace) services.setTrace(&trace);
   services.setKedmaneeTyping(o.thaiKeys);
   if (script) {
-    runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, input, trace);
+    runner = std::make_unique<ui::ScriptRunner>(std::move(*script), services, *input, trace);
     runner->attach();
   }
   app::startUp(*program);
@@ -149,7 +173,7 @@ int runHeadless(const app::Options& o) {
   }
   ui::HeadlessServices services(o.screenWidth ? o.screenWidth : 640, o.screenHeight ? o.screenHeight : 480);
   sound::SilentSound sound;
-  run(o, services, services, sound, &*script, folder);
+  run(o, services, &services, sound, &*script, folder);
 }
 
 int runDesktop(const app::Options& o, char* argv0) {
@@ -217,10 +241,11 @@ int runDesktop(const app::Options& o, char* argv0) {
   // The start-up benchmark's end point: the start panel's first painted frame.
   ui::exitAtFirstPaintWhenAsked(
       [&services](const QObject* o) { return o == services.windowWidget(app::StartPanelWindow); });
-  ui::QtScriptInput input(services);
+  std::unique_ptr<ui::UserInput> input;
+  if (script && !(input = loadScriptInput(services, selfPath(argv0)))) return 2;
   sound::SdlSound sdl;
   PaintingSound sound(services, sdl);
-  run(o, services, input, sound, script ? &*script : nullptr, folder);
+  run(o, services, input.get(), sound, script ? &*script : nullptr, folder);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ StartPanelLayout startPanelLayout(int W, int H) {
   return l;
 }
 
-std::string reviewCaption(const program::Program& p) {
-  return p.texts.txtReviewButton + " (" + std::to_string(trainer::dueEntries(p).size()) + ")";
+std::string reviewCaption(program::Program& p) {
+  return p.texts.txtReviewButton + " (" + std::to_string(trainer::dueCount(p)) + ")";
 }
 
 void openStartPanel(program::Program& p) {

@@ -23,7 +23,7 @@ struct StartPanelLayout {
 StartPanelLayout startPanelLayout(int W, int H);
 
 // The review button's caption: its text and the count of entries due.
-std::string reviewCaption(const program::Program& p);
+std::string reviewCaption(program::Program& p);
 
 void openStartPanel(program::Program& p);
 // Sets every interface text for UiLanguage, resets the translation direction and re-captions

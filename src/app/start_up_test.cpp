@@ -60,5 +60,23 @@ TEST(StartUp, TheBenchmarkHookEndsTheProgramAtItsFirstPaintedFrame) {
   EXPECT_NE(readFile("out.txt").find("end\n"), std::string::npos);
 }
 
+// The scripted-input driver is a module that only a scripted run loads.
+TEST(StartUp, OnlyAScriptedRunLoadsTheScriptedInputDriver) {
+  fixture::TempDir dir;
+  std::filesystem::copy_file(std::string(VOCARRO_SAMPLES) + "/000.DAT", "000.DAT");
+  const std::string plain = "LD_DEBUG=files VOCARRO_EXIT_AT_FIRST_PAINT=1 SDL_AUDIODRIVER=disk " +
+                            std::string(VOCARRO_PROGRAM) + " --platform offscreen --screen 640x480 --data . >out.txt 2>err.txt";
+  ASSERT_EQ(std::system(plain.c_str()), 0) << readFile("err.txt");
+  ASSERT_NE(readFile("out.txt").find("painted"), std::string::npos);
+  const std::string unscripted = readFile("err.txt");
+  ASSERT_NE(unscripted.find("file=libQt6Widgets.so.6"), std::string::npos) << "no loader output";
+  EXPECT_EQ(unscripted.find("vocarro-script-input.so"), std::string::npos);
+  EXPECT_EQ(unscripted.find("file=libQt6Test.so.6"), std::string::npos);
+
+  ASSERT_EQ(runProgram("LD_DEBUG=files", "# only the start panel\n"), 0);
+  EXPECT_NE(readFile("err.txt").find("vocarro-script-input.so"), std::string::npos);
+  EXPECT_NE(readFile("out.txt").find("\nend\n"), std::string::npos) << readFile("out.txt");
+}
+
 }  // namespace
 }  // namespace app

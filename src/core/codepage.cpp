@@ -1,45 +1,31 @@
 #include "core/codepage.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <array>
-#include <map>
+#include <utility>
 
 namespace core {
 namespace {
 
-struct Table {
-  std::array<char32_t, 256> toUnicode{};
-  std::map<char32_t, unsigned char> fromUnicode;
-};
+#include "codepage_tables.inc"
 
-Table buildTable(const char* iconvName, bool asciiBelow80) {
-  Table table;
-  iconv_t cd = iconv_open("UTF-32LE", iconvName);
-  for (int b = 0; b < 256; ++b) {
-    char32_t cp = 0xFFFD;
-    if (b < 0x80 && asciiBelow80) {
-      cp = static_cast<char32_t>(b);
-    } else if (cd != reinterpret_cast<iconv_t>(-1)) {
-      char in = static_cast<char>(b);
-      unsigned char out[8] = {};
-      char* inPtr = &in;
-      char* outPtr = reinterpret_cast<char*>(out);
-      std::size_t inLeft = 1, outLeft = sizeof out;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 4)
-        cp = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<char32_t>(out[3]) << 24);
-    }
-    table.toUnicode[b] = cp;
-    if (cp != 0xFFFD) table.fromUnicode.emplace(cp, static_cast<unsigned char>(b));
-  }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  return table;
+const std::array<char32_t, 256>& toUnicode(CodePage page) {
+  return page == CodePage::Thai ? ThaiToUnicode : WesternToUnicode;
 }
 
-const Table& table(CodePage page) {
-  static const Table western = buildTable("CP1252", false);
-  static const Table thai = buildTable("TIS-620", true);
+// The bytes of a code page by code point, for the way back: a sorted table searched by halves.
+using FromUnicode = std::array<std::pair<char32_t, unsigned char>, 256>;
+
+FromUnicode sortedByCodePoint(const std::array<char32_t, 256>& to) {
+  FromUnicode from{};
+  for (int b = 0; b < 256; ++b) from[b] = {to[b], static_cast<unsigned char>(b)};
+  std::sort(from.begin(), from.end());
+  return from;
+}
+
+const FromUnicode& fromUnicode(CodePage page) {
+  static const FromUnicode western = sortedByCodePoint(WesternToUnicode);
+  static const FromUnicode thai = sortedByCodePoint(ThaiToUnicode);
   return page == CodePage::Thai ? thai : western;
 }
 
@@ -87,25 +73,26 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-char32_t codePoint(unsigned char byte, CodePage page) { return table(page).toUnicode[byte]; }
+char32_t codePoint(unsigned char byte, CodePage page) { return toUnicode(page)[byte]; }
 
 std::string toUtf8(std::string_view bytes, CodePage page) {
-  const Table& t = table(page);
+  const std::array<char32_t, 256>& to = toUnicode(page);
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) appendUtf8(out, t.toUnicode[static_cast<unsigned char>(c)]);
+  for (char c : bytes) appendUtf8(out, to[static_cast<unsigned char>(c)]);
   return out;
 }
 
 std::string fromUtf8(std::string_view utf8, CodePage page, bool* lossless) {
-  const Table& t = table(page);
+  const FromUnicode& from = fromUnicode(page);
   std::string out;
   if (lossless) *lossless = true;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const char32_t cp = nextCodePoint(utf8, i);
-    const auto found = t.fromUnicode.find(cp);
-    if (found == t.fromUnicode.end()) {
+    const auto found = std::lower_bound(from.begin(), from.end(), std::pair<char32_t, unsigned char>(cp, 0));
+    // U+FFFD stands for the bytes a code page leaves undefined; it is no character of it.
+    if (found == from.end() || found->first != cp || cp == 0xFFFD) {
       out += '?';
       if (lossless) *lossless = false;
     } else {

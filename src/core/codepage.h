@@ -1,6 +1,6 @@
 // The two single-byte code pages of the data files: Windows-1252 for every European text,
 // and the Thai code page (TIS-620 above 0xA0, ASCII below 0x80) for Thai script fields.
-// The tables are built once from glibc's iconv.
+// The tables are built in, generated from glibc's iconv when the program is built.
 #pragma once
 
 #include <string>

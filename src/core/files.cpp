@@ -82,17 +82,25 @@ int openRegular(const std::string& name) {
 
 // Up to `most` bytes from fd; false (errno set) on a read error.
 bool readUpTo(int fd, std::size_t most, std::string& bytes) {
-  bytes.clear();
-  char buffer[65536];
-  while (bytes.size() < most) {
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
+  // Read straight into the string at the file's size: a regular file that is not growing
+  // comes in one read, and a read that gives less than asked once the size is reached has
+  // met its end. Files without a size (those of /proc) are read until a read gives nothing.
+  struct stat st {};
+  const std::size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  std::size_t room = std::min(most, std::max<std::size_t>(expected + 1, 4096));
+  bytes.resize(room);
+  std::size_t done = 0;
+  while (done < most) {
+    if (done == room) bytes.resize(room = std::min(most, 2 * room));
+    const ssize_t n = ::read(fd, bytes.data() + done, room - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
+    if (n == 0 || (done < room && expected > 0 && done >= expected)) break;
   }
+  bytes.resize(done);
   return true;
 }
 
@@ -111,7 +119,7 @@ std::optional<std::string> readPrefix(const std::string& name, std::size_t most)
   return bytes;
 }
 
-bool writeAll(FileWriter& writer, int fd, const std::string& bytes) {
+bool writeAll(FileWriter& writer, int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = writer.write(fd, bytes.data() + done, bytes.size() - done);
@@ -167,6 +175,43 @@ std::optional<std::string> readRegularFile(const std::string& name, std::size_t 
   return bytes;
 }
 
+FileStamp fileStamp(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return {};
+  return {st.st_size, st.st_mtim.tv_sec * std::int64_t{1000000000} + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ino)};
+}
+
+std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most) {
+  const int fd = openRegular(name);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return std::nullopt;
+  }
+  FileStart start;
+  start.size = st.st_size;
+  const std::size_t wanted = std::min(most, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+  start.data.reset(new char[wanted]);
+  while (start.length < wanted) {
+    const ssize_t n = ::read(fd, start.data.get() + start.length, wanted - start.length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    start.length += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return start;
+}
+
 std::optional<std::string> readRegularFileLines(const std::string& name, std::size_t lines, std::size_t most) {
   auto bytes = readPrefix(name, most);
   if (!bytes || bytes->size() <= most) return bytes;
@@ -190,18 +235,22 @@ namespace {
 // or seconds on a slow disk.
 constexpr time_t LeftoverAge = 60;
 
-// Removes the temporaries of name that a run killed before its rename left behind. One that
-// is old and that no program holds locked is a leftover; a save in progress holds its lock
-// until the rename.
-void removeLeftovers(const std::string& name) {
-  const std::string folder = folderOf(name);
-  const std::string prefix = replacingTemporaryPrefix(name.substr(name.rfind('/') + 1));
+// Removes the temporaries of the names (all in one folder) that a run killed before its
+// rename left behind, in one look at the folder. One that is old and that no program holds
+// locked is a leftover; a save in progress holds its lock until the rename.
+void removeLeftovers(const std::string& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> prefixes;
+  for (const std::string& name : names) prefixes.push_back(replacingTemporaryPrefix(name.substr(name.rfind('/') + 1)));
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
   const time_t now = ::time(nullptr);
+  const bool here = names.front().find('/') == std::string::npos;
   while (const dirent* e = ::readdir(d)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    const std::string path = name.find('/') == std::string::npos ? e->d_name : folder + "/" + e->d_name;
+    if (std::none_of(prefixes.begin(), prefixes.end(), [e](const std::string& prefix) {
+          return std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0;
+        }))
+      continue;
+    const std::string path = here ? e->d_name : folder + "/" + e->d_name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
@@ -213,37 +262,108 @@ void removeLeftovers(const std::string& name) {
   ::closedir(d);
 }
 
-}  // namespace
+// A temporary beside the file it is to replace, open and locked, with its bytes written.
+struct Temporary {
+  std::string name;
+  int fd = -1;
+};
 
-bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
-  removeLeftovers(name);
+// Makes the temporary for name and writes bytes to it; fd -1 (errno set) when that fails.
+Temporary writeTemporary(const std::string& name, std::string_view bytes, FileWriter& writer) {
   // A name of its own: a fixed one was taken from under a second program saving the same
   // file, and anything standing in the way of it blocked every save.
-  std::string temp = replacingTemporaryPrefix(name) + "XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  ::flock(fd, LOCK_EX);
+  Temporary t{replacingTemporaryPrefix(name) + "XXXXXX"};
+  t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+  if (t.fd < 0) return t;
+  ::flock(t.fd, LOCK_EX);
   // mkostemp makes the file for its owner alone; the file it replaces was readable by all.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd, 0644 & ~mask);
-  // The bytes are on disk before the name points at them.
-  bool ok = writeAll(writer, fd, bytes) && writer.sync(fd) == 0;
+  ::fchmod(t.fd, 0644 & ~mask);
+  if (!writeAll(writer, t.fd, bytes)) {
+    const int error = errno;
+    ::unlink(t.name.c_str());
+    ::close(t.fd);
+    t.fd = -1;
+    errno = error;
+  }
+  return t;
+}
+
+// Syncs the temporary and renames it over name, so that the name points at bytes on disk;
+// removes it on failure. Closing releases the lock once the temporary name is gone; the bytes
+// were synced, so the close has nothing left to report.
+bool putInPlace(const Temporary& t, const std::string& name, FileWriter& writer) {
+  bool ok = writer.sync(t.fd) == 0;
   int error = errno;
-  if (ok && writer.rename(temp, name) != 0) {
+  if (ok && writer.rename(t.name, name) != 0) {
     ok = false;
     error = errno;
   }
-  if (!ok) ::unlink(temp.c_str());
-  // Closing releases the lock, once the temporary name is gone. The bytes were synced, so
-  // the close has nothing left to report.
-  ::close(fd);
-  if (!ok) {
-    errno = error;
-    return false;
-  }
+  if (!ok) ::unlink(t.name.c_str());
+  ::close(t.fd);
+  errno = error;
+  return ok;
+}
+
+}  // namespace
+
+bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
+  removeLeftovers(folderOf(name), {name});
+  const Temporary t = writeTemporary(name, bytes, writer);
+  if (t.fd < 0 || !putInPlace(t, name, writer)) return false;
   // The new file is in place; a folder that cannot be synced leaves it there but says so.
   return syncFolder(writer, name);
+}
+
+bool writeFilesReplacing(const std::vector<std::pair<std::string, std::string_view>>& files, std::string* failed,
+                         FileWriter& writer) {
+  if (files.empty()) return true;
+  std::vector<std::string> names;
+  for (const auto& file : files) names.push_back(file.first);
+  removeLeftovers(folderOf(names.front()), names);
+  // A few dozen at a time, all written before the first is synced: the syncs after the first
+  // then find little left to put on disk. The renames keep the files' order.
+  constexpr std::size_t Batch = 64;
+  for (std::size_t begin = 0; begin < files.size(); begin += Batch) {
+    const std::size_t end = std::min(files.size(), begin + Batch);
+    std::vector<Temporary> written;
+    std::size_t failedAt = end;
+    int error = 0;
+    for (std::size_t at = begin; at < end; ++at) {
+      written.push_back(writeTemporary(files[at].first, files[at].second, writer));
+      if (written.back().fd < 0) {
+        written.pop_back();
+        failedAt = at;
+        error = errno;
+        break;
+      }
+    }
+    // Those written go in place in order, up to the first that cannot; the rest are removed.
+    std::size_t k = 0;
+    for (; k < written.size(); ++k)
+      if (!putInPlace(written[k], files[begin + k].first, writer)) {
+        failedAt = begin + k++;
+        error = errno;
+        break;
+      }
+    for (; k < written.size(); ++k) {
+      ::unlink(written[k].name.c_str());
+      ::close(written[k].fd);
+    }
+    if (failedAt != end) {
+      // What was renamed before stays, and is kept on disk as far as the folder can be.
+      syncFolder(writer, files[failedAt].first);
+      if (failed) *failed = files[failedAt].first;
+      errno = error;
+      return false;
+    }
+  }
+  if (!syncFolder(writer, names.back())) {
+    if (failed) *failed = names.back();
+    return false;
+  }
+  return true;
 }
 
 std::string replacingTemporaryPrefix(const std::string& name) { return name + ".new-"; }

@@ -9,8 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -33,6 +37,26 @@ std::FILE* openRegularFile(const std::string& name);
 // The whole file when it is a regular file of at most `most` bytes; nullopt (errno set,
 // EFBIG when it is larger) otherwise.
 std::optional<std::string> readRegularFile(const std::string& name, std::size_t most);
+
+// What tells whether a file changed: its size, its last change to the nanosecond and its
+// inode (a file replaced by renaming has a new one). Empty (size -1) when there is no file.
+struct FileStamp {
+  std::int64_t size = -1, changedNs = 0, inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStamp(const std::string& name);
+
+// The start of a regular file: its first bytes, held where no string clears them before the
+// read fills them, and the file's size.
+struct FileStart {
+  std::unique_ptr<char[]> data;
+  std::size_t length = 0;
+  std::int64_t size = 0;
+  std::string_view bytes() const { return {data.get(), length}; }
+};
+// The first `most` bytes of a regular file, or all it held when opened if that is less, in one
+// read; nullopt (errno set) when it is no regular file or cannot be read.
+std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most);
 
 // The first `lines` lines of a regular text file, when they lie within its first `most`
 // bytes, or the whole file when it is no longer than that; nullopt (errno set, EFBIG when a
@@ -57,6 +81,13 @@ FileWriter& systemFileWriter();
 // the old file is untouched, the temporary is removed, errno tells why, and false is
 // returned.
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer = systemFileWriter());
+
+// Writes several files of one folder, each as writeFileReplacing does and in their order, with
+// one look for left-behind temporaries and one sync of the folder at the end for all of them.
+// False (errno set, *failed naming the file) at the first that fails, after which the files
+// before it stay replaced.
+bool writeFilesReplacing(const std::vector<std::pair<std::string, std::string_view>>& files, std::string* failed = nullptr,
+                         FileWriter& writer = systemFileWriter());
 
 // The start of the temporary names that writeFileReplacing uses for name (a unique ending
 // follows), so that leftovers of a run that was killed can be recognised.

@@ -95,6 +95,41 @@ TEST(WriteFileReplacing, AFailedSyncOrRenameKeepsTheOldFile) {
   }
 }
 
+// Many files of one folder: each synced and put in place in order, the folder synced once.
+TEST(WriteFilesReplacing, SyncsTheFolderOnceAndStopsAtTheFirstFailure) {
+  TempDir dir;
+  ::mkdir("out", 0755);
+  std::vector<std::pair<std::string, std::string_view>> files;
+  for (int n = 1; n <= 70; ++n) files.emplace_back("out/" + std::to_string(n) + ".DAT", "new");
+  fixture::RecordingWriter writer;
+  std::string failed;
+  ASSERT_TRUE(writeFilesReplacing(files, &failed, writer));
+  EXPECT_EQ(std::count(writer.steps.begin(), writer.steps.end(), "sync file"), 70);
+  EXPECT_EQ(std::count(writer.steps.begin(), writer.steps.end(), "rename"), 70);
+  EXPECT_EQ(writer.steps.back(), "sync folder");
+  EXPECT_EQ(std::count(writer.steps.begin(), writer.steps.end(), "sync folder"), 1);
+  EXPECT_EQ(readFile("out/70.DAT"), "new");
+
+  // The 67th rename fails (the third of the second batch): the files before it are new, it
+  // and those after it keep their old bytes, and no temporary is left.
+  for (auto& f : files) writeFile(f.first, "old");
+  struct FailingRename : fixture::RecordingWriter {
+    int rename(const std::string& from, const std::string& to) override {
+      if (to == "out/67.DAT") {
+        errno = EXDEV;
+        return -1;
+      }
+      return RecordingWriter::rename(from, to);
+    }
+  } failing;
+  errno = 0;
+  EXPECT_FALSE(writeFilesReplacing(files, &failed, failing));
+  EXPECT_EQ(errno, EXDEV);
+  EXPECT_EQ(failed, "out/67.DAT");
+  for (int n = 1; n <= 70; ++n) EXPECT_EQ(readFile("out/" + std::to_string(n) + ".DAT"), n < 67 ? "new" : "old") << n;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"), std::filesystem::directory_iterator()), 70);
+}
+
 // Nothing in the way of a temporary name blocks a save: earlier versions wrote NAME.new,
 // and a folder of that name made every save fail with "File exists".
 TEST(WriteFileReplacing, NotBlockedByWhatStandsInTheWay) {

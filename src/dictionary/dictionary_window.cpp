@@ -101,18 +101,26 @@ void showRecord(program::Program& p, const lessons::Record& record) {
 // of the index are ever read: an interface language that is none of the four codes names no
 // file (and no path). A file that has gone or is damaged is built again, as a missing
 // "D.DIC" is when the window opens, but once per visit at most; "" when there is none.
-std::string readIndexFile(program::Program& p) {
+// The index to search: the one built in memory, else IndexFile, which is read again only when
+// another index is asked for or its file changed since it was read ("" when there is none).
+std::string_view indexToSearch(program::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
-  if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return "";
+  if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return {};
   // An index built in memory (the folder cannot be written) comes before an older file.
   if (const auto kept = p.IndexInMemory.find(name); kept != p.IndexInMemory.end()) return kept->second;
+  core::FileStamp stamp = core::fileStamp(name);
+  if (name == p.IndexFileName && stamp.size >= 0 && stamp == p.IndexFileStamp) return p.IndexFile;
   const auto read = [&] { return core::readRegularFileLines(name, program::Program::IndexLineSlots, MaxIndexFileBytes); };
   auto bytes = read();
   if (!bytes && !p.IndexBuiltThisVisit) {
     buildDictionaryIndex(p);
+    stamp = core::fileStamp(name);
     bytes = read();
   }
-  return bytes ? std::move(*bytes) : std::string();
+  p.IndexFile = bytes ? std::move(*bytes) : std::string();
+  p.IndexFileName = bytes ? name : std::string();
+  p.IndexFileStamp = stamp;
+  return p.IndexFile;
 }
 
 // Counted a block at a time in a byte-wide sum, which the compiler turns into a count of
@@ -127,10 +135,6 @@ std::size_t lineFeeds(std::string_view text) {
   return count;
 }
 
-// The first of the text's lines 2 to `slots` (its lines as core::textLines splits them) that
-// begins with term. A keystroke searches the whole index, so the bytes are searched in place
-// for a line feed followed by the term, which is where such a line begins, instead of being
-// split into lines first.
 std::optional<std::string_view> firstLineStartingWith(std::string_view text, std::string_view term, std::size_t slots) {
   if (term.find('\n') != std::string_view::npos) return std::nullopt;  // no line holds a line feed
   const std::string needle = "\n" + std::string(term);
@@ -139,12 +143,18 @@ std::optional<std::string_view> firstLineStartingWith(std::string_view text, std
     const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
   };
+  // The line feeds before `counted`, counted as the search moves on, each byte once.
+  std::size_t counted = 0, feeds = 0;
   for (std::size_t at = find(0); at < text.size(); at = find(at + 1)) {
     const std::size_t start = at + 1;
     if (start == text.size()) break;  // a last line feed starts no line
     // A line's slot is the number of line feeds before it. Each takes a byte, so only a line
     // that starts at byte `slots` or later can lie past the table, and so would later ones.
-    if (start >= slots && lineFeeds(text.substr(0, start)) >= slots) break;
+    if (start >= slots) {
+      feeds += lineFeeds(text.substr(counted, start - counted));
+      counted = start;
+      if (feeds >= slots) break;
+    }
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
@@ -158,8 +168,7 @@ std::optional<std::string_view> firstLineStartingWith(std::string_view text, std
 }  // namespace
 
 void searchDictionary(program::Program& p) {
-  p.IndexFile = readIndexFile(p);
-  const std::optional<std::string_view> hit = firstLineStartingWith(p.IndexFile, p.SearchTerm, p.IndexLineSlots);
+  const std::optional<std::string_view> hit = firstLineStartingWith(indexToSearch(p), p.SearchTerm, p.IndexLineSlots);
   // Only a line that ends in a five-digit reference names an entry.
   if (!hit || hit->size() < 5 || !allDigits(hit->substr(hit->size() - 5))) {
     p.LessonStem.clear();
@@ -169,8 +178,9 @@ void searchDictionary(program::Program& p) {
   p.LessonStem = std::string(hit->substr(hit->size() - 5, 3));
   p.FoundEntry = std::string(hit->substr(hit->size() - 2));
   if (core::toNumber(p.LessonStem) == 0) return;
-  // Read only: an index older than the lessons shows nothing and leaves no file behind.
-  auto file = lessons::openLessonFile(p.LessonStem);
+  // Read only, up to the entry: an index older than the lessons shows nothing and leaves no
+  // file behind.
+  auto file = lessons::openLessonFile(p.LessonStem, core::toNumber(p.FoundEntry) + 1);
   lessons::Record record;
   if (!file || !file->readRecord(core::toNumber(p.FoundEntry), record)) return;
   showRecord(p, record);

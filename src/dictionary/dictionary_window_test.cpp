@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/files.h"
 #include "testing/temp_dir.h"
 #include "testing/trace_collector.h"
@@ -218,6 +220,31 @@ TEST(DictionaryWindowTest, LinesAreFoundInTheBytesAsTheyAreSplit) {
     EXPECT_EQ(f.p.LessonStem + f.p.FoundEntry, c.hit) << c.term << " in " << c.index.substr(0, 40);
     EXPECT_EQ(f.p.IndexFile, c.index);  // the file last read is kept
   }
+}
+
+// The index is read at the first search and kept while its file stays as it was.
+TEST(DictionaryWindowTest, TheIndexIsReadAgainOnlyWhenItsFileChanged) {
+  fixture::TempDir dir;
+  writeFile("D.DIC", "\r\nhund00101\r\n");
+  Fixture f;
+  f.p.SearchIndexName = "D";
+  f.p.SearchTerm = "hund";
+  searchDictionary(f.p);
+  EXPECT_EQ(f.p.LessonStem + f.p.FoundEntry, "00101");
+  // What was read is searched again, not the file: a hit only the kept bytes hold is found.
+  f.p.IndexFile = "\r\nhund00202\r\n";
+  searchDictionary(f.p);
+  EXPECT_EQ(f.p.LessonStem + f.p.FoundEntry, "00202");
+  // A new file (as a rebuild writes it) is read.
+  writeFile("D.new", "\r\nhund00303\r\n");
+  std::filesystem::rename("D.new", "D.DIC");
+  searchDictionary(f.p);
+  EXPECT_EQ(f.p.LessonStem + f.p.FoundEntry, "00303");
+  // So is another index.
+  writeFile("F.DIC", "\r\nhund00404\r\n");
+  f.p.SearchIndexName = "F";
+  searchDictionary(f.p);
+  EXPECT_EQ(f.p.LessonStem + f.p.FoundEntry, "00404");
 }
 
 TEST(DictionaryWindowTest, BlankTermStartsNoSearch) {

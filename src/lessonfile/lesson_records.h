@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "core/files.h"
 #include "lessonfile/lesson_entry.h"
 
 namespace lessons {
@@ -19,26 +21,24 @@ constexpr int RecordLength = LessonEntry::FieldCount * FieldWidth;  // 1088
 // The 17 fields of one record, untrimmed.
 using Record = std::array<std::string, LessonEntry::FieldCount>;
 
-// An open lesson file. Moves only; closes itself.
+// A lesson file's first records, read at once, whose fields are then taken from memory.
 class LessonFile {
  public:
-  LessonFile(std::FILE* file, std::int64_t size) : file_(file), size_(size) {}
-  LessonFile(LessonFile&& other) noexcept : file_(other.file_), size_(other.size_) { other.file_ = nullptr; }
-  LessonFile& operator=(LessonFile&&) = delete;
-  ~LessonFile() {
-    if (file_) std::fclose(file_);
+  explicit LessonFile(core::FileStart start) : start_(std::move(start)) {}
+
+  // The file's size.
+  std::int64_t size() const { return start_.size; }
+  // Complete records read; the bytes of an incomplete last record do not count.
+  int recordCount() const { return static_cast<int>(start_.length / RecordLength); }
+  // Copies record r; false (errno ENODATA) when the file holds no complete record r.
+  bool readRecord(int r, Record& fields) const;
+  // Field f (0 to 16) of record r, untrimmed, in place; r must be below recordCount().
+  std::string_view field(int r, int f) const {
+    return start_.bytes().substr(static_cast<std::size_t>(r) * RecordLength + f * FieldWidth, FieldWidth);
   }
 
-  std::int64_t size() const { return size_; }
-  // Complete records present, as far as any reader goes (MaxRecordsRead); the bytes of an
-  // incomplete last record do not count.
-  int recordCount() const;
-  // Reads record r; false (errno set) when the file holds no complete record r.
-  bool readRecord(int r, Record& fields);
-
  private:
-  std::FILE* file_;
-  std::int64_t size_;
+  core::FileStart start_;
 };
 
 // The records of a lesson file anything reads: the header and 255 entries, far more than the
@@ -53,9 +53,10 @@ bool isDamage(int error);
 // The file name of a lesson stem: "007" gives "007.DAT".
 inline std::string lessonFileName(const std::string& stem) { return stem + ".DAT"; }
 
-// Opens a stem's lesson file for reading; never creates it. nullopt (errno set) when it
-// cannot be opened or is no regular file (EINVAL).
-std::optional<LessonFile> openLessonFile(const std::string& stem);
+// Reads the first `records` records of a stem's lesson file (MaxRecordsRead at most, and by
+// default) in one read; never creates it. nullopt (errno set) when it cannot be read or is no
+// regular file (EINVAL).
+std::optional<LessonFile> openLessonFile(const std::string& stem, int records = MaxRecordsRead);
 
 // The most entries a lesson holds; records after entry 100 are not read.
 constexpr int MaxEntries = 100;

@@ -22,7 +22,8 @@ void buildLessonTitles(program::Program& p) {
   for (int n = 1; n <= LessonCount; ++n) {
     p.LessonStem = core::zeroPadded(n, 3);
     const std::string name = lessonFileName(p.LessonStem);
-    auto file = openLessonFile(p);
+    // The title record alone.
+    auto file = openLessonFile(p.LessonStem, 1);
     // Lessons are numbered without gaps; the first missing one ends the list.
     if (!file && errno == ENOENT) return;
     // So does a damaged one, which the user is told about: the lessons before it stay usable.

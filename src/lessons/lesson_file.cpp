@@ -19,8 +19,6 @@ void reportDamagedLesson(program::Program& p, const std::string& name, int error
   p.ui.alert(ui::Exclamation, "The lesson file \"" + name + "\" " + what + ". Vocarro lists only the lessons before it.");
 }
 
-std::optional<LessonFile> openLessonFile(const program::Program& p) { return openLessonFile(p.LessonStem); }
-
 void loadLesson(program::Program& p) {
   for (int i = 1; i <= p.entryCount && i <= MaxEntries; ++i) p.LessonEntries[i].field.fill(std::string());
   const std::string name = lessonFileName(p.LessonStem);
@@ -29,7 +27,8 @@ void loadLesson(program::Program& p) {
     p.open.startPanel(p);
     return;
   }
-  auto file = openLessonFile(p);
+  // The title record and the entries, in one read.
+  auto file = openLessonFile(p.LessonStem, MaxEntries + 1);
   if (!file && isDamage(errno)) {
     reportDamagedLesson(p, name, errno);
     p.CommandWord = program::CmdStartPanel;

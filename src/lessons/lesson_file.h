@@ -15,9 +15,6 @@ namespace lessons {
 // as the list is built again at every change of language.
 void reportDamagedLesson(program::Program& p, const std::string& name, int error);
 
-// Opens LessonStem's lesson file, as openLessonFile(stem) does.
-std::optional<LessonFile> openLessonFile(const program::Program& p);
-
 // Reads LessonStem's lesson into the entry tables, sets entryCount and LessonTitleGerman,
 // resets the quiz counts and marks and loads the lesson's sound index. The slots of the
 // lesson loaded before are blanked first. A missing lesson file empties CommandWord and

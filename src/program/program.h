@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -36,6 +37,18 @@ inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
+
+// What the review needs of one lesson file, as it was when last read: its stamp and its
+// entries by number and record name (Thai script and German word).
+struct ReviewLesson {
+  core::FileStamp stamp;
+  std::vector<std::pair<int, progress::EntryKey>> entries;
+};
+// A word of the lessons by its record name, where it first appears.
+struct ReviewWord {
+  const progress::EntryKey* key;  // in its ReviewLesson
+  int lesson = 0, entry = 0;
+};
 
 // The values of ThaiDisplayMode and EntryOrder as the settings file keeps them. They stay
 // texts, not an enum: a value the file holds that is neither is kept and saved again, and
@@ -127,6 +140,13 @@ struct Program {
   // The question on screen (quiz or review) has had its first answer, which is recorded.
   bool FirstTryTaken = false;
 
+  // Review: the lessons as last read for it (001 on, without gaps), their words in key order,
+  // and the number of them due on DueCountDay, or -1 until counted; the count follows each
+  // answer, so a panel opening reads again only the lesson files that changed.
+  std::vector<ReviewLesson> ReviewLessons;
+  std::vector<ReviewWord> ReviewWords;
+  int DueCount = -1;
+  progress::Day DueCountDay = 0;
   // Review: the due entries still to ask, the next first, and the one on screen.
   std::vector<ReviewItem> ReviewQueue;
   ReviewItem ReviewCurrent;
@@ -154,10 +174,12 @@ struct Program {
   bool IndexBuiltThisVisit = false;
   // When the data folder cannot be written: the index files of the last build, by name.
   std::map<std::string, std::string> IndexInMemory;
-  // The index file last searched, as read. Its first IndexLineSlots lines are the index
-  // lines the search looks through, line 1 first; they are found in these bytes in place
-  // (core::textLines splits them the same way), not copied into a table at every keystroke.
-  std::string IndexFile;
+  // The index file last searched, as read, its name and its stamp then: read again only when
+  // it changed. Its first IndexLineSlots lines are the index lines the search looks through,
+  // line 1 first; they are found in these bytes in place (core::textLines splits them the
+  // same way), not copied into a table at every keystroke.
+  std::string IndexFile, IndexFileName;
+  core::FileStamp IndexFileStamp;
   static constexpr std::size_t IndexLineSlots = 15001;
 };
 

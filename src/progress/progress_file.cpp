@@ -1,5 +1,6 @@
 #include "progress/progress_file.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -36,23 +37,25 @@ int hexValue(char c) {
 // The text of a field as the writer wrote it, or nullopt for any other form.
 std::optional<std::string> readText(std::string_view field) {
   std::string text;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto c = static_cast<unsigned char>(field[i]);
-    if (needsEscape(c)) return std::nullopt;
-    if (c != '\\') {
-      text += field[i];
-      continue;
-    }
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size();) {
+    // The plain run up to the next backslash goes over at once.
+    const std::size_t plainEnd = std::min(field.find('\\', i), field.size());
+    for (std::size_t k = i; k < plainEnd; ++k)
+      if (needsEscape(static_cast<unsigned char>(field[k]))) return std::nullopt;
+    text.append(field.data() + i, plainEnd - i);
+    i = plainEnd;
+    if (i == field.size()) break;
     if (i + 1 < field.size() && field[i + 1] == '\\') {
       text += '\\';
-      i += 1;
+      i += 2;
       continue;
     }
     if (i + 3 >= field.size() || field[i + 1] != 'x') return std::nullopt;
     const int high = hexValue(field[i + 2]), low = hexValue(field[i + 3]);
     if (high < 0 || low < 0 || !needsEscape(static_cast<unsigned char>(high * 16 + low))) return std::nullopt;
     text += static_cast<char>(high * 16 + low);
-    i += 3;
+    i += 4;
   }
   return text;
 }
@@ -104,7 +107,10 @@ bool addLine(ParsedProgress& parsed, Line&& line) {
   }
   // A word is named by its German word; a list without Thai script leaves the Thai empty.
   if (line.second.empty()) return false;
-  return parsed.records.emplace(EntryKey{std::move(line.first), std::move(line.second)}, line.record).second;
+  // The writer writes the records in key order, so each one goes in at the end.
+  const std::size_t before = parsed.records.size();
+  parsed.records.emplace_hint(parsed.records.end(), EntryKey{std::move(line.first), std::move(line.second)}, line.record);
+  return parsed.records.size() != before;
 }
 
 }  // namespace

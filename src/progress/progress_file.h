@@ -34,7 +34,22 @@ struct EntryKey {
   auto operator<=>(const EntryKey&) const = default;
 };
 
-using Records = std::map<EntryKey, EntryRecord>;
+// A key to look a record up by without copying its texts.
+struct EntryKeyView {
+  std::string_view thai, german;
+};
+
+// Orders keys and key views alike, as EntryKey orders itself: Thai script first.
+struct EntryKeyOrder {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    const int thai = std::string_view(a.thai).compare(b.thai);
+    return thai < 0 || (thai == 0 && std::string_view(a.german) < std::string_view(b.german));
+  }
+};
+
+using Records = std::map<EntryKey, EntryRecord, EntryKeyOrder>;
 
 // How version 1 named a word: its lesson's German title and its Thai script.
 struct OldKey {

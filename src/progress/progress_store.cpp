@@ -209,6 +209,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     }
     return result;
   }
+  result.othersAnswers = merged != progress.records;
   progress.records = std::move(merged);
   progress.unsaved.clear();
   progress.rewrite = false;

@@ -62,6 +62,7 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
 struct SaveResult {
   bool wrote = false;
   std::size_t bytes = 0;
+  bool othersAnswers = false;  // what was written holds answers another session had saved
   std::string message;  // what the user should be told, or ""
 };
 

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "lessons/lesson_file.h"
 #include "progress/progress_store.h"
+#include "trainer/review_window.h"
 
 namespace trainer {
 
@@ -20,7 +21,7 @@ progress::OldKeyPlaces oldProgressKeyPlaces() {
   for (int n = 1; n <= 255; ++n) {
     const std::string stem = core::zeroPadded(n, 3);
     if (!core::fileExists(lessons::lessonFileName(stem))) break;
-    auto file = lessons::openLessonFile(stem);
+    auto file = lessons::openLessonFile(stem, lessons::MaxEntries + 1);
     if (!file) continue;
     const auto title = lessons::readGermanTitle(*file);
     const int count = lessons::readEntries(*file, *entries, 3);
@@ -41,11 +42,20 @@ void recordFirstTry(program::Program& p, progress::Outcome outcome) {
   p.FirstTryTaken = true;
   // Every entry a lesson asks has its German word, so every one has a name.
   if (p.QuestionEntry == 0) return;
-  progress::recordAnswer(p.LearnerProgress, progressKey(p.LessonEntries[p.QuestionEntry]), outcome, p.Today);
+  const progress::EntryKey key = progressKey(p.LessonEntries[p.QuestionEntry]);
+  const auto dueNow = [&p, &key] {
+    const auto found = p.LearnerProgress.records.find(key);
+    return found != p.LearnerProgress.records.end() && progress::isDue(found->second, p.Today);
+  };
+  const bool wasDue = dueNow();
+  progress::recordAnswer(p.LearnerProgress, key, outcome, p.Today);
+  followAnswer(p, key, wasDue, dueNow());
 }
 
 void saveLearnerProgress(program::Program& p) {
   const progress::SaveResult saved = progress::saveProgress(p.LearnerProgress, *p.fileWriter);
+  // Another session's answers came in with the save: the count is taken again from memory.
+  if (saved.othersAnswers) p.DueCount = -1;
   if (saved.wrote) program::traceLine(p, "wrote " + progress::ProgressFile + " " + std::to_string(saved.bytes));
   if (!saved.message.empty()) p.ui.alert(ui::Exclamation, saved.message);
 }

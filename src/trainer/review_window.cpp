@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -26,7 +25,8 @@ constexpr AskingWindow Review{ReviewWindow, QuestionButton, FirstAnswer, LastAns
 std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
 
 const progress::EntryRecord* recordOf(const program::Program& p, const lessons::LessonEntry& entry) {
-  const auto found = p.LearnerProgress.records.find(progressKey(entry));
+  const auto found =
+      p.LearnerProgress.records.find(progress::EntryKeyView{entry.thaiScript(), entry.nativeWord(lessons::German)});
   return found == p.LearnerProgress.records.end() ? nullptr : &found->second;
 }
 
@@ -57,29 +57,94 @@ void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdSt
 
 }  // namespace
 
-std::vector<program::ReviewItem> dueEntries(const program::Program& p) {
-  std::vector<program::ReviewItem> due;
-  auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
-  // A word in two lessons has one record and is asked once.
-  std::set<progress::EntryKey> seen;
-  for (int n = 1; n <= 255; ++n) {
+void refreshReviewLessons(program::Program& p) {
+  std::vector<program::ReviewLesson>& lessons = p.ReviewLessons;
+  std::unique_ptr<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>> entries;
+  bool changed = false;
+  int n = 1;
+  for (; n <= 255; ++n) {
     const std::string stem = stemOf(n);
-    if (!core::fileExists(lessons::lessonFileName(stem))) break;
+    const core::FileStamp stamp = core::fileStamp(lessons::lessonFileName(stem));
+    if (stamp.size < 0) break;
+    if (lessons.size() < static_cast<std::size_t>(n)) lessons.emplace_back();
+    program::ReviewLesson& lesson = lessons[n - 1];
+    if (lesson.stamp == stamp) continue;
+    changed = true;
+    lesson = {stamp, {}};
     // A lesson that cannot be read has nothing to review; choosing it says why.
-    auto file = lessons::openLessonFile(stem);
+    auto file = lessons::openLessonFile(stem, lessons::MaxEntries + 1);
     if (!file) continue;
     // The Thai script and the German word name the record and end the lesson.
+    if (!entries) entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
     const int count = lessons::readEntries(*file, *entries, 3);
-    for (int i = 1; i <= count; ++i) {
-      const progress::EntryRecord* record = recordOf(p, (*entries)[i]);
-      if (!record || !seen.insert(progressKey((*entries)[i])).second) continue;
-      if (progress::isDue(*record, p.Today)) due.push_back({record->due, n, i});
-    }
+    for (int i = 1; i <= count; ++i) lesson.entries.emplace_back(i, progressKey((*entries)[i]));
   }
+  if (lessons.size() >= static_cast<std::size_t>(n)) {
+    lessons.resize(n - 1);
+    changed = true;
+  }
+  if (!changed) return;
+  // The words of all lessons by name, each where it first appears: a word in two lessons has
+  // one record and is asked once.
+  p.ReviewWords.clear();
+  for (std::size_t k = 0; k < lessons.size(); ++k)
+    for (const auto& [i, key] : lessons[k].entries) p.ReviewWords.push_back({&key, static_cast<int>(k + 1), i});
+  std::stable_sort(p.ReviewWords.begin(), p.ReviewWords.end(),
+                   [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key < *b.key; });
+  p.ReviewWords.erase(std::unique(p.ReviewWords.begin(), p.ReviewWords.end(),
+                                  [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key == *b.key; }),
+                      p.ReviewWords.end());
+  p.DueCount = -1;
+}
+
+namespace {
+
+// Calls f(word, record) for each word of the lessons that has a record: the records and the
+// words, both in key order, walked side by side.
+template <typename F>
+void forEachRecord(const program::Program& p, F f) {
+  const progress::Records& records = p.LearnerProgress.records;
+  auto at = records.begin();
+  for (const program::ReviewWord& word : p.ReviewWords) {
+    while (at != records.end() && at->first < *word.key) ++at;
+    if (at == records.end()) return;
+    if (at->first == *word.key) f(word, at->second);
+  }
+}
+
+}  // namespace
+
+std::vector<program::ReviewItem> dueEntries(program::Program& p) {
+  refreshReviewLessons(p);
+  std::vector<program::ReviewItem> due;
+  forEachRecord(p, [&](const program::ReviewWord& word, const progress::EntryRecord& record) {
+    if (progress::isDue(record, p.Today)) due.push_back({record.due, word.lesson, word.entry});
+  });
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
+  p.DueCount = static_cast<int>(due.size());
+  p.DueCountDay = p.Today;
   return due;
+}
+
+int dueCount(program::Program& p) {
+  refreshReviewLessons(p);
+  if (p.DueCount >= 0 && p.DueCountDay == p.Today) return p.DueCount;
+  int due = 0;
+  forEachRecord(p, [&](const program::ReviewWord&, const progress::EntryRecord& record) {
+    due += progress::isDue(record, p.Today);
+  });
+  p.DueCount = due;
+  p.DueCountDay = p.Today;
+  return due;
+}
+
+void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue) {
+  if (p.DueCount < 0 || wasDue == nowDue || p.DueCountDay != p.Today) return;
+  const auto at = std::lower_bound(p.ReviewWords.begin(), p.ReviewWords.end(), key,
+                                   [](const program::ReviewWord& word, const progress::EntryKey& k) { return *word.key < k; });
+  if (at != p.ReviewWords.end() && *at->key == key) p.DueCount += nowDue ? 1 : -1;
 }
 
 int learnedCount(const program::Program& p) {

@@ -19,10 +19,18 @@ constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCo
               LessonField = 722, PictureField = 723;
 }  // namespace review
 
-// The entries of the lessons present (numbered without gaps from 001, as in the lesson
-// choice) whose record is due today, by due day, then lesson and entry number. An entry whose
-// Thai script appears earlier in its lesson shares that entry's record and is left out.
-std::vector<program::ReviewItem> dueEntries(const program::Program& p);
+// Reads again the lesson files (numbered without gaps from 001, as in the lesson choice) that
+// changed since the review last read them into ReviewLessons.
+void refreshReviewLessons(program::Program& p);
+// The entries of the lessons present whose record is due today, by due day, then lesson and
+// entry number. A word (Thai script and German word) that appears in an earlier place has
+// one record and is asked there only.
+std::vector<program::ReviewItem> dueEntries(program::Program& p);
+// How many entries are due: DueCount, counted again only when a lesson file or the day
+// changed or the progress held other sessions' answers.
+int dueCount(program::Program& p);
+// Follows the change an answer made to the record of key in DueCount.
+void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue);
 // How many entries are in the top box.
 int learnedCount(const program::Program& p);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/files.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
@@ -9,6 +11,7 @@
 #include "testing/trace_collector.h"
 #include "progress/progress_store.h"
 #include "testing/trainer_test_support.h"
+#include "trainer/recording.h"
 
 namespace trainer {
 namespace {
@@ -299,6 +302,68 @@ TEST_F(Review, LeavingSavesAndReturnsToTheStartPanel) {
     EXPECT_EQ(dueEntries(p).size(), 1u) << how;
     std::remove(progress::ProgressFile.c_str());
   }
+}
+
+// The count the start panel shows, against a count made afresh from the files.
+TEST_F(Review, TheDueCountFollowsAnswersChangedLessonsAndOtherSessions) {
+  due('a', 2, 1, Monday - 1);
+  due('a', 7, 3, Monday);
+  due('b', 5, 2, Monday - 3);
+  due('b', 1, 1, Monday + 1);
+  fixture::writeFile(progress::ProgressFile, progress::formatProgress(p.LearnerProgress.records));
+  const auto afresh = [this] {
+    program::Program q{services, sound, 7};
+    q.Today = p.Today;
+    q.LearnerProgress.records = p.LearnerProgress.records;
+    return static_cast<int>(dueEntries(q).size());
+  };
+  ASSERT_EQ(dueCount(p), 3);
+
+  // A right answer to a due entry: one fewer, followed by the answer itself.
+  p.LessonStem = "001";
+  lessons::loadLesson(p);
+  p.QuestionEntry = 2;
+  p.FirstTryTaken = false;
+  recordFirstTry(p, progress::Outcome::Right);
+  EXPECT_EQ(p.DueCount, 2);
+  EXPECT_EQ(dueCount(p), afresh());
+
+  // A lesson file replaced: lesson 2 no longer holds entry 5's word.
+  std::string bytes = lessonOf('b', "Essen", 12);
+  bytes.replace(5 * lessons::RecordLength, lessons::FieldWidth, fixture::field("new word"));
+  fixture::writeFile("002.new", bytes);
+  std::filesystem::rename("002.new", "002.DAT");
+  EXPECT_EQ(dueCount(p), 1);
+  EXPECT_EQ(dueCount(p), afresh());
+
+  // A lesson added at the end, which also holds lesson 1's due word a7: that word counts once.
+  due('c', 4, 1, Monday - 2);
+  bytes = lessonOf('c', "Zahlen", 6);
+  bytes.replace(2 * lessons::RecordLength, lessons::RecordLength, lessonOf('a', "Familie", 7).substr(7 * lessons::RecordLength));
+  fixture::writeFile("003.DAT", bytes);
+  EXPECT_EQ(dueCount(p), 2);
+  EXPECT_EQ(dueCount(p), afresh());
+  // Then lesson 2 taken away, which ends the list before lesson 3.
+  std::filesystem::remove("002.DAT");
+  EXPECT_EQ(dueCount(p), 1);
+  EXPECT_EQ(dueCount(p), afresh());
+
+  // Another session saved an answer that makes an entry of lesson 1 due; this session's next
+  // save brings it in, and the count with it.
+  progress::Progress other;
+  progress::loadProgress(other);
+  progress::recordAnswer(other, keyOf('a', 9), progress::Outcome::Wrong, Monday - 5);
+  progress::saveProgress(other);
+  p.QuestionEntry = 3;
+  p.FirstTryTaken = false;
+  recordFirstTry(p, progress::Outcome::Right);
+  saveLearnerProgress(p);
+  EXPECT_EQ(dueCount(p), 2);
+  EXPECT_EQ(dueCount(p), afresh());
+
+  // The next day, the count is taken again.
+  p.Today = Monday + 1;
+  EXPECT_EQ(dueCount(p), afresh());
 }
 
 }  // namespace

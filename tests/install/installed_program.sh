@@ -9,7 +9,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cmake --install "$build" --prefix "$tmp/usr" >/dev/null
 share=$tmp/usr/share
-for file in bin/vocarro bin/vocarro-lesson share/applications/vocarro.desktop \
+for file in bin/vocarro lib/vocarro/vocarro-script-input.so bin/vocarro-lesson share/applications/vocarro.desktop \
             share/metainfo/io.github.vocarro.Vocarro.metainfo.xml share/icons/hicolor/scalable/apps/vocarro.svg \
             share/icons/hicolor/48x48/apps/vocarro.png share/man/man1/vocarro.1.gz share/man/man1/vocarro-lesson.1.gz \
             share/doc/vocarro/copyright share/doc/vocarro/changelog.gz \

@@ -1,5 +1,6 @@
 #include "lesson_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,15 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
 // The bytes of one cell in the code page of field f; false with a problem when a character
 // has no place there.
 bool encodeCell(std::string_view utf8, int f, std::string& bytes, std::string& problem) {
+  // The whole cell at once; only a cell that cannot be held is gone through character by
+  // character, to name what is wrong.
+  bool lossless = false;
+  bytes = core::fromUtf8(utf8, codePageOf(f), &lossless);
+  const bool control = std::any_of(utf8.begin(), utf8.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+  if (lossless && !control && bytes.size() <= static_cast<std::size_t>(lessons::FieldWidth)) return true;
   bytes.clear();
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp = 0;

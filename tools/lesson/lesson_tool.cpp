@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -184,47 +186,71 @@ int buildLesson(const std::string& sourcePath, const std::string& outDir, int nu
         << "; nothing written\n";
     return 1;
   }
-  if (const int status = writeLesson(files, source.entries.size(), outDir, number, withSound, out, err)) return status;
+  if (const int status = writeLessons({{&files, source.entries.size()}}, outDir, number, withSound, out, err)) return status;
   return removeDictionaryIndex(outDir, out, err) ? 0 : 1;
 }
 
-int writeLesson(const LessonFiles& files, std::size_t entries, const std::string& outDir, int number, bool withSound,
-                std::ostream& out, std::ostream& err) {
+int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& outDir, int number, bool withSound,
+                 std::ostream& out, std::ostream& err) {
   if (!makeFolder(outDir, err)) return 1;
-  const fs::path stem = fs::path(outDir) / core::zeroPadded(number, 3);
-  const fs::path dat = stem.string() + ".DAT", inx = stem.string() + ".INX", snd = stem.string() + ".SND";
-  if (withSound) {
-    const bool replacing = fs::exists(fs::symlink_status(dat)) || fs::exists(fs::symlink_status(inx)) ||
-                           fs::exists(fs::symlink_status(snd));
-    if (!replacing) {
-      if (!writeFile(snd, files.snd, err) || !writeFile(inx, files.inx, err) || !writeFile(dat, files.dat, err)) return 1;
-    } else {
-      // Over an old lesson the three files are replaced one by one, so a crash between them
-      // would leave old and new side by side. The lesson file and the archive get the same
-      // new mark, the lesson file first and the archive last: until the archive is in place
-      // the lesson file's mark is not the archive's, and Vocarro keeps the lesson silent
-      // rather than play the old lesson's clips for the new words (or the reverse).
-      std::random_device random;
-      const std::string mark =
-          lessons::generationTrailer((static_cast<std::uint64_t>(random()) << 32) ^ random() ^ static_cast<std::uint64_t>(::getpid()));
-      if (!writeFile(dat, files.dat + mark, err) || !writeFile(inx, files.inx, err) || !writeFile(snd, files.snd + mark, err))
-        return 1;
-    }
-  } else {
-    for (const fs::path& old : {inx, snd}) {
-      if (!core::fileExists(old.string())) continue;
-      if (std::remove(old.string().c_str()) != 0) {
-        err << old.string() << ": cannot remove the old sound file: " << errorText() << "\n";
-        return 1;
+  std::vector<std::pair<std::string, std::string_view>> files;
+  std::deque<std::string> marked;  // the bytes of marked files, which files points into
+  std::vector<std::size_t> ends;   // each lesson's end in files
+  for (std::size_t k = 0; k < lessons.size(); ++k) {
+    const LessonFiles& lesson = *lessons[k].files;
+    const std::string stem = (fs::path(outDir) / core::zeroPadded(number + static_cast<int>(k), 3)).string();
+    const std::string dat = stem + ".DAT", inx = stem + ".INX", snd = stem + ".SND";
+    if (withSound) {
+      const bool replacing = fs::exists(fs::symlink_status(dat)) || fs::exists(fs::symlink_status(inx)) ||
+                             fs::exists(fs::symlink_status(snd));
+      if (!replacing) {
+        // The sound first: a lesson file beside an old archive would play the wrong words.
+        files.insert(files.end(), {{snd, lesson.snd}, {inx, lesson.inx}, {dat, lesson.dat}});
+      } else {
+        // Over an old lesson the three files are replaced one by one, so a crash between them
+        // would leave old and new side by side. The lesson file and the archive get the same
+        // new mark, the lesson file first and the archive last: until the archive is in place
+        // the lesson file's mark is not the archive's, and Vocarro keeps the lesson silent
+        // rather than play the old lesson's clips for the new words (or the reverse).
+        std::random_device random;
+        const std::string mark = lessons::generationTrailer((static_cast<std::uint64_t>(random()) << 32) ^ random() ^
+                                                            static_cast<std::uint64_t>(::getpid()));
+        const std::string& markedDat = marked.emplace_back(lesson.dat + mark);
+        const std::string& markedSnd = marked.emplace_back(lesson.snd + mark);
+        files.insert(files.end(), {{dat, markedDat}, {inx, lesson.inx}, {snd, markedSnd}});
       }
-      out << "removed " << old.string() << "\n";
+    } else {
+      for (const std::string& old : {inx, snd}) {
+        if (!core::fileExists(old)) continue;
+        if (std::remove(old.c_str()) != 0) {
+          err << old << ": cannot remove the old sound file: " << errorText() << "\n";
+          return 1;
+        }
+        out << "removed " << old << "\n";
+      }
+      files.emplace_back(dat, lesson.dat);
     }
-    if (!writeFile(dat, files.dat, err)) return 1;
+    ends.push_back(files.size());
   }
-  out << "wrote " << dat.string() << " (" << entries << " entries)";
-  if (withSound) out << ", " << inx.filename().string() << " and " << snd.filename().string() << " (" << files.snd.size() << " bytes of sound)";
-  out << "\n";
-  return 0;
+  std::string failed;
+  const bool written = core::writeFilesReplacing(files, &failed);
+  const int error = errno;
+  std::size_t done = files.size();
+  if (!written)
+    done = static_cast<std::size_t>(
+        std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == failed; }) - files.begin());
+  for (std::size_t k = 0; k < lessons.size() && ends[k] <= done; ++k) {
+    const fs::path stem = fs::path(outDir) / core::zeroPadded(number + static_cast<int>(k), 3);
+    out << "wrote " << stem.string() << ".DAT (" << lessons[k].entries << " entries)";
+    if (withSound)
+      out << ", " << stem.filename().string() << ".INX and " << stem.filename().string() << ".SND ("
+          << lessons[k].files->snd.size() << " bytes of sound)";
+    out << "\n";
+  }
+  if (written) return 0;
+  errno = error;
+  err << failed << ": cannot write: " << errorText() << "\n";
+  return 1;
 }
 
 int unpackLesson(const std::string& datPath, const std::string& outDir, std::ostream& out, std::ostream& err) {

@@ -18,10 +18,16 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int buildLesson(const std::string& sourcePath, const std::string& outDir, int number, bool withSound,
                 std::ostream& out, std::ostream& err);
-// Writes lesson number's files into outDir (made when missing), the sound before the records;
-// without sound, an old index and archive there are removed.
-int writeLesson(const LessonFiles& files, std::size_t entries, const std::string& outDir, int number, bool withSound,
-                std::ostream& out, std::ostream& err);
+// The files of one lesson to write, and its number of entries.
+struct LessonToWrite {
+  const LessonFiles* files;
+  std::size_t entries;
+};
+// Writes lessons number, number + 1, ... into outDir (made when missing), each one's sound
+// before its records, in one batch that syncs the folder once; without sound, an old index
+// and archive there are removed.
+int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& outDir, int number, bool withSound,
+                 std::ostream& out, std::ostream& err);
 int unpackLesson(const std::string& datPath, const std::string& outDir, std::ostream& out, std::ostream& err);
 int checkFolder(const std::string& dir, std::ostream& out);
 

@@ -15,9 +15,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOption>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -34,9 +36,37 @@
 namespace ui {
 namespace {
 
-core::CodePage pageOf(FontId font) { return font == FontId::Thai ? core::CodePage::Thai : core::CodePage::Western; }
-
 std::string bytesOf(const QString& text, FontId font) { return core::fromUtf8(text.toStdString(), pageOf(font)); }
+
+// The application's style with a group box frame drawn in lines. The usual style draws that
+// frame from a picture, and the first picture loaded has Qt's image reader load every image
+// format plugin installed, a cost of every start for one light grey frame; the lines give the
+// same frame: a border, a lighter line inside it, a fill a shade darker than the window.
+class LinedGroupFrames : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_FrameGroupBox) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // Below the title, as the usual style places it.
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    const int below = box && !box->isCheckable() && box->title().isEmpty()
+                          ? 3
+                          : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                     option->fontMetrics.height()) + 3;
+    const QRect frame = option->rect.adjusted(1, below + 1, -1, -1);
+    const QColor window = option->palette.window().color();
+    const auto shade = [&window](double f) {
+      return QColor::fromRgbF(window.redF() * f, window.greenF() * f, window.blueF() * f);
+    };
+    painter->save();
+    painter->fillRect(frame, shade(0.987));
+    painter->setPen(shade(0.971));
+    painter->drawRect(frame.adjusted(1, 1, -1, -1));
+    painter->setPen(shade(0.9));
+    painter->drawRect(frame);
+    painter->restore();
+  }
+};
 
 // A numbered window: its close box asks, and the handler decides.
 class NumberedWindow : public QWidget {
@@ -258,15 +288,13 @@ QAccessibleInterface* plotAccessible(const QString&, QObject* object) {
 
 }  // namespace
 
-QString shownText(const std::string& bytes, FontId font) {
-  return QString::fromStdString(core::toUtf8(bytes, pageOf(font)));
-}
 
 QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fonts_[FontId::System] = QApplication::font();
   fonts_[FontId::Ui] = QApplication::font();
   fonts_[FontId::Thai] = QApplication::font();
   fontDescs_[FontId::System] = fontDescs_[FontId::Ui] = fontDescs_[FontId::Thai] = keyboard::systemFont();
+  if (!dynamic_cast<LinedGroupFrames*>(QApplication::style())) QApplication::setStyle(new LinedGroupFrames);
   qApp->installEventFilter(this);
   static const bool plotsNamed = (QAccessible::installFactory(plotAccessible), true);
   (void)plotsNamed;

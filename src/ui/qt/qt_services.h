@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/codepage.h"
 #include "ui/keyboard/keyboard.h"
 #include "ui/window_services.h"
 
@@ -26,7 +27,9 @@ class QKeyEvent;
 
 namespace ui {
 
-// A program text as the widgets show it: its bytes read in the code page of the font.
+// The code page of a font's texts, and a program text as the widgets show it: its bytes read
+// in the code page of the font (qt_text.cpp, shared with the scripted-input module).
+core::CodePage pageOf(FontId font);
 QString shownText(const std::string& bytes, FontId font);
 
 class QtServices : public QObject, public WindowServices {
@@ -77,9 +80,10 @@ class QtServices : public QObject, public WindowServices {
   // leaves the user's input queued for afterwards.
   void paintNow();
 
-  // For tests: the widgets and what is queued.
-  QWidget* windowWidget(int n) const;
-  QWidget* controlWidget(int window, int id) const;
+  // For tests and the scripted-input driver: the widgets and what is queued. Virtual, so that
+  // the driver, a module of its own, reaches them without the program exporting its symbols.
+  virtual QWidget* windowWidget(int n) const;
+  virtual QWidget* controlWidget(int window, int id) const;
   QWidget* backdropWidget() const { return backdrop_.get(); }
   QWidget* progressWidget() const;
   const QFont& font(FontId which) const { return fonts_.at(which); }

@@ -120,13 +120,13 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   if (maker.converted() > 0)
     out << "converted " << maker.converted() << (maker.converted() == 1 ? " sound file" : " sound files") << " with sox\n";
   if (!numbersAreFree(outDir, number, number + static_cast<int>(lessons.size()) - 1, options.replace, path, err)) return 1;
-  for (std::size_t part = 0; part < lessons.size(); ++part) {
-    const Lesson& lesson = lessons[part];
-    const int n = number + static_cast<int>(part);
-    if (options.replace && !keepOldLesson(outDir, n, out, err)) return 1;
-    if (const int status = writeLesson(lesson.files, lesson.entries, outDir, n, options.withSound, out, err))
-      return status;
-  }
+  if (options.replace)
+    for (std::size_t part = 0; part < lessons.size(); ++part)
+      if (!keepOldLesson(outDir, number + static_cast<int>(part), out, err)) return 1;
+  // All the lessons in one batch: one look at the folder and one sync of it for the run.
+  std::vector<LessonToWrite> parts;
+  for (const Lesson& lesson : lessons) parts.push_back({&lesson.files, lesson.entries});
+  if (const int status = writeLessons(parts, outDir, number, options.withSound, out, err)) return status;
   return removeDictionaryIndex(outDir, out, err) ? 0 : 1;
 }
 
