@@ -13,6 +13,7 @@
 #include "trainer/quiz_window.h"
 #include "trainer/recording.h"
 #include "trainer/review_window.h"
+#include "trainer/tone_window.h"
 
 namespace app {
 
@@ -83,6 +84,7 @@ void dispatchEvent(program::Program& p, const ui::Event& e) {
     lessons::handleLessonChoiceEvent(p, e);
   if (p.CommandWord == program::CmdDictionary) dictionary::handleDictionaryEvent(p, e);
   if (p.CommandWord == program::CmdReview) trainer::handleReviewEvent(p, e);
+  if (p.CommandWord == program::CmdTones) trainer::handleToneEvent(p, e);
 }
 
 void runMainLoop(program::Program& p) {

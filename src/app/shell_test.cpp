@@ -216,8 +216,14 @@ TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
                      "2\t2026-12-24\t1\t0\ta3\tWort\r\n3\t2026-12-25\t2\t0\ta2\tWort\r\n");
   startUp(t.p);
   const ui::WindowState panel = t.services.windowState(1);
-  ASSERT_EQ(panel.controls.back().id, ReviewButton) << "the last control: the last tab stop";
-  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{15, 270, 180, 30}));
+  // The review button, then the tone trainer's to its right in the same row and size: the
+  // last two controls and tab stops.
+  ASSERT_EQ(panel.controls.back().id, ToneButton) << "the last control: the last tab stop";
+  const ui::ControlState& review = panel.controls[panel.controls.size() - 2];
+  ASSERT_EQ(review.id, ReviewButton);
+  EXPECT_EQ(review.rect, (ui::Rect{15, 270, 180, 30}));
+  EXPECT_EQ(review.font, ui::FontId::Ui);
+  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{195, 270, 180, 30}));
   EXPECT_EQ(panel.controls.back().font, ui::FontId::Ui);
   EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)");
   for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
@@ -245,6 +251,25 @@ TEST_F(StartPanelReview, AnOldProgressFileIsMovedToTheWordsOfTheLessons) {
   EXPECT_EQ(fixture::readFile(progress::ProgressFile),
             "Vocarro progress 2\r\n1\t2026-12-23\t0\t1\ta1\tWort\r\n2\t2026-12-24\t1\t0\ta3\tWort\r\n");
   EXPECT_EQ(fixture::readFile(progress::OldFormFile), old);
+}
+
+// The tone trainer's button: captioned in the interface language, switched live, and it
+// opens the trainer, whose leave button comes back to the panel.
+TEST_F(StartPanelReview, TheToneButtonOpensTheTrainer) {
+  startUp(t.p);
+  for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
+           {112, "tons"}, {113, "tones"}, {114, "tonen"}, {111, "T\xF6ne"}}) {
+    click(option);
+    EXPECT_EQ(t.services.text(1, ToneButton), caption);
+  }
+  trace.take();
+  click(ToneButton);
+  EXPECT_FALSE(t.services.isOpen(1));
+  EXPECT_EQ(t.p.CommandWord, program::CmdTones);
+  EXPECT_EQ(trace.take("open"), (std::vector<std::string>{"open 9 \"Vocarro212 (T\xC3\xB6ne)\" 8 30 624 420"}));
+  click(ui::LeaveButton);
+  EXPECT_TRUE(t.services.isOpen(1));
+  EXPECT_EQ(t.p.CommandWord, program::CmdStartPanel);
 }
 
 TEST_F(StartPanelReview, WithNothingDueSaysSoAndStays) {

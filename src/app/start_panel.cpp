@@ -7,6 +7,7 @@
 #include "numbers/time_window.h"
 #include "texts/interface_texts.h"
 #include "trainer/review_window.h"
+#include "trainer/tone_window.h"
 
 namespace app {
 
@@ -51,6 +52,8 @@ void openStartPanel(program::Program& p) {
       // In the free area below the language group, as a function button.
       {ReviewButton, ControlKind::Button, reviewCaption(p),
        {15, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
+      {ToneButton, ControlKind::Button, t.txtToneButton,
+       {15 + l.bw, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
   };
   p.ui.addControls(StartPanelWindow, rows);
   p.ui.showWindow(StartPanelWindow);
@@ -67,7 +70,8 @@ void loadInterfaceTexts(program::Program& p) {
   // same in every language.
   const std::pair<int, const std::string*> captions[] = {
       {FunctionsGroup, &t.txtFunctionsLabel}, {LearnButton, &t.txtLearnButton}, {QuizButton, &t.txtQuizButton},     {NumbersButton, &t.txtNumbersButton},
-      {TimeButton, &t.txtTimeButton},     {DictionaryButton, &t.txtDictionaryButton}, {ExitButton, &t.txtExitButton}};
+      {TimeButton, &t.txtTimeButton},     {DictionaryButton, &t.txtDictionaryButton}, {ExitButton, &t.txtExitButton},
+      {ToneButton, &t.txtToneButton}};
   for (const auto& [id, text] : captions) p.ui.setText(StartPanelWindow, id, *text);
   if (p.ui.isOpen(StartPanelWindow)) p.ui.setText(StartPanelWindow, ReviewButton, reviewCaption(p));
 }
@@ -145,6 +149,11 @@ void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
       p.ui.closeWindow(StartPanelWindow);
       p.CommandWord = program::CmdReview;
       trainer::enterReview(p);
+      break;
+    case ToneButton:
+      p.ui.closeWindow(StartPanelWindow);
+      p.CommandWord = program::CmdTones;
+      trainer::enterToneTrainer(p);
       break;
     case GermanOption: chooseLanguage(p, "D"); break;
     case FrenchOption: chooseLanguage(p, "F"); break;

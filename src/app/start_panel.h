@@ -15,6 +15,8 @@ constexpr int FunctionsGroup = 100, LearnButton = 101, QuizButton = 102, Numbers
 constexpr int LanguageGroup = 110, GermanOption = 111, FrenchOption = 112, EnglishOption = 113, DutchOption = 114;
 // The review button, added below the language group; its caption counts the entries due.
 constexpr int ReviewButton = 106;
+// The tone trainer's button, to the right of the review button.
+constexpr int ToneButton = 107;
 
 struct StartPanelLayout {
   ui::Rect window;

@@ -41,6 +41,7 @@
 #include "trainer/entry_sides.h"
 #include "trainer/learn_window.h"
 #include "trainer/quiz_window.h"
+#include "trainer/tone_window.h"
 #include "testing/temp_dir.h"
 #include "ui/qt/qt_script_input.h"
 #include "ui/qt/qt_services.h"
@@ -421,6 +422,31 @@ TEST_P(TextFit, QuizEveryEntryAsQuestionAndAnswer) {
     }
     run.click(trainer::quiz::DirectionToggle);
   });
+}
+
+// The tone trainer: both exercises, every set of words that differ only by tone with its
+// words under their buttons, before and after the answer, and the grid of answers.
+TEST_P(TextFit, ToneTrainerBothExercisesEverySet) {
+  using namespace trainer::tone;
+  chooseLanguage();
+  run.click(ToneButton);
+  ASSERT_EQ(run.services.activeWindow(), trainer::ToneWindow);
+  run.measure("exercise 1");
+  for (int k = 0; k < 5; ++k) run.click(FirstAnswer + k);
+  run.measure("exercise 1 answered");
+  run.click(SetOption);
+  ASSERT_FALSE(run.p->ToneSets.empty());
+  std::set<int> seen;
+  for (int i = 0; i < 400 && seen.size() < run.p->ToneSets.size(); ++i) {
+    if (seen.insert(run.p->ToneSetAsked).second) {
+      const std::string state = "set " + std::to_string(run.p->ToneSetAsked);
+      run.measure(state);
+      run.click(FirstAnswer);
+      run.measure(state + " answered");
+    }
+    run.click(NextButton);
+  }
+  EXPECT_EQ(seen.size(), run.p->ToneSets.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::Values("D", "F", "GB", "NL"),

@@ -37,6 +37,17 @@ inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
+inline const std::string CmdTones = "T\xF6ne";
+
+// A word of one syllable the tone trainer can ask: where it stands, its tone (0 mid, 1 low,
+// 2 falling, 3 high, 4 rising) and what the words it sounds like but for the tone share
+// (its German transcription without tone marks).
+struct ToneItem {
+  int lesson = 0, entry = 0;
+  int tone = 0;
+  std::string key;
+  bool operator==(const ToneItem&) const = default;
+};
 
 // What the review needs of one lesson file, as it was when last read: its stamp and its
 // entries by number and record name (Thai script and German word).
@@ -151,6 +162,16 @@ struct Program {
   std::vector<ReviewItem> ReviewQueue;
   ReviewItem ReviewCurrent;
   bool ReviewSolutionShown = false;
+
+  // Tone trainer: the words it asks, built when it opens; the sets of words that differ only
+  // by tone (indices into ToneItems, one per tone, ordered by tone); the exercise (1 name the
+  // tone, 2 which word of a set); what is asked, and whether it has had its answer.
+  std::vector<ToneItem> ToneItems;
+  std::vector<std::vector<int>> ToneSets;
+  int ToneExercise = 1;
+  int ToneAsked = -1, ToneSetAsked = -1;
+  bool ToneAnswered = false;
+  std::int16_t ToneRightCount = 0, ToneWrongCount = 0;
 
   // Numbers and time.
   std::array<std::string, 14> NumberSlots;

@@ -113,6 +113,38 @@ bool addLine(ParsedProgress& parsed, Line&& line) {
   return parsed.records.size() != before;
 }
 
+// The tone count lines' names of the five tones, in their order.
+constexpr const char* ToneWords[5] = {"mid", "low", "falling", "high", "rising"};
+constexpr std::string_view ToneLineStart = "tones\t";
+
+// One tone count line: the tone asked and its five counts; nullopt for any other form.
+std::optional<std::pair<int, std::array<int, 5>>> readToneLine(std::string_view line) {
+  if (line.substr(0, ToneLineStart.size()) != ToneLineStart) return std::nullopt;
+  line.remove_prefix(ToneLineStart.size());
+  std::array<std::string_view, 6> fields;
+  std::size_t start = 0;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::size_t tab = line.find('\t', start);
+    const bool last = f + 1 == fields.size();
+    if (last != (tab == std::string_view::npos)) return std::nullopt;
+    fields[f] = line.substr(start, last ? std::string_view::npos : tab - start);
+    start = tab + 1;
+  }
+  int asked = -1;
+  for (int t = 0; t < 5; ++t)
+    if (fields[0] == ToneWords[t]) asked = t;
+  if (asked < 0) return std::nullopt;
+  std::array<int, 5> counts{};
+  for (int t = 0; t < 5; ++t) {
+    const auto n = readCount(fields[1 + t]);
+    if (!n) return std::nullopt;
+    counts[t] = *n;
+  }
+  // The writer leaves out a tone never asked.
+  if (counts == std::array<int, 5>{}) return std::nullopt;
+  return std::pair{asked, counts};
+}
+
 }  // namespace
 
 std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
@@ -124,15 +156,23 @@ std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
   return line;
 }
 
-std::string formatProgress(const Records& records) {
+std::string formatProgress(const Records& records, const ToneCounts& tones) {
   std::string bytes(ProgressHeader);
   bytes += "\r\n";
   for (const auto& [key, record] : records) bytes += formatRecord(key, record) + "\r\n";
+  for (int asked = 0; asked < 5; ++asked) {
+    const auto& row = tones[asked];
+    if (row == std::array<int, 5>{}) continue;
+    bytes += std::string(ToneLineStart) + ToneWords[asked];
+    for (int n : row) bytes += '\t' + std::to_string(n);
+    bytes += "\r\n";
+  }
   return bytes;
 }
 
 ParsedProgress parseProgress(std::string_view bytes) {
   ParsedProgress parsed;
+  std::array<bool, 5> seenTones{};
   const auto bad = [&parsed](int line) {
     if (parsed.firstBad == 0) parsed.firstBad = line;
   };
@@ -153,6 +193,17 @@ ParsedProgress parseProgress(std::string_view bytes) {
         parsed.oldForm = true;
       else if (line != ProgressHeader)
         bad(1);
+      continue;
+    }
+    if (line.substr(0, ToneLineStart.size()) == ToneLineStart) {
+      // A tone's counts stand once; a second line for it is damage, as a repeated entry is.
+      const auto tone = readToneLine(line);
+      if (!tone || seenTones[tone->first]) {
+        bad(number);
+        continue;
+      }
+      seenTones[tone->first] = true;
+      parsed.tones[tone->first] = tone->second;
       continue;
     }
     auto read = readLine(line);

@@ -16,8 +16,18 @@
 // Version 1 named a word by its lesson's German title and its Thai script, which lost the
 // record whenever a list was imported again under another title or split differently; such a
 // file is still read, and its records are moved to the words they name (see migrate).
+//
+// After the words, the tone trainer's counts, one line for each tone asked that has any:
+//
+//   tones<tab>EXPECTED<tab>MID<tab>LOW<tab>FALLING<tab>HIGH<tab>RISING
+//
+// EXPECTED is the tone asked (mid, low, falling, high or rising), then how often each of the
+// five tones was answered to it; a tone never asked has no line. A line starting "tones" is
+// never a word's (those start with the box), so it is read by the same strict rules, and the
+// same damage handling holds for it.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <map>
 #include <string>
@@ -50,6 +60,9 @@ struct EntryKeyOrder {
 };
 
 using Records = std::map<EntryKey, EntryRecord, EntryKeyOrder>;
+// The tone trainer's answers: [asked][answered], tones numbered mid, low, falling, high,
+// rising.
+using ToneCounts = std::array<std::array<int, 5>, 5>;
 
 // How version 1 named a word: its lesson's German title and its Thai script.
 struct OldKey {
@@ -65,7 +78,7 @@ inline constexpr std::string_view ProgressHeader = "Vocarro progress 2";
 inline constexpr std::string_view OldProgressHeader = "Vocarro progress 1";
 
 // The whole file for these records, in key order.
-std::string formatProgress(const Records& records);
+std::string formatProgress(const Records& records, const ToneCounts& tones = {});
 // One record's line, without its line end.
 std::string formatRecord(const EntryKey& key, const EntryRecord& record);
 
@@ -73,6 +86,7 @@ struct ParsedProgress {
   Records records;     // every line that was whole
   OldRecords old;      // the same, for a file of version 1 (records is then empty)
   bool oldForm = false;
+  ToneCounts tones{};  // the tone counts of the lines that were whole
   int firstBad = 0;    // the number of the first line that was not (the header is line 1), or 0
 };
 

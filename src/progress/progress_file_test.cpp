@@ -73,6 +73,62 @@ TEST(ProgressFile, ReadsOnlyTheWritersForm) {
   }
 }
 
+// The tone trainer's lines keep to the same strict form: a tone named as the writer names
+// it, five counts as the writer writes them, nothing more.
+TEST(ProgressFile, ToneCountLinesInTheWritersFormOnly) {
+  const struct {
+    const char* line;
+    int asked;  // -1: damage
+  } cases[] = {
+      {"tones\tmid\t3\t0\t1\t0\t0", 0},
+      {"tones\trising\t0\t0\t0\t0\t2147483647", 4},
+      {"tones\tfalling\t0\t1\t9\t0\t2", 2},
+      {"tones\tmid\t0\t0\t0\t0\t0", -1},  // never asked: the writer writes no line
+      {"tones\tMid\t3\t0\t1\t0\t0", -1},
+      {"tones\tmiddle\t3\t0\t1\t0\t0", -1},
+      {"tones\tmid\t3\t0\t1\t0", -1},
+      {"tones\tmid\t3\t0\t1\t0\t0\t", -1},
+      {"tones\tmid\t3\t0\t1\t0\t0\t1", -1},
+      {"tones\tmid\t03\t0\t1\t0\t0", -1},
+      {"tones\tmid\t-3\t0\t1\t0\t0", -1},
+      {"tones\tmid\t3\t0\t1\t0\t2147483648", -1},
+      {"tones mid\t3\t0\t1\t0\t0", -1},
+      {"tone\tmid\t3\t0\t1\t0\t0", -1},
+  };
+  for (const auto& c : cases) {
+    const ParsedProgress parsed = parseProgress(std::string(ProgressHeader) + "\r\n" + c.line + "\r\n");
+    EXPECT_EQ(parsed.firstBad == 0, c.asked >= 0) << c.line;
+    EXPECT_EQ(parsed.tones != ToneCounts{}, c.asked >= 0) << c.line;
+    if (c.asked >= 0) {
+      EXPECT_NE(parsed.tones[c.asked], (std::array<int, 5>{})) << c.line;
+    }
+  }
+  // A tone's line twice is damage; the first one counts, and the entries around are kept.
+  const ParsedProgress twice = parseProgress(std::string(ProgressHeader) +
+                                             "\r\ntones\tlow\t1\t2\t0\t0\t0\r\n2\t2026-12-24\t1\t0\tL\tT\r\n"
+                                             "tones\tlow\t5\t5\t5\t5\t5\r\n");
+  EXPECT_EQ(twice.firstBad, 4);
+  EXPECT_EQ(twice.tones[1], (std::array<int, 5>{1, 2, 0, 0, 0}));
+  EXPECT_EQ(twice.records.size(), 1u);
+}
+
+TEST(ProgressFile, ToneCountsFollowTheEntriesOneLinePerToneAsked) {
+  const Records records = {{{"\xA2", "Essen"}, {1, Christmas + 1, 0, 2}}};
+  ToneCounts tones{};
+  tones[4] = {0, 1, 0, 2, 7};  // rising, heard as low once, high twice
+  tones[0] = {5, 0, 0, 0, 0};
+  const std::string bytes = formatProgress(records, tones);
+  EXPECT_EQ(bytes,
+            "Vocarro progress 2\r\n"
+            "1\t2026-12-25\t0\t2\t\xA2\tEssen\r\n"
+            "tones\tmid\t5\t0\t0\t0\t0\r\n"
+            "tones\trising\t0\t1\t0\t2\t7\r\n");
+  const ParsedProgress back = parseProgress(bytes);
+  EXPECT_EQ(back.firstBad, 0);
+  EXPECT_EQ(back.tones, tones);
+  EXPECT_EQ(back.records, records);
+}
+
 TEST(ProgressFile, KeepsTheWholeLinesOfADamagedFile) {
   const std::string a = "1\t2026-12-25\t0\t2\tA\tReis", b = "3\t2026-12-24\t7\t1\tB\tVater",
                     c = "2\t2026-12-27\t1\t0\tC\tMutter";

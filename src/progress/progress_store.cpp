@@ -86,11 +86,12 @@ std::string writeFailure() {
          ". Your progress is kept until you leave Vocarro.";
 }
 
-// Replaces the progress file with records, keeping a version 1 file first; false (errno set)
+// Replaces the progress file with records and tone counts, keeping a version 1 file first; false (errno set)
 // when either write fails, the progress file then as it was.
-bool replaceProgressFile(const ReadBack& back, const Records& records, std::size_t& bytes, core::FileWriter& writer) {
+bool replaceProgressFile(const ReadBack& back, const Records& records, const ToneCounts& tones, std::size_t& bytes,
+                         core::FileWriter& writer) {
   if (!back.oldBytes.empty() && !keepOldForm(back.oldBytes, writer)) return false;
-  const std::string text = formatProgress(records);
+  const std::string text = formatProgress(records, tones);
   bytes = text.size();
   return core::writeFileReplacing(ProgressFile, text, writer);
 }
@@ -153,10 +154,12 @@ std::string loadProgress(Progress& progress) {
   FolderLock lock;
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
+  progress.tones = back.parsed.tones;
+  progress.tonesAdded = {};
   progress.unsaved.clear();
   progress.rewrite = false;
   std::size_t bytes = 0;
-  if (progress.kept && ((back.setAside && !progress.records.empty()) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, bytes, core::systemFileWriter())) {
+  if (progress.kept && ((back.setAside && (!progress.records.empty() || progress.tones != ToneCounts{})) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, progress.tones, bytes, core::systemFileWriter())) {
     // Kept in memory: the next save writes them, or tells again why it cannot.
     progress.rewrite = true;
     progress.toldSaveFailure = true;
@@ -164,6 +167,12 @@ std::string loadProgress(Progress& progress) {
     back.message += writeFailure();
   }
   return back.message;
+}
+
+void recordToneAnswer(Progress& progress, int asked, int answered) {
+  if (asked < 0 || asked > 4 || answered < 0 || answered > 4) return;
+  ++progress.tones[asked][answered];
+  ++progress.tonesAdded[asked][answered];
 }
 
 void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today) {
@@ -176,7 +185,7 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
 
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   SaveResult result;
-  if (!progress.kept || (progress.unsaved.empty() && !progress.rewrite)) return result;
+  if (!progress.kept || (progress.unsaved.empty() && !progress.rewrite && progress.tonesAdded == ToneCounts{})) return result;
   FolderLock lock;
   ReadBack back = readBack(progress);
   result.message = back.message;
@@ -200,8 +209,16 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     for (auto& [key, record] : back.parsed.records)
       if (!progress.unsaved.contains(key)) merged[key] = record;
   }
+  // The counts the file holds now, or without it those known less this session's, and then
+  // this session's added.
+  ToneCounts tones = back.present ? back.parsed.tones : progress.tones;
+  for (int a = 0; a < 5; ++a)
+    for (int h = 0; h < 5; ++h) {
+      if (!back.present) tones[a][h] = std::max(tones[a][h] - progress.tonesAdded[a][h], back.parsed.tones[a][h]);
+      tones[a][h] += progress.tonesAdded[a][h];
+    }
   std::size_t bytes = 0;
-  if (!replaceProgressFile(back, merged, bytes, writer)) {
+  if (!replaceProgressFile(back, merged, tones, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       if (!result.message.empty()) result.message += "\n";
@@ -213,6 +230,8 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   progress.records = std::move(merged);
   progress.unsaved.clear();
   progress.rewrite = false;
+  progress.tones = tones;
+  progress.tonesAdded = {};
   result.wrote = true;
   result.bytes = bytes;
   return result;

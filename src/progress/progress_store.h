@@ -39,6 +39,10 @@ struct Progress {
   // The records must be written even without a new answer (what could be read of a file set
   // aside, when writing it at once failed).
   bool rewrite = false;
+  // The tone trainer's counts: all that is known, and what this session added since the
+  // last save (added to the file's counts when saving, so two sessions keep each other's).
+  ToneCounts tones{};
+  ToneCounts tonesAdded{};
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
   // The words the lessons at hand carry, for moving the records of a version 1 file; asked
@@ -55,6 +59,10 @@ struct Progress {
 // overwritten. With kept already false (a folder that cannot be written) nothing is renamed
 // or written. A file of version 1 is moved to version 2 at once, the old one kept beside it.
 std::string loadProgress(Progress& progress);
+
+// Records one answer of the tone trainer: tone asked was answered with tone answered
+// (each 0 mid, 1 low, 2 falling, 3 high, 4 rising).
+void recordToneAnswer(Progress& progress, int asked, int answered);
 
 // Records one answer to an entry on day today.
 void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today);

@@ -238,6 +238,44 @@ TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Mother), (EntryRecord{1, Monday + 2, 1, 1}));
 }
 
+// Tone answers are counts: each session's are added to what the file holds, so two sessions
+// on one folder lose none, and a file set aside keeps what could be read of them.
+TEST(ProgressStore, ToneCountsOfTwoSessionsAddUp) {
+  fixture::TempDir dir;
+  writeFile(ProgressFile, "Vocarro progress 2\r\ntones\thigh\t0\t0\t0\t4\t1\r\n");
+  Progress first, second;
+  loadProgress(first);
+  loadProgress(second);
+  EXPECT_EQ(first.tones[3], (std::array<int, 5>{0, 0, 0, 4, 1}));
+  recordToneAnswer(first, 3, 4);
+  recordToneAnswer(first, 0, 0);
+  recordToneAnswer(second, 3, 4);
+  recordToneAnswer(second, 9, 0);  // no such tone: nothing
+  ASSERT_TRUE(saveProgress(first).wrote);
+  ASSERT_TRUE(saveProgress(second).wrote);
+  const ParsedProgress now = parseProgress(readFile(ProgressFile));
+  EXPECT_EQ(now.tones[3], (std::array<int, 5>{0, 0, 0, 4, 3}));
+  EXPECT_EQ(now.tones[0], (std::array<int, 5>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(second.tones, now.tones) << "the second session now knows the first one's answers";
+  EXPECT_FALSE(saveProgress(second).wrote) << "nothing new to save";
+
+  // A damaged count line: set aside with the file, the rest kept, the next save whole.
+  writeFile(ProgressFile, "Vocarro progress 2\r\n2\t2026-12-27\t1\t0\t\xA3\xA3\tEssen\r\n"
+                          "tones\thigh\t0\t0\t0\t4\tx\r\ntones\tlow\t0\t6\t0\t0\t0\r\n");
+  Progress third;
+  EXPECT_NE(loadProgress(third).find("(line 3)"), std::string::npos);
+  EXPECT_TRUE(core::fileExists(SetAsideFile));
+  EXPECT_EQ(third.records.size(), 1u);
+  EXPECT_EQ(third.tones[1], (std::array<int, 5>{0, 6, 0, 0, 0}));
+  EXPECT_EQ(third.tones[3], (std::array<int, 5>{}));
+  recordToneAnswer(third, 1, 2);
+  ASSERT_TRUE(saveProgress(third).wrote);
+  const ParsedProgress mended = parseProgress(readFile(ProgressFile));
+  EXPECT_EQ(mended.firstBad, 0);
+  EXPECT_EQ(mended.tones[1], (std::array<int, 5>{0, 6, 1, 0, 0}));
+  EXPECT_EQ(mended.records.size(), 1u);
+}
+
 // Sessions answering the same entries, saving in turn: every answer given is counted once,
 // and box and due date are those of all answers taken in the order they were saved.
 TEST(ProgressStore, AnswersToTheSameEntriesFromThreeSessionsAllCount) {

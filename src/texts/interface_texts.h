@@ -26,11 +26,17 @@ struct InterfaceTexts {
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
   // The review of what is due, from all lessons.
   std::string txtReviewButton, txtReviewTitle, txtDueLabel, txtLearnedLabel, txtNothingDue;
+  // The tone trainer: its button and window, the five tones' names (mid, low, falling, high,
+  // rising), the two exercises, and what it says when it has nothing to ask.
+  std::string txtToneButton, txtToneTitle, txtToneMid, txtToneLow, txtToneFalling, txtToneHigh, txtToneRising,
+      txtToneExerciseLabel, txtToneNameExercise, txtToneSetExercise, txtToneHearAgain, txtToneHearAll,
+      txtToneShownLabel, txtToneConfusionLabel, txtToneWordLabel, txtNoTonedEntry, txtNoToneSet;
   // Told once when no clip can be heard (no sound device or server).
   std::string txtNoSound;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
-      txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList;
+      txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList, txtSayContour, txtSayRightTone,
+      txtSayChosenTone, txtSayAnswered;
   // Derived from txtLanguageName.
   std::string txtDirNativeThai, txtDirThaiNative;
 };

@@ -280,6 +280,22 @@ if not re.fullmatch(r"Thaischrift: แม่.*", c[810].name):
 press(c[2])
 wait_for(r"^close 8")
 
+# The tone trainer: the answers say their tones, the pictures are images saying what they
+# show; a digit answers, and the answer's picture then says the right and the chosen tone.
+panel, c = check_window("Vocarro212 - Version 2.1", "", {107: "Töne"})
+press(c[107])
+wait_for(r"^open 9 ")
+wait_for(r"^tone ")
+_, c = check_window("Vocarro212 (Töne)", "click 107", {
+    925: "mittel", 927: "fallend", 929: "steigend", 920: "Tonverlauf: mittel", 924: "Tonverlauf: steigend",
+    943: re.compile(r"Antworten je Ton: .*"), 908: "Hören", 2: "Ende"})
+keys("3")
+wait_for(r'^plot 941 "richtig: ')
+if not renamed(c[941], next(l for l in open(os.path.join(work, "trace")) if l.startswith('plot 941 "richtig'))[10:-2]):
+    fail(f"tone trainer: the answer's picture says {c[941].name!r}")
+press(c[2])
+wait_for(r"^close 9")
+
 # In English, the names are English.
 panel, c = check_window("Vocarro212 - Version 2.1", "", {})
 press(c[113])

@@ -53,7 +53,7 @@ for round in $(seq "$rounds"); do
   if [ $((round % 2)) = 0 ]; then old=A new=B; else old=B new=A; fi
   import "$old"
   delay=$((RANDOM * 2 * took / 32768))
-  if timeout -s KILL "0.$(printf '%06d' "$delay")" "$tool" import "$new.csv" --out out --number 1 --replace \
+  if timeout -s KILL "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))" "$tool" import "$new.csv" --out out --number 1 --replace \
     --title "Wörter: $new" >/dev/null 2>&1; then state=whole; else state=killed; cut=$((cut + 1)); fi
   heard=$(first_word)
   case "$heard" in

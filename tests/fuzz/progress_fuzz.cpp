@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parsed.records = progress::migrate(parsed.old, places);
   }
   // What was read is written so that it reads back the same and whole...
-  const std::string written = progress::formatProgress(parsed.records);
+  const std::string written = progress::formatProgress(parsed.records, parsed.tones);
   const progress::ParsedProgress again = progress::parseProgress(written);
-  if (again.firstBad != 0 || again.records != parsed.records) std::abort();
+  if (again.firstBad != 0 || again.records != parsed.records || again.tones != parsed.tones) std::abort();
   // ...and a file read without damage is one the writer could have written.
   if (parsed.firstBad == 0 && !parsed.oldForm && sortedLines(written) != sortedLines(bytes)) std::abort();
   return 0;

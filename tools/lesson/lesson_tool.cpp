@@ -21,6 +21,7 @@
 #include "lesson_source.h"
 #include "lessonfile/generation.h"
 #include "lessonfile/lesson_records.h"
+#include "tones/tones.h"
 #include "wave.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,9 @@ check   checks a lesson folder: lessons numbered from 001 without gaps, whole re
         archive in step, every clip a wave file of at most 32767 bytes, the word lessons
         marked by "Wörter" in their German title, the 32 clips of lesson 000 and the three
         answer pictures. Prints one line per problem ("note:" lines do not fail the check);
-        the notes list the fields left empty.
+        the notes list the fields left empty and the entries the tone trainer leaves out:
+        those whose transcription has no tone marks to read, and the words of one syllable
+        whose marked tone is not the one their Thai spelling gives.
 import  makes lesson N from another trainer's word list: a KVTML 2 file (.kvtml: Parley,
         KWordQuiz), Anki's notes exported as plain text (.txt) or a CSV or TSV table whose
         first row names the columns (.csv, .tsv). The entries go through the checks of build;
@@ -447,6 +450,14 @@ int checkLessonFile(const std::string& dir, const std::string& stem, Findings& f
     } else if (!ended && stem != "000") {
       for (int f = 0; f < FieldCount; ++f)
         if (core::trim(record[f]).empty()) emptyIn[f].push_back(r);
+      // The tone trainer asks only the entries whose tones the transcription and, for one
+      // syllable, the spelling agree on.
+      const tones::EntryTones t = tones::entryTones(core::trim(record[0]), core::trim(record[1]));
+      if (!t.problem.empty())
+        findings.note(name + ": entry " + std::to_string(r) + " (" +
+                      core::toUtf8(core::trim(record[0]), core::CodePage::Thai) + ", " +
+                      core::toUtf8(core::trim(record[1]), core::CodePage::Western) +
+                      "): left out of the tone trainer: " + t.problem);
     }
   }
   // A blank field is no fault, but a window shows a gap there; an imported list leaves empty

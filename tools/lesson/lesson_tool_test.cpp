@@ -323,6 +323,34 @@ TEST(LessonCheck, PassesAGoodFolder) {
   EXPECT_NE(r.out.find("lessons: 2 lessons, 0 problems, 0 notes"), std::string::npos) << r.out;
 }
 
+// The entries the tone trainer leaves out are named, each with why; they fail nothing.
+TEST(LessonCheck, NamesEntriesWhoseTonesDisagreeOrAreMissing) {
+  fixture::TempDir dir;
+  makeGoodFolder();
+  writeFile("003.tsv", Titles + "thai\tde_phonetic\tde_word\tsound\n"
+                                "ไม่\tmâi\tnicht\tw.wav\n"
+                                "ใหม่\tmái\tneu\tw.wav\n"
+                                "ข๊า\tkháa\tFantasie\tw.wav\n"
+                                "สวัสดี\tsà-wàt-dii\tHallo\tw.wav\n"
+                                "ไกล\tklâí\tweit\tw.wav\n");
+  ASSERT_EQ(run({"build", "003.tsv", "--out", "lessons", "--number", "003"}).status, 0);
+  const Result r = run({"check", "lessons"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("note: 003.DAT: entry 2 (ใหม่, mái): left out of the tone trainer: the transcription says high, "
+                       "the spelling low\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("note: 003.DAT: entry 3 (ข๊า, kháa): left out of the tone trainer: the spelling gives no tone"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("note: 003.DAT: entry 5 (ไกล, klâí): left out of the tone trainer: a syllable of the "
+                       "transcription has two tone marks\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("entry 1 ("), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("entry 4 ("), std::string::npos) << r.out;
+}
+
 TEST(LessonCheck, ReportsEachProblemWithFileAndPosition) {
   const std::string record0 = pad("") + pad("W\xF6rter") + std::string(15 * 64, ' ');
   const auto entry = [](const std::string& thai, const std::string& german) {

@@ -62,7 +62,7 @@ std::vector<keyboard::ControlView> HeadlessServices::views(const Window& w) cons
   std::vector<keyboard::ControlView> v;
   for (const Control& c : w.controls)
     v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow,
-                 static_cast<int>(c.state.rows.size()), keyboard::lastFilledRow(c.state.rows)});
+                 static_cast<int>(c.state.rows.size()), keyboard::lastFilledRow(c.state.rows), c.state.rect});
   return v;
 }
 
@@ -371,8 +371,10 @@ bool HeadlessServices::key(const std::string& name) {
       w->controls[a.index].selectedRow = a.row;
       break;
     case keyboard::Act::ToControl:
-      // A blank is typed into the field; the arrows only move its caret.
+      // A blank or a character is typed into the field; the arrows only move its caret.
       if (key->key == keyboard::Key::Space) typeInto(*w, a.index, " ");
+      if (key->key == keyboard::Key::Character && w->controls[a.index].state.kind == ControlKind::Edit)
+        typeInto(*w, a.index, std::string(1, key->letter));
       break;
   }
   return true;

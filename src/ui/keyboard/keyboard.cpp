@@ -35,6 +35,8 @@ std::optional<KeyPress> keyNamed(const std::string& name) {
     if (name == keyName) return KeyPress{key};
   if (name.size() == 5 && name.compare(0, 4, "Alt+") == 0 && name[4] > ' ' && name[4] < 127)
     return KeyPress{Key::Mnemonic, static_cast<char>(std::tolower(static_cast<unsigned char>(name[4])))};
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 127)
+    return KeyPress{Key::Character, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))};
   return std::nullopt;
 }
 
@@ -76,6 +78,29 @@ int mnemonicOf(const std::vector<ControlView>& controls, char letter) {
 
 bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::Picture; }
 
+// The next enabled push button in line with push button `from`: in its row (same top, same
+// height) left to right or back, or, when none stands in its row, in its column (same left,
+// same width) top to bottom or back; wrapping; -1 when it stands alone.
+int nextInLine(const std::vector<ControlView>& controls, int from, bool forward) {
+  const Rect& at = controls[from].rect;
+  for (const bool row : {true, false}) {
+    int best = -1;
+    long bestDistance = 0;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+      const ControlView& c = controls[i];
+      if (static_cast<int>(i) == from || c.kind != ControlKind::Button || !c.enabled) continue;
+      if (row ? c.rect.y != at.y || c.rect.h != at.h : c.rect.x != at.x || c.rect.w != at.w) continue;
+      // How far on from `from`, going round the line.
+      const int step = row ? c.rect.x - at.x : c.rect.y - at.y;
+      long distance = forward ? step : -step;
+      if (distance <= 0) distance += 1L << 30;
+      if (best < 0 || distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
+    }
+    if (best >= 0) return best;
+  }
+  return -1;
+}
+
 // The row a list's arrow, Home or End key selects; nothing when the list has no rows. Without
 // a selection the arrows start at the top. End goes to the last row that says something:
 // the lesson list keeps blank rows for the lessons that do not exist, and a learner who
@@ -106,7 +131,13 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
       return {Act::Press, to};
     return {};
   }
-  if (focus < 0 || focus >= static_cast<int>(controls.size())) return {};
+  const bool focused = focus >= 0 && focus < static_cast<int>(controls.size());
+  if (key.key == Key::Character) {
+    if (focused && (controls[focus].kind == ControlKind::Edit || controls[focus].kind == ControlKind::List))
+      return {Act::ToControl, focus};
+    return actionFor(controls, focus, KeyPress{Key::Mnemonic, key.letter});
+  }
+  if (!focused) return {};
   const ControlView& c = controls[focus];
   switch (key.key) {
     case Key::Enter:
@@ -125,6 +156,10 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
       if (c.kind == ControlKind::Radio) {
         const int to = nextOption(controls, focus, step);
         return to >= 0 ? Action{Act::Press, to} : Action{};
+      }
+      if (c.kind == ControlKind::Button) {
+        const int to = nextInLine(controls, focus, step > 0);
+        return to >= 0 ? Action{Act::Focus, to} : Action{};
       }
       return {};
     }

@@ -25,6 +25,7 @@ struct ControlView {
   int selectedRow = -1;
   int rowCount = 0;
   int lastFilledRow = -1;
+  Rect rect;  // where it stands: push buttons side by side make a row the arrows walk
 };
 
 // The last row of a list that is not blank (blanks only), or -1.
@@ -41,17 +42,21 @@ bool isTabStop(const ControlView& c);
 // Where the focus goes when a window is shown: its first tab stop, or -1.
 int firstTabStop(const std::vector<ControlView>& controls);
 
-enum class Key { Escape, Enter, Space, Tab, Backtab, Up, Down, Home, End, Mnemonic };
+enum class Key { Escape, Enter, Space, Tab, Backtab, Up, Down, Home, End, Mnemonic, Character };
 struct KeyPress {
   Key key = Key::Escape;
-  char letter = 0;  // Mnemonic: the letter pressed with Alt, small
+  char letter = 0;  // Mnemonic: the letter pressed with Alt; Character: the one pressed alone; small
   bool operator==(const KeyPress&) const = default;
 };
-// The key of a script's key action: Escape, Enter, Space, Tab, Backtab, Up, Down, Home, End
-// or Alt+C.
+// The key of a script's key action: Escape, Enter, Space, Tab, Backtab, Up, Down, Home, End,
+// Alt+C, or a character C alone (a digit, a letter).
 std::optional<KeyPress> keyNamed(const std::string& name);
 
-// What a key press does in the active window.
+// What a key press does in the active window. Besides the rules above: a character pressed
+// alone, while the focus is on no edit field or list (which take it themselves), presses the
+// button whose mnemonic it is, as with Alt; and the arrows on a push button move the focus
+// along its row (the push buttons of the same top and height), or along its column (same
+// left and width) when it has no row, wrapping.
 enum class Act {
   Nothing,
   Leave,        // a command from LeaveButton, whether or not the window has one

@@ -16,8 +16,10 @@ FontDesc font(int height, int width) {
   return f;
 }
 
-ControlView v(K kind, bool tabStop = false, bool enabled = true, std::string caption = "") {
-  return {kind, tabStop, enabled, std::move(caption)};
+ControlView v(K kind, bool tabStop = false, bool enabled = true, std::string caption = "", Rect rect = {}) {
+  ControlView c;
+  c.kind = kind, c.tabStop = tabStop, c.enabled = enabled, c.caption = std::move(caption), c.rect = rect;
+  return c;
 }
 
 // A list box with `rows` rows, the last one that is not blank, and the selected one.
@@ -33,7 +35,7 @@ ControlView list(int rows, int lastFilled, int selected, bool tabStop = false) {
 // mnemonic and a picture button that is no tab stop.
 const std::vector<ControlView> window = {
     v(K::Group, false, true, "&Group"),   // 0
-    v(K::Button, true, true, "&Learn"),   // 1
+    v(K::Button, true, true, "&Learn", {0, 0, 80, 20}),  // 1, alone in its row
     v(K::Radio, true, true, "&Apple"),    // 2
     v(K::Radio, true, false, "&Berry"),   // 3 disabled
     v(K::Radio, true, true, "Cherry"),    // 4
@@ -41,8 +43,8 @@ const std::vector<ControlView> window = {
     list(3, 2, -1),                       // 6 no row selected
     v(K::Picture, false, true, ""),       // 7
     v(K::Static, false, true, "&Static"), // 8
-    v(K::Button, true, false, "&Xylo"),   // 9 disabled
-    v(K::Button, true, true, "E&xit"),    // 10
+    v(K::Button, true, false, "&Xylo", {0, 90, 80, 20}),  // 9 disabled
+    v(K::Button, true, true, "E&xit", {80, 90, 80, 20}),  // 10
 };
 
 TEST(Keyboard, WhoTakesTheFocus) {
@@ -94,7 +96,8 @@ TEST(Keyboard, WhatEachKeyDoes) {
       {"Arrows in a field move the caret", 5, up, {Act::ToControl, 5}},
       {"Down on a list without a selection selects its first row", 6, down, {Act::SelectRow, 6, 0}},
       {"Up on a list without a selection selects its first row", 6, up, {Act::SelectRow, 6, 0}},
-      {"Arrows on a push button do nothing", 1, down, {}},
+      {"Arrows on a push button alone in its row do nothing", 1, down, {}},
+      {"Arrows pass a disabled button of the row", 10, up, {}},
       {"Mnemonic presses a push button", 5, alt('l'), {Act::Press, 1}},
       {"Mnemonic chooses an option", -1, alt('a'), {Act::Press, 2}},
       {"Mnemonic of a disabled option does nothing", 1, alt('b'), {}},
@@ -111,6 +114,58 @@ TEST(Keyboard, WhatEachKeyDoes) {
   const std::vector<ControlView> single = {v(K::Static), v(K::Edit, true, true)};
   EXPECT_EQ(actionFor(single, 1, tab), (Action{Act::Focus, 1})) << "the only stop keeps the focus";
   EXPECT_EQ(actionFor({v(K::Static)}, -1, tab), Action{}) << "no stop at all";
+}
+
+// Five answers side by side, a button below them and a field: the arrows walk the row,
+// wrapping, and a digit alone presses the button it marks, but types into a field.
+TEST(Keyboard, ARowOfButtonsByArrowsAndDigits) {
+  const std::vector<ControlView> row = {
+      v(K::Button, true, true, "&3 falling", {200, 50, 90, 30}),  // 0: placed out of order
+      v(K::Button, true, true, "&1 mid", {10, 50, 90, 30}),       // 1
+      v(K::Button, true, true, "&2 low", {105, 50, 90, 30}),      // 2
+      v(K::Button, true, true, "&4 high", {300, 50, 90, 30}),     // 3
+      v(K::Button, true, true, "&5 rising", {400, 50, 90, 31}),   // 4: another height, another row
+      v(K::Button, true, true, "&Again", {10, 100, 90, 30}),      // 5
+      v(K::Edit, true, true, ""),                                 // 6
+      list(3, 2, 0, true),                                        // 7
+  };
+  const KeyPress up{Key::Up}, down{Key::Down};
+  auto character = [](char c) { return KeyPress{Key::Character, c}; };
+  const struct {
+    const char* what;
+    int focus;
+    KeyPress key;
+    Action action;
+  } cases[] = {
+      {"Down goes right", 1, down, {Act::Focus, 2}},
+      {"Down goes right past a button created earlier", 2, down, {Act::Focus, 0}},
+      {"Down wraps at the row's end", 3, down, {Act::Focus, 1}},
+      {"Up goes left", 0, up, {Act::Focus, 2}},
+      {"Up wraps at the row's start", 1, up, {Act::Focus, 3}},
+      {"A button alone in its row walks its column", 5, down, {Act::Focus, 1}},
+      {"A digit presses its button", 5, character('3'), {Act::Press, 0}},
+      {"A letter presses its button", 1, character('a'), {Act::Press, 5}},
+      {"With nothing focused as well", -1, character('1'), {Act::Press, 1}},
+      {"A character nobody has", 1, character('9'), {}},
+      {"A digit in a field is typed", 6, character('3'), {Act::ToControl, 6}},
+      {"A letter in a list is the list's", 7, character('a'), {Act::ToControl, 7}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(actionFor(row, c.focus, c.key), c.action) << c.what;
+  // Buttons one above the other: the arrows walk the column, a row beside it goes first.
+  const std::vector<ControlView> column = {
+      v(K::Button, true, true, "&1", {10, 10, 90, 30}), v(K::Button, true, true, "&2", {10, 42, 90, 30}),
+      v(K::Button, true, true, "&3", {10, 74, 90, 30}), v(K::Button, true, true, "x", {200, 74, 90, 30}),
+      v(K::Button, true, true, "y", {10, 120, 91, 30}),  // another width: not in the column
+  };
+  EXPECT_EQ(actionFor(column, 0, down), (Action{Act::Focus, 1}));
+  EXPECT_EQ(actionFor(column, 1, down), (Action{Act::Focus, 2}));
+  EXPECT_EQ(actionFor(column, 0, up), (Action{Act::Focus, 2})) << "wrapping";
+  EXPECT_EQ(actionFor(column, 2, down), (Action{Act::Focus, 3})) << "its row first";
+  EXPECT_EQ(actionFor(column, 4, down), Action{}) << "alone";
+  EXPECT_EQ(keyNamed("3"), (KeyPress{Key::Character, '3'}));
+  EXPECT_EQ(keyNamed("A"), (KeyPress{Key::Character, 'a'}));
+  EXPECT_EQ(keyNamed(" "), std::nullopt);
+  EXPECT_EQ(keyNamed("33"), std::nullopt);
 }
 
 // The lesson choice's list: 255 rows of which the first 12 name lessons, a tab stop after

@@ -27,6 +27,8 @@ std::optional<KeyPress> rulesKey(int key, Qt::KeyboardModifiers modifiers) {
   if (key == Qt::Key_Down || key == Qt::Key_Right) return KeyPress{Key::Down};
   if (key == Qt::Key_Home && !mods) return KeyPress{Key::Home};
   if (key == Qt::Key_End && !mods) return KeyPress{Key::End};
+  if (!control && !alt && key > 32 && key < 127)
+    return KeyPress{Key::Character, static_cast<char>(std::tolower(key))};
   return std::nullopt;
 }
 
@@ -73,6 +75,7 @@ QtKeyPress qtKeyFor(const KeyPress& key) {
     case Key::Home: return {Qt::Key_Home};
     case Key::End: return {Qt::Key_End};
     case Key::Mnemonic: return {std::toupper(static_cast<unsigned char>(key.letter)), Qt::AltModifier};
+    case Key::Character: return {std::toupper(static_cast<unsigned char>(key.letter))};
   }
   return {};
 }

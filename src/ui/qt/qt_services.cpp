@@ -898,8 +898,9 @@ std::vector<keyboard::ControlView> QtServices::views(const Window& w) const {
       auto* list = static_cast<QListWidget*>(c.widget);
       if (!list->selectedItems().isEmpty()) selected = list->row(list->selectedItems().first());
     }
+    const QRect r = c.widget->geometry();
     v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, selected, static_cast<int>(c.rows.size()),
-                 keyboard::lastFilledRow(c.rows)});
+                 keyboard::lastFilledRow(c.rows), Rect{r.x(), r.y(), r.width(), r.height()}});
   }
   return v;
 }

@@ -199,6 +199,16 @@ const ParityCase parityCases[] = {
      }},
     {"a field the program does not limit keeps what the widget takes", [](WindowServices&) {},
      [](WindowServices&, UserInput& in) { in.paste(401, std::string(40000, '7')); }},
+    {"arrows walk a row of buttons; a character alone presses its button or is typed", [](WindowServices& s) { s.setFocus(4, 411); },
+     [](WindowServices&, UserInput& in) {
+       in.key("Down");
+       in.key("Down");
+       in.key("Up");
+       in.key("<");
+       in.key("z");
+       in.focus(401);
+       in.key("7");
+     }},
     {"a plot shows its summary and takes no click, focus or Tab",
      [](WindowServices& s) {
        s.addControl(4, 600, ControlKind::Plot, "", {15, 265, 300, 30}, false);

@@ -64,7 +64,7 @@ TEST_F(QtStartPanel, StandsWhereTheLayoutSaysWithEveryControlInPlace) {
   EXPECT_TRUE(known) << "no expected panel for this screen";
   // Each widget where the program put it, as the in-memory backend records it.
   const WindowState want = headless.services.windowState(1);
-  ASSERT_EQ(want.controls.size(), 13u);
+  ASSERT_EQ(want.controls.size(), 14u);
   for (const ControlState& c : want.controls)
     EXPECT_EQ(qt.services.controlWidget(1, c.id)->geometry(), QRect(c.rect.x, c.rect.y, c.rect.w, c.rect.h)) << c.id;
   EXPECT_EQ(dumpLines(qt.services.windowState(1)), dumpLines(want));
@@ -77,7 +77,8 @@ TEST_F(QtStartPanel, TheWorkedExampleOfTheSmallScreen) {
   ProgramRun<testing::ScriptedQt> qt;
   const std::pair<int, QRect> rects[] = {{100, {5, 5, 380, 123}},   {101, {15, 31, 180, 30}}, {102, {195, 31, 180, 30}},
                                          {104, {195, 61, 180, 30}}, {2, {195, 91, 180, 30}},  {110, {5, 140, 380, 120}},
-                                         {111, {15, 161, 365, 23}}, {114, {15, 230, 365, 23}}, {106, {15, 270, 180, 30}}};
+                                         {111, {15, 161, 365, 23}}, {114, {15, 230, 365, 23}}, {106, {15, 270, 180, 30}},
+                                         {107, {195, 270, 180, 30}}};
   for (const auto& [id, rect] : rects) EXPECT_EQ(qt.services.controlWidget(1, id)->geometry(), rect) << id;
 }
 

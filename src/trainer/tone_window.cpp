@@ -1,0 +1,480 @@
+#include "trainer/tone_window.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "core/codepage.h"
+#include "core/files.h"
+#include "core/text.h"
+#include "lessons/lesson_file.h"
+#include "lessons/lesson_sound.h"
+#include "tones/tones.h"
+#include "trainer/asking.h"
+#include "trainer/recording.h"
+
+namespace trainer {
+
+using ui::ControlKind;
+using namespace tone;
+
+namespace {
+
+std::string stemOf(int lesson) { return core::zeroPadded(lesson, 3); }
+
+const std::string& toneName(const program::Program& p, int t) {
+  const std::string* names[] = {&p.texts.txtToneMid, &p.texts.txtToneLow, &p.texts.txtToneFalling,
+                                &p.texts.txtToneHigh, &p.texts.txtToneRising};
+  return *names[t];
+}
+
+// The colour each tone is drawn in, wherever it is drawn alone.
+constexpr int ToneColours[tones::ToneCount] = {ui::PlotBlue, ui::PlotPurple, ui::PlotRed, ui::PlotOrange,
+                                               ui::PlotGreen};
+
+// The whole record of an item, read from its lesson when it is shown; fields trimmed.
+lessons::LessonEntry readItem(const program::ToneItem& item) {
+  lessons::LessonEntry entry;
+  auto file = lessons::openLessonFile(stemOf(item.lesson));
+  lessons::Record record;
+  if (!file || !file->readRecord(item.entry, record)) return entry;
+  for (int f = 0; f < lessons::LessonEntry::FieldCount; ++f) entry.field[f] = core::trim(record[f]);
+  return entry;
+}
+
+void playItem(program::Program& p, const program::ToneItem& item) {
+  p.LessonStem = stemOf(item.lesson);
+  lessons::loadSoundIndex(p);
+  lessons::playClip(p, item.entry);
+}
+
+struct Layout {
+  ui::Rect window;
+  ui::Rect exerciseGroup, nameOption, setOption, rightGroup, rightField, wrongGroup, wrongField;
+  ui::Rect questionGroup, hear, next, hearAll, leave, thaiField, wordField;
+  std::array<ui::Rect, 5> contours, answers, words;
+  ui::Rect shownGroup, shownPlot, confusionGroup, confusionPlot, picture;
+};
+
+// Laid out from the screen as the review is: nearly its whole width and seven eighths of its
+// height, in bands from the top: the exercise and the counts, the question, then the five
+// answers one above the other (each with its contour before it and, in the second exercise,
+// its word's transcription and translation after it) beside the grid of all answers, and
+// at the bottom the picture of the last answer and its contours.
+Layout toneLayout(int W, int H) {
+  const int w = static_cast<int>(W / 4.0 * 3.9), h = static_cast<int>(H / 4.0 * 3.5);
+  const int bh = h / 14, band = h / 8, gap = 5;
+  // What a group box's title takes at its top: what it holds stands below.
+  const int title = bh / 2 + 4;
+  Layout l;
+  l.window = {(W - w) / 2, (H - h) / 2, w, h};
+  const int inner = w - 20;
+  const int exerciseW = inner * 9 / 20, countW = (inner - exerciseW - 2 * gap) / 2;
+  l.exerciseGroup = {5, 5, exerciseW, band};
+  l.nameOption = {15, 5 + title + (band - title - bh) / 2, (exerciseW - 30) / 2, bh};
+  l.setOption = {15 + (exerciseW - 30) / 2 + 10, l.nameOption.y, (exerciseW - 30) / 2, bh};
+  l.rightGroup = {5 + exerciseW + gap, 5, countW, band};
+  l.rightField = {l.rightGroup.x + 10, 5 + title, countW - 20, band - title - 4};
+  l.wrongGroup = {l.rightGroup.x + countW + gap, 5, countW, band};
+  l.wrongField = {l.wrongGroup.x + 10, l.rightField.y, countW - 20, l.rightField.h};
+
+  // The question's band holds two lines of the word's translation.
+  const int qy = 5 + band + gap, qband = h / 7;
+  const int buttonW = inner / 8;
+  l.questionGroup = {5, qy, inner, qband};
+  const int by = qy + title + (qband - title - bh) / 2;
+  l.hear = {15, by, buttonW, bh};
+  l.next = {15 + buttonW, by, buttonW / 2, bh};
+  l.hearAll = {15 + buttonW + buttonW / 2, by, buttonW, bh};
+  l.leave = {inner + 5 - 10 - buttonW, by, buttonW, bh};
+  const int textX = l.hearAll.x + l.hearAll.w + 10, textW = l.leave.x - 10 - textX;
+  l.thaiField = {textX, qy + title, textW / 4, qband - title - 4};
+  l.wordField = {textX + textW / 4 + 5, qy + title, textW - textW / 4 - 5, qband - title - 4};
+
+  // A row holds two lines of a word's translation.
+  const int ay = qy + qband + gap, rowH = h / 11;
+  const int answersW = inner * 11 / 20, contourW = answersW / 8, answerW = answersW * 7 / 25;
+  for (int k = 0; k < 5; ++k) {
+    const int y = ay + k * rowH;
+    l.contours[k] = {5, y, contourW, rowH - 2};
+    l.answers[k] = {5 + contourW + gap, y + (rowH - 2 - bh) / 2, answerW, bh};
+    l.words[k] = {l.answers[k].x + answerW + gap, y, answersW - contourW - answerW - 2 * gap, rowH - 2};
+  }
+  const int answersH = 5 * rowH;
+  l.confusionGroup = {5 + answersW + gap, ay, inner - answersW - gap, answersH};
+  l.confusionPlot = {l.confusionGroup.x + 10, ay + title, l.confusionGroup.w - 20, answersH - title - 6};
+  const int py = ay + answersH + gap;
+  const int bottom = h - 30 - 5;  // the title bar takes what is left of the outer height
+  const int ph = std::max(bottom - py, 40), picture = std::min(180, ph);
+  l.shownGroup = {5, py, inner - picture - gap, ph};
+  l.shownPlot = {15, py + title, inner - picture - gap - 20, ph - title - 6};
+  l.picture = {inner + 5 - picture, py, picture, picture};
+  return l;
+}
+
+// The tone answer buttons' captions: the key that presses them and the tone's name.
+std::string answerCaption(const program::Program& p, int t) { return "&" + std::to_string(t + 1) + " " + toneName(p, t); }
+
+ui::Plot contourPlot(const program::Program& p, int t) {
+  ui::Plot plot;
+  plot.xMin = 0, plot.xMax = 1, plot.yMin = 0.5, plot.yMax = 5.5;
+  plot.series = {toneContour(t, ToneColours[t])};
+  plot.summary = p.texts.txtSayContour + ": " + toneName(p, t);
+  return plot;
+}
+
+ui::Plot emptyPlot() {
+  ui::Plot plot;
+  plot.xMin = 0, plot.xMax = 1, plot.yMin = 0.5, plot.yMax = 5.5;
+  return plot;
+}
+
+// The right tone's contour, and beside it the chosen one's when it is another.
+ui::Plot shownPlot(const program::Program& p, int right, int chosen) {
+  ui::Plot plot = emptyPlot();
+  const texts::InterfaceTexts& t = p.texts;
+  // The key names the tones; their colours say which is right, as the group's title tells.
+  plot.series.push_back(toneContour(right, ui::PlotGreen, toneName(p, right)));
+  if (chosen != right) {
+    ui::PlotSeries wrong = toneContour(chosen, ui::PlotRed, toneName(p, chosen));
+    wrong.style = ui::PlotStyle::Dashed;
+    plot.series.push_back(wrong);
+  }
+  plot.summary = t.txtSayRightTone + ": " + toneName(p, right) + ", " + t.txtSayChosenTone + ": " + toneName(p, chosen);
+  return plot;
+}
+
+void showCounts(program::Program& p) {
+  p.ui.setText(ToneWindow, RightField, std::to_string(p.ToneRightCount));
+  p.ui.setText(ToneWindow, WrongField, std::to_string(p.ToneWrongCount));
+}
+
+const program::ToneItem& asked(const program::Program& p) { return p.ToneItems[p.ToneAsked]; }
+
+// The item on answer button k: the tone's own in exercise 1, the set's k-th word in 2.
+int toneOnButton(const program::Program& p, int k) {
+  if (p.ToneExercise == 1) return k;
+  return p.ToneItems[p.ToneSets[p.ToneSetAsked][k]].tone;
+}
+
+void showWord(program::Program& p, const lessons::LessonEntry& e, int thaiField, int wordField) {
+  const int group = std::max(0, lessons::languageGroup(p.UiLanguage));
+  p.ui.setText(ToneWindow, thaiField, e.thaiScript());
+  p.ui.setText(ToneWindow, wordField, e.phonetic(group) + " - " + e.nativeWord(group));
+}
+
+// Exercise 1 shows the five tones, exercise 2 the words of the set asked.
+void showAnswers(program::Program& p) {
+  for (int k = 0; k < 5; ++k) {
+    const int button = FirstAnswer + k;
+    if (p.ToneExercise == 1) {
+      p.ui.setFont(ToneWindow, button, ui::FontId::Ui);
+      p.ui.setText(ToneWindow, button, answerCaption(p, k));
+      p.ui.setSpokenName(ToneWindow, button, texts::spokenText(toneName(p, k)));
+      p.ui.setEnabled(ToneWindow, button, true);
+      p.ui.setText(ToneWindow, FirstWord + k, "");
+      p.ui.showPlot(ToneWindow, FirstContour + k, contourPlot(p, k));
+      continue;
+    }
+    const std::vector<int>& set = p.ToneSets[p.ToneSetAsked];
+    const bool used = k < static_cast<int>(set.size());
+    p.ui.setFont(ToneWindow, button, ui::FontId::Thai);
+    p.ui.setEnabled(ToneWindow, button, used);
+    p.ui.showPlot(ToneWindow, FirstContour + k, emptyPlot());
+    if (!used) {
+      p.ui.setText(ToneWindow, button, "");
+      p.ui.setSpokenName(ToneWindow, button, "");
+      p.ui.setText(ToneWindow, FirstWord + k, "");
+      continue;
+    }
+    const lessons::LessonEntry e = readItem(p.ToneItems[set[k]]);
+    const int group = std::max(0, lessons::languageGroup(p.UiLanguage));
+    // The digit before the word presses it, as it presses a tone in the first exercise.
+    p.ui.setText(ToneWindow, button, "&" + std::to_string(k + 1) + " " + e.thaiScript());
+    p.ui.setSpokenName(ToneWindow, button,
+                       core::toUtf8(e.thaiScript(), core::CodePage::Thai) + " (" + texts::spokenText(e.phonetic(group)) + ")");
+    p.ui.setText(ToneWindow, FirstWord + k, e.phonetic(group) + " - " + e.nativeWord(group));
+  }
+}
+
+void leaveToneTrainer(program::Program& p) { leaveFor(p, ToneWindow, program::CmdStartPanel, p.open.startPanel); }
+
+int weightedPick(program::Program& p, const std::vector<int>& weights) {
+  int total = 0;
+  for (int w : weights) total += w;
+  int r = p.random(total);
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    if (r < weights[i]) return static_cast<int>(i);
+    r -= weights[i];
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::vector<program::ToneItem> toneItems(const program::Program&) {
+  std::vector<program::ToneItem> items;
+  std::set<std::string> seen;
+  auto entries = std::make_unique<std::array<lessons::LessonEntry, 101>>();
+  for (int n = 1; n <= 255; ++n) {
+    const std::string stem = stemOf(n);
+    if (!core::fileExists(lessons::lessonFileName(stem))) break;
+    // A lesson that cannot be read has no words to ask; choosing it says why.
+    auto file = lessons::openLessonFile(stem);
+    if (!file) continue;
+    // The Thai script and the German transcription are all the tones need.
+    const int count = lessons::readEntries(*file, *entries, 3);
+    for (int i = 1; i <= count; ++i) {
+      const std::string thai = core::trim((*entries)[i].thaiScript());
+      const std::string phonetic = core::trim((*entries)[i].phonetic(lessons::German));
+      const tones::EntryTones t = tones::entryTones(thai, phonetic);
+      if (thai.empty() || t.tones.size() != 1 || !seen.insert(thai).second) continue;
+      items.push_back({n, i, tones::toneIndex(t.tones[0]), tones::toneFreeKey(phonetic)});
+    }
+  }
+  return items;
+}
+
+std::vector<std::vector<int>> toneSets(const std::vector<program::ToneItem>& items) {
+  std::map<std::string, std::array<int, tones::ToneCount>> byKey;
+  std::vector<std::string> order;  // keys in the order their first word was found
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto [it, added] = byKey.try_emplace(items[i].key);
+    if (added) it->second.fill(-1), order.push_back(items[i].key);
+    if (it->second[items[i].tone] < 0) it->second[items[i].tone] = static_cast<int>(i);
+  }
+  std::vector<std::vector<int>> sets;
+  for (const std::string& key : order) {
+    std::vector<int> set;
+    for (int index : byKey[key])
+      if (index >= 0) set.push_back(index);
+    if (set.size() >= 2) sets.push_back(set);
+  }
+  return sets;
+}
+
+int toneWeight(const progress::ToneCounts& counts, int tone) {
+  int total = 0;
+  for (int n : counts[tone]) total += n;
+  const int wrong = total - counts[tone][tone];
+  return 100 + static_cast<int>(400LL * (wrong + 1) / (total + 2));
+}
+
+int drawToneItem(program::Program& p) {
+  std::vector<int> weights(tones::ToneCount, 0);
+  for (const program::ToneItem& item : p.ToneItems) weights[item.tone] = toneWeight(p.LearnerProgress.tones, item.tone);
+  const int t = weightedPick(p, weights);
+  std::vector<int> ofTone;
+  for (std::size_t i = 0; i < p.ToneItems.size(); ++i)
+    if (p.ToneItems[i].tone == t) ofTone.push_back(static_cast<int>(i));
+  return ofTone.empty() ? -1 : ofTone[p.random(static_cast<int>(ofTone.size()))];
+}
+
+int drawToneSet(program::Program& p) {
+  std::vector<int> weights;
+  for (const std::vector<int>& set : p.ToneSets) {
+    int sum = 0;
+    for (int i : set) sum += toneWeight(p.LearnerProgress.tones, p.ToneItems[i].tone);
+    weights.push_back(sum / static_cast<int>(set.size()));
+  }
+  return weightedPick(p, weights);
+}
+
+ui::PlotSeries toneContour(int tone, int colour, const std::string& label) {
+  static const std::vector<ui::PlotPoint> contours[tones::ToneCount] = {
+      {{0, 3}, {1, 3}},
+      {{0, 2}, {1, 1}},
+      {{0, 2}, {0.4, 4}, {1, 1}},
+      {{0, 4}, {1, 5}},
+      {{0, 2}, {0.45, 1}, {1, 4}},
+  };
+  return {ui::PlotStyle::Line, colour, label, contours[tone]};
+}
+
+ui::Plot confusionPlot(const program::Program& p) {
+  const progress::ToneCounts& counts = p.LearnerProgress.tones;
+  ui::Plot plot;
+  plot.columns = plot.rows = tones::ToneCount;
+  std::string summary;
+  for (int asked = 0; asked < tones::ToneCount; ++asked) {
+    plot.rowLabels.push_back(toneName(p, asked));
+    plot.columnLabels.push_back(std::to_string(asked + 1));
+    int total = 0;
+    for (int n : counts[asked]) total += n;
+    for (int heard = 0; heard < tones::ToneCount; ++heard) {
+      const int n = counts[asked][heard];
+      plot.cells.push_back({total ? static_cast<double>(n) / total : 0.0, heard == asked ? ui::PlotGreen : ui::PlotRed,
+                            n ? std::to_string(n) : ""});
+    }
+    if (total) summary += (summary.empty() ? "" : "; ") + toneName(p, asked) + " " +
+                          std::to_string(counts[asked][asked]) + "/" + std::to_string(total);
+  }
+  plot.summary = p.texts.txtSayAnswered + ": " + (summary.empty() ? "0" : summary);
+  return plot;
+}
+
+void openToneWindow(program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
+  const Layout l = toneLayout(p.W, p.H);
+  p.ui.fillBackdrop();
+  p.ui.createWindow(ToneWindow, t.txtToneTitle, l.window);
+  std::vector<ui::ControlRow> rows;
+  // The answers first: the window opens with the focus on the first, for the digits and
+  // arrows.
+  for (int k = 0; k < 5; ++k) {
+    rows.push_back({FirstContour + k, ControlKind::Plot, "", l.contours[k]});
+    rows.push_back({FirstAnswer + k, ControlKind::Button, "", l.answers[k]});
+    rows.push_back({FirstWord + k, ControlKind::Static, "", l.words[k]});
+  }
+  const ui::ControlRow rest[] = {
+      {ExerciseGroup, ControlKind::Group, t.txtToneExerciseLabel, l.exerciseGroup},
+      {NameOption, ControlKind::Radio, t.txtToneNameExercise, l.nameOption},
+      {SetOption, ControlKind::Radio, t.txtToneSetExercise, l.setOption},
+      {RightGroup, ControlKind::Group, t.txtCorrectLabel, l.rightGroup},
+      {RightField, ControlKind::Static, "", l.rightField},
+      {WrongGroup, ControlKind::Group, t.txtWrongLabel, l.wrongGroup},
+      {WrongField, ControlKind::Static, "", l.wrongField},
+      {QuestionGroup, ControlKind::Group, t.txtToneWordLabel, l.questionGroup},
+      {HearButton, ControlKind::Button, t.txtToneHearAgain, l.hear},
+      {NextButton, ControlKind::Button, " &> ", l.next},
+      {HearAllButton, ControlKind::Button, t.txtToneHearAll, l.hearAll},
+      {ThaiField, ControlKind::Static, "", l.thaiField},
+      {WordField, ControlKind::Static, "", l.wordField},
+      {Leave, ControlKind::Button, t.txtExitButton, l.leave},
+      {ShownGroup, ControlKind::Group, t.txtToneShownLabel, l.shownGroup},
+      {ShownPlot, ControlKind::Plot, "", l.shownPlot},
+      {ConfusionGroup, ControlKind::Group, t.txtToneConfusionLabel, l.confusionGroup},
+      {ConfusionPlot, ControlKind::Plot, "", l.confusionPlot},
+      {PictureField, ControlKind::Picture, "", l.picture},
+  };
+  for (const ui::ControlRow& r : rest) rows.push_back(r);
+  p.ui.addControls(ToneWindow, rows);
+  p.ui.setSpokenName(ToneWindow, NextButton, texts::spokenText(t.txtSayNextQuestion));
+  p.ui.showWindow(ToneWindow);
+  for (const ui::ControlRow& r : rows)
+    if (r.id != ThaiField && r.id != PictureField) p.ui.setFont(ToneWindow, r.id, ui::FontId::Ui);
+  p.ui.setFont(ToneWindow, ThaiField, ui::FontId::Thai);
+  p.ui.setChecked(ToneWindow, p.ToneExercise == 1 ? NameOption : SetOption, true);
+  p.WrongPicture = loadPicture("FALSCH.BMP");
+  p.RightPicture = loadPicture("RICHTIG.BMP");
+  p.EmptyPicture = loadPicture("LEER.BMP");
+  showCounts(p);
+  p.ui.showPlot(ToneWindow, ConfusionPlot, confusionPlot(p));
+}
+
+void enterToneTrainer(program::Program& p) {
+  p.ToneItems = toneItems(p);
+  p.ToneSets = toneSets(p.ToneItems);
+  p.ToneRightCount = p.ToneWrongCount = 0;
+  if (p.ToneExercise == 2 && p.ToneSets.empty()) p.ToneExercise = 1;
+  openToneWindow(p);
+  if (p.ToneItems.empty()) {
+    // Nothing to ask: say so in the window, whose answers stay disabled.
+    p.ToneAsked = -1;
+    for (int k = 0; k < 5; ++k) p.ui.setEnabled(ToneWindow, FirstAnswer + k, false);
+    for (int id : {HearButton, NextButton, HearAllButton, NameOption, SetOption}) p.ui.setEnabled(ToneWindow, id, false);
+    p.ui.setText(ToneWindow, WordField, p.texts.txtNoTonedEntry);
+    ui::Plot nothing;
+    nothing.summary = p.texts.txtNoTonedEntry;
+    p.ui.showPlot(ToneWindow, ConfusionPlot, nothing);
+    p.ui.alert(ui::Information, p.texts.txtNoTonedEntry);
+    p.ui.setFocus(ToneWindow, Leave);
+    return;
+  }
+  nextToneQuestion(p);
+}
+
+void nextToneQuestion(program::Program& p) {
+  p.ToneAnswered = false;
+  if (p.ToneExercise == 2) {
+    p.ToneSetAsked = drawToneSet(p);
+    const std::vector<int>& set = p.ToneSets[p.ToneSetAsked];
+    p.ToneAsked = set[p.random(static_cast<int>(set.size()))];
+  } else {
+    p.ToneAsked = drawToneItem(p);
+  }
+  showAnswers(p);
+  p.ui.setText(ToneWindow, ThaiField, "");
+  p.ui.setText(ToneWindow, WordField, "");
+  p.ui.setEnabled(ToneWindow, HearAllButton, false);
+  p.ui.showPlot(ToneWindow, ShownPlot, emptyPlot());
+  p.ui.showPicture(ToneWindow, PictureField, p.EmptyPicture);
+  p.ui.setSpokenName(ToneWindow, PictureField, texts::spokenText(p.texts.txtSayOpenQuestion));
+  p.ui.setFocus(ToneWindow, FirstAnswer);
+  const program::ToneItem& item = asked(p);
+  // A scripted run learns what was asked without hearing it.
+  program::traceLine(p, "tone " + std::to_string(item.lesson) + " " + std::to_string(item.entry) + " " +
+                            tones::toneName(tones::AllTones[item.tone]));
+  playItem(p, item);
+}
+
+void judgeToneAnswer(program::Program& p, int k) {
+  if (p.ToneAsked < 0) return;
+  const int right = asked(p).tone, chosen = toneOnButton(p, k);
+  // Only the first answer counts; a later one shows its contour beside the right one.
+  if (!p.ToneAnswered) {
+    progress::recordToneAnswer(p.LearnerProgress, right, chosen);
+    ++(chosen == right ? p.ToneRightCount : p.ToneWrongCount);
+    p.ToneAnswered = true;
+  }
+  if (chosen != right) p.ui.beep();
+  showCounts(p);
+  const bool isRight = chosen == right;
+  p.ui.showPicture(ToneWindow, PictureField, isRight ? p.RightPicture : p.WrongPicture);
+  p.ui.setSpokenName(ToneWindow, PictureField, texts::spokenText(isRight ? p.texts.txtSayRight : p.texts.txtSayWrong));
+  p.ui.showPlot(ToneWindow, ShownPlot, shownPlot(p, right, chosen));
+  p.ui.showPlot(ToneWindow, ConfusionPlot, confusionPlot(p));
+  showWord(p, readItem(asked(p)), ThaiField, WordField);
+  if (p.ToneExercise == 2) {
+    // Each word of the set shows its contour, and all can be heard.
+    const std::vector<int>& set = p.ToneSets[p.ToneSetAsked];
+    for (std::size_t i = 0; i < set.size(); ++i)
+      p.ui.showPlot(ToneWindow, FirstContour + static_cast<int>(i), contourPlot(p, p.ToneItems[set[i]].tone));
+    p.ui.setEnabled(ToneWindow, HearAllButton, true);
+  }
+  p.ui.setFocus(ToneWindow, NextButton);
+}
+
+void handleToneEvent(program::Program& p, const ui::Event& e) {
+  if (e.kind == ui::EventKind::Close) {
+    leaveToneTrainer(p);
+    return;
+  }
+  if (e.kind != ui::EventKind::Command) return;
+  const int id = e.control;
+  if (id >= FirstAnswer && id < FirstAnswer + 5) {
+    judgeToneAnswer(p, id - FirstAnswer);
+    return;
+  }
+  switch (id) {
+    case Leave: leaveToneTrainer(p); break;
+    case HearButton:
+      if (p.ToneAsked >= 0) playItem(p, asked(p));
+      break;
+    case NextButton:
+      if (p.ToneAsked >= 0) nextToneQuestion(p);
+      break;
+    case HearAllButton:
+      if (p.ToneExercise == 2 && p.ToneAnswered)
+        for (int i : p.ToneSets[p.ToneSetAsked]) playItem(p, p.ToneItems[i]);
+      break;
+    case NameOption:
+    case SetOption: {
+      const int exercise = id == NameOption ? 1 : 2;
+      if (exercise == p.ToneExercise) break;
+      if (exercise == 2 && p.ToneSets.empty()) {
+        p.ui.alert(ui::Information, p.texts.txtNoToneSet);
+        p.ui.setChecked(ToneWindow, SetOption, false);
+        p.ui.setChecked(ToneWindow, NameOption, true);
+        break;
+      }
+      p.ToneExercise = exercise;
+      nextToneQuestion(p);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace trainer
