@@ -137,6 +137,7 @@ std::size_t lineFeeds(std::string_view text) {
 
 std::optional<std::string_view> firstLineStartingWith(std::string_view text, std::string_view term, std::size_t slots) {
   if (term.find('\n') != std::string_view::npos) return std::nullopt;  // no line holds a line feed
+  if (text.empty()) return std::nullopt;  // no index (nor a pointer to its bytes for memmem)
   const std::string needle = "\n" + std::string(term);
   // glibc's memmem, unlike a search for the needle's first byte, does not stop at every line.
   const auto find = [&](std::size_t from) -> std::size_t {

@@ -168,6 +168,9 @@ struct Program {
   // tone, 2 which word of a set); what is asked, and whether it has had its answer.
   std::vector<ToneItem> ToneItems;
   std::vector<std::vector<int>> ToneSets;
+  // The lesson files' stamps when ToneItems was built (001 on, the first missing one last):
+  // while they stay the same, the next opening asks the same words without reading again.
+  std::vector<core::FileStamp> ToneLessonStamps;
   int ToneExercise = 1;
   int ToneAsked = -1, ToneSetAsked = -1;
   bool ToneAnswered = false;

@@ -364,8 +364,16 @@ void openToneWindow(program::Program& p) {
 }
 
 void enterToneTrainer(program::Program& p) {
-  p.ToneItems = toneItems(p);
-  p.ToneSets = toneSets(p.ToneItems);
+  std::vector<core::FileStamp> stamps;
+  for (int n = 1; n <= 255; ++n) {
+    stamps.push_back(core::fileStamp(lessons::lessonFileName(stemOf(n))));
+    if (stamps.back().size < 0) break;
+  }
+  if (stamps != p.ToneLessonStamps) {
+    p.ToneItems = toneItems(p);
+    p.ToneSets = toneSets(p.ToneItems);
+    p.ToneLessonStamps = stamps;
+  }
   p.ToneRightCount = p.ToneWrongCount = 0;
   if (p.ToneExercise == 2 && p.ToneSets.empty()) p.ToneExercise = 1;
   openToneWindow(p);

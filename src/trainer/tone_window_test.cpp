@@ -112,6 +112,23 @@ TEST_F(ToneTrainer, AsksEachWordOfOneSyllableWhoseToneIsKnownOnce) {
   EXPECT_TRUE(toneItems(p).empty());
 }
 
+// The words are read again at an opening when a lesson changed since the last, and only then.
+TEST_F(ToneTrainer, AChangedLessonIsReadAgainAtTheNextOpening) {
+  enter();
+  EXPECT_EQ(p.ToneItems.size(), 7u);
+  press("Escape");
+  fixture::writeFile("002.DAT", lessonOf("Zwei", {{"ขาว", "khäao", "weiss"}, {"ข้าว", "khâao", "Reis"}}));
+  enter();
+  EXPECT_EQ(p.ToneItems, toneItems(p));
+  EXPECT_EQ(p.ToneItems.size(), 7u);  // five of lesson 1, two of lesson 2
+  EXPECT_EQ(p.ToneItems.back(), (ToneItem{2, 2, 2, "khaao"}));
+  EXPECT_EQ(p.ToneSets.back().size(), 2u);
+  press("Escape");
+  std::remove("002.DAT");
+  enter();
+  EXPECT_EQ(p.ToneItems.size(), 5u);
+}
+
 TEST(ToneSets, WordsThatDifferOnlyByToneOnePerToneInToneOrder) {
   const std::vector<ToneItem> items = {
       {1, 1, 2, "klai"}, {1, 2, 0, "klai"}, {1, 3, 2, "mai"}, {1, 4, 2, "mai"},  // a second falling mai
