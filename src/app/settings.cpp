@@ -27,12 +27,16 @@ void loadSettings(program::Program& p) {
   p.UiLanguage = p.SettingsLines[1];
   p.EntryOrder = p.SettingsLines[2];
   p.ThaiDisplayMode = p.SettingsLines[3];
+  p.ReviewTyped = p.SettingsLines[10] == TypedAnswersLine;
 }
 
 void saveSettings(program::Program& p) {
   if (!p.DataFolderWritable) return;
   std::string bytes = "n\r\n" + p.UiLanguage + "\r\n" + p.EntryOrder + "\r\n" + p.ThaiDisplayMode + "\r\n";
   for (int line = 5; line <= 10; ++line) bytes += "\r\n";
+  // The review's answer mode rides on the eleventh line, which readers of the ten lines never
+  // look at; with the choices (the default) the file stays the ten lines it always was.
+  if (p.ReviewTyped) bytes += std::string(TypedAnswersLine) + "\r\n";
   // A failed save (a full disk) leaves the old file whole; the program still ends normally,
   // and the user learns which settings were not kept.
   if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) {

@@ -7,6 +7,8 @@
 namespace app {
 
 inline const char* const SettingsFile = "VOCA212.CFG";
+// The eleventh line when the review asks for typed answers.
+inline const char* const TypedAnswersLine = "tippen";
 
 void loadSettings(program::Program& p);
 // Ends the program with an error message when the file cannot be written.

@@ -14,6 +14,7 @@
 #include "trainer/recording.h"
 #include "trainer/review_window.h"
 #include "trainer/tone_window.h"
+#include "trainer/statistics_window.h"
 
 namespace app {
 
@@ -85,6 +86,7 @@ void dispatchEvent(program::Program& p, const ui::Event& e) {
   if (p.CommandWord == program::CmdDictionary) dictionary::handleDictionaryEvent(p, e);
   if (p.CommandWord == program::CmdReview) trainer::handleReviewEvent(p, e);
   if (p.CommandWord == program::CmdTones) trainer::handleToneEvent(p, e);
+  if (p.CommandWord == program::CmdStatistics) trainer::handleStatisticsEvent(p, e);
 }
 
 void runMainLoop(program::Program& p) {

@@ -216,15 +216,20 @@ TEST_F(StartPanelReview, CountsWhatIsDueBelowTheLanguages) {
                      "2\t2026-12-24\t1\t0\ta3\tWort\r\n3\t2026-12-25\t2\t0\ta2\tWort\r\n");
   startUp(t.p);
   const ui::WindowState panel = t.services.windowState(1);
-  // The review button, then the tone trainer's to its right in the same row and size: the
-  // last two controls and tab stops.
-  ASSERT_EQ(panel.controls.back().id, ToneButton) << "the last control: the last tab stop";
-  const ui::ControlState& review = panel.controls[panel.controls.size() - 2];
+  // The review button, then the tone trainer's to its right in the same row and size, then
+  // the statistics in the row below, left: the last three controls and tab stops.
+  ASSERT_EQ(panel.controls.back().id, StatisticsButton) << "the last control: the last tab stop";
+  const ui::ControlState& review = panel.controls[panel.controls.size() - 3];
+  const ui::ControlState& tones = panel.controls[panel.controls.size() - 2];
   ASSERT_EQ(review.id, ReviewButton);
+  ASSERT_EQ(tones.id, ToneButton);
   EXPECT_EQ(review.rect, (ui::Rect{15, 270, 180, 30}));
   EXPECT_EQ(review.font, ui::FontId::Ui);
-  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{195, 270, 180, 30}));
+  EXPECT_EQ(tones.rect, (ui::Rect{195, 270, 180, 30}));
+  EXPECT_EQ(tones.font, ui::FontId::Ui);
+  EXPECT_EQ(panel.controls.back().rect, (ui::Rect{15, 300, 180, 30}));
   EXPECT_EQ(panel.controls.back().font, ui::FontId::Ui);
+  EXPECT_EQ(panel.controls.back().text, "Statistik");
   EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (2)");
   for (const auto& [option, caption] : std::vector<std::pair<int, std::string>>{
            {112, "r\xE9vision (2)"}, {113, "review (2)"}, {114, "herhalen (2)"}, {111, "Wiederholen (2)"}}) {

@@ -7,6 +7,7 @@
 #include "numbers/time_window.h"
 #include "texts/interface_texts.h"
 #include "trainer/review_window.h"
+#include "trainer/statistics_window.h"
 #include "trainer/tone_window.h"
 
 namespace app {
@@ -49,11 +50,13 @@ void openStartPanel(program::Program& p) {
       {FrenchOption, ControlKind::Radio, t.txtLangChoiceF, {15, l.yl + l.lh, l.dW - 35, l.lh}},
       {EnglishOption, ControlKind::Radio, t.txtLangChoiceGB, {15, l.yl + 2 * l.lh, l.dW - 35, l.lh}},
       {DutchOption, ControlKind::Radio, t.txtLangChoiceNL, {15, l.yl + 3 * l.lh, l.dW - 35, l.lh}},
-      // In the free area below the language group, as a function button.
+      // In the free area below the language group, as function buttons.
       {ReviewButton, ControlKind::Button, reviewCaption(p),
        {15, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
       {ToneButton, ControlKind::Button, t.txtToneButton,
        {15 + l.bw, l.yg + static_cast<int>(l.dH / 3.5) + 10, l.bw, l.bh}},
+      {StatisticsButton, ControlKind::Button, t.txtStatisticsButton,
+       {15, l.yg + static_cast<int>(l.dH / 3.5) + 10 + l.bh, l.bw, l.bh}},
   };
   p.ui.addControls(StartPanelWindow, rows);
   p.ui.showWindow(StartPanelWindow);
@@ -71,7 +74,7 @@ void loadInterfaceTexts(program::Program& p) {
   const std::pair<int, const std::string*> captions[] = {
       {FunctionsGroup, &t.txtFunctionsLabel}, {LearnButton, &t.txtLearnButton}, {QuizButton, &t.txtQuizButton},     {NumbersButton, &t.txtNumbersButton},
       {TimeButton, &t.txtTimeButton},     {DictionaryButton, &t.txtDictionaryButton}, {ExitButton, &t.txtExitButton},
-      {ToneButton, &t.txtToneButton}};
+      {ToneButton, &t.txtToneButton},     {StatisticsButton, &t.txtStatisticsButton}};
   for (const auto& [id, text] : captions) p.ui.setText(StartPanelWindow, id, *text);
   if (p.ui.isOpen(StartPanelWindow)) p.ui.setText(StartPanelWindow, ReviewButton, reviewCaption(p));
 }
@@ -154,6 +157,11 @@ void handleStartPanelEvent(program::Program& p, const ui::Event& e) {
       p.ui.closeWindow(StartPanelWindow);
       p.CommandWord = program::CmdTones;
       trainer::enterToneTrainer(p);
+      break;
+    case StatisticsButton:
+      p.ui.closeWindow(StartPanelWindow);
+      p.CommandWord = program::CmdStatistics;
+      trainer::openStatisticsWindow(p);
       break;
     case GermanOption: chooseLanguage(p, "D"); break;
     case FrenchOption: chooseLanguage(p, "F"); break;

@@ -17,6 +17,8 @@ constexpr int LanguageGroup = 110, GermanOption = 111, FrenchOption = 112, Engli
 constexpr int ReviewButton = 106;
 // The tone trainer's button, to the right of the review button.
 constexpr int ToneButton = 107;
+// The statistics button, in the row below the review button.
+constexpr int StatisticsButton = 108;
 
 struct StartPanelLayout {
   ui::Rect window;

@@ -41,6 +41,8 @@
 #include "trainer/entry_sides.h"
 #include "trainer/learn_window.h"
 #include "trainer/quiz_window.h"
+#include "trainer/review_window.h"
+#include "trainer/statistics_window.h"
 #include "trainer/tone_window.h"
 #include "testing/temp_dir.h"
 #include "ui/qt/qt_script_input.h"
@@ -422,6 +424,50 @@ TEST_P(TextFit, QuizEveryEntryAsQuestionAndAnswer) {
     }
     run.click(trainer::quiz::DirectionToggle);
   });
+}
+
+// The review both ways, every entry of every lesson written where the typed answer's verdict
+// shows it, and the statistics over a learner who has answered every entry.
+TEST_P(TextFit, ReviewChosenAndTypedAndTheStatistics) {
+  chooseLanguage();
+  program::Program& p = *run.p;
+  for (int stem = 1; stem <= 255; ++stem) {
+    auto file = lessons::openLessonFile(core::zeroPadded(stem, 3));
+    if (!file) break;
+    lessons::Record r;
+    // Named by Thai script and German word, as the quiz records them.
+    for (int e = 1; e <= lessons::MaxEntries && file->readRecord(e, r); ++e)
+      if (!core::trim(r[2]).empty())
+        p.LearnerProgress.records[{core::trim(r[0]), core::trim(r[2])}] = {1 + e % 5, p.Today - e % 3, 1, 1};
+  }
+  for (int d = 0; d < trainer::statistics::AnswerDays; ++d) p.LearnerProgress.days[p.Today - d] = {d * 7 % 40, d % 9};
+  run.click(ReviewButton);
+  run.measure("review");
+  run.click(trainer::review::AnswerModeToggle);
+  for (int mode = 0; mode < 4; ++mode) {
+    if (mode == 1 || mode == 3) run.click(trainer::review::DisplayToggle);
+    if (mode == 2) run.click(trainer::review::DirectionToggle);
+    const std::string state = "typed review mode " + std::to_string(mode);
+    run.measure(state);
+    for (int lesson = 1; lesson <= 255 && core::fileExists(lessons::lessonFileName(core::zeroPadded(lesson, 3)));
+         ++lesson) {
+      p.LessonStem = core::zeroPadded(lesson, 3);
+      lessons::loadLesson(p);
+      for (int e = 1; e <= p.entryCount; ++e) {
+        trainer::writeSide(p, trainer::ReviewWindow, trainer::review::QuestionButton, trainer::upperSide(p), e);
+        trainer::writeSide(p, trainer::ReviewWindow, trainer::review::ExpectedField, trainer::lowerSide(p), e);
+        // A nearly right answer marks what differs: two brackets more.
+        const std::string expected = run.services.text(trainer::ReviewWindow, trainer::review::ExpectedField);
+        run.services.setText(trainer::ReviewWindow, trainer::review::ExpectedField, "[" + expected + "]");
+        run.services.setText(trainer::ReviewWindow, trainer::review::VerdictField, p.texts.txtAlmostRight);
+        run.measure(state + " lesson " + std::to_string(lesson) + " entry " + std::to_string(e));
+      }
+    }
+  }
+  run.click(ui::LeaveButton);
+  run.click(StatisticsButton);
+  run.measure("statistics");
+  run.click(ui::LeaveButton);
 }
 
 // The tone trainer: both exercises, every set of words that differ only by tone with its

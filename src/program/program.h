@@ -37,6 +37,7 @@ inline const std::string CmdChooseForLearn = "laden+lernen";
 inline const std::string CmdChooseForQuiz = "laden+abfragen";
 inline const std::string CmdDictionary = "W\xF6rterbuch";
 inline const std::string CmdReview = "wiederholen";
+inline const std::string CmdStatistics = "Statistik";
 inline const std::string CmdTones = "T\xF6ne";
 
 // A word of one syllable the tone trainer can ask: where it stands, its tone (0 mid, 1 low,
@@ -70,9 +71,12 @@ inline const std::string LessonOrder = "geordnet";
 inline const std::string RandomOrder = "ungeordnet";
 
 // An entry due for review: lesson number and entry number, and the day it became due.
+// An entry answered wrong comes back in the same session as a repeat, which moves nothing in
+// the progress.
 struct ReviewItem {
   progress::Day due = 0;
   int lesson = 0, entry = 0;
+  bool repeat = false;
   bool operator==(const ReviewItem&) const = default;
 };
 
@@ -162,6 +166,15 @@ struct Program {
   std::vector<ReviewItem> ReviewQueue;
   ReviewItem ReviewCurrent;
   bool ReviewSolutionShown = false;
+  // The question on screen had a wrong first answer (or needed its solution): it comes again.
+  bool ReviewMissed = false;
+  // Answers typed instead of chosen; kept in the settings file's eleventh line.
+  bool ReviewTyped = false;
+  // A nearly right typed answer is shown with its difference until the learner goes on.
+  bool ReviewAwaitingNext = false;
+  // This visit of the review: entries asked, right at the first answer, right only when asked
+  // again.
+  int ReviewAsked = 0, ReviewRightAtOnce = 0, ReviewRightAgain = 0;
 
   // Tone trainer: the words it asks, built when it opens; the sets of words that differ only
   // by tone (indices into ToneItems, one per tone, ordered by tone); the exercise (1 name the

@@ -113,6 +113,20 @@ bool addLine(ParsedProgress& parsed, Line&& line) {
   return parsed.records.size() != before;
 }
 
+constexpr std::string_view AnswersLineStart = "answers\t";
+
+// One day's answers: the day and its counts; nullopt for any other form.
+std::optional<std::pair<Day, DayAnswers>> readAnswersLine(std::string_view line) {
+  line.remove_prefix(AnswersLineStart.size());
+  const std::size_t first = line.find('\t'), second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+  if (second == std::string_view::npos || line.find('\t', second + 1) != std::string_view::npos) return std::nullopt;
+  const auto day = parseDay(line.substr(0, first));
+  const auto right = readCount(line.substr(first + 1, second - first - 1)), wrong = readCount(line.substr(second + 1));
+  // The writer leaves out a day without answers.
+  if (!day || !right || !wrong || *right + static_cast<long long>(*wrong) == 0) return std::nullopt;
+  return std::pair{*day, DayAnswers{*right, *wrong}};
+}
+
 // The tone count lines' names of the five tones, in their order.
 constexpr const char* ToneWords[5] = {"mid", "low", "falling", "high", "rising"};
 constexpr std::string_view ToneLineStart = "tones\t";
@@ -156,7 +170,7 @@ std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
   return line;
 }
 
-std::string formatProgress(const Records& records, const ToneCounts& tones) {
+std::string formatProgress(const Records& records, const ToneCounts& tones, const AnswerDays& days) {
   std::string bytes(ProgressHeader);
   bytes += "\r\n";
   for (const auto& [key, record] : records) bytes += formatRecord(key, record) + "\r\n";
@@ -166,6 +180,11 @@ std::string formatProgress(const Records& records, const ToneCounts& tones) {
     bytes += std::string(ToneLineStart) + ToneWords[asked];
     for (int n : row) bytes += '\t' + std::to_string(n);
     bytes += "\r\n";
+  }
+  for (const auto& [day, answers] : days) {
+    if (answers.right == 0 && answers.wrong == 0) continue;
+    bytes += std::string(AnswersLineStart) + dayText(day) + '\t' + std::to_string(answers.right) + '\t' +
+             std::to_string(answers.wrong) + "\r\n";
   }
   return bytes;
 }
@@ -204,6 +223,12 @@ ParsedProgress parseProgress(std::string_view bytes) {
       }
       seenTones[tone->first] = true;
       parsed.tones[tone->first] = tone->second;
+      continue;
+    }
+    if (line.substr(0, AnswersLineStart.size()) == AnswersLineStart) {
+      // A day stands once; a second line for it is damage, as a repeated word is.
+      const auto answers = readAnswersLine(line);
+      if (!answers || !parsed.days.insert(*answers).second) bad(number);
       continue;
     }
     auto read = readLine(line);

@@ -13,6 +13,12 @@
 // the folder, and reads a line feed alone alike, as an editor may leave it. Any other
 // difference in a line is damage.
 //
+// After the words, the first answers of each day that had any, oldest first:
+//
+//   answers<tab>YYYY-MM-DD<tab>RIGHT<tab>WRONG
+//
+// A line starting "answers" can never be a word's (those start with the box).
+//
 // Version 1 named a word by its lesson's German title and its Thai script, which lost the
 // record whenever a list was imported again under another title or split differently; such a
 // file is still read, and its records are moved to the words they name (see migrate).
@@ -63,6 +69,7 @@ using Records = std::map<EntryKey, EntryRecord, EntryKeyOrder>;
 // The tone trainer's answers: [asked][answered], tones numbered mid, low, falling, high,
 // rising.
 using ToneCounts = std::array<std::array<int, 5>, 5>;
+using AnswerDays = std::map<Day, DayAnswers>;
 
 // How version 1 named a word: its lesson's German title and its Thai script.
 struct OldKey {
@@ -78,13 +85,14 @@ inline constexpr std::string_view ProgressHeader = "Vocarro progress 2";
 inline constexpr std::string_view OldProgressHeader = "Vocarro progress 1";
 
 // The whole file for these records, in key order.
-std::string formatProgress(const Records& records, const ToneCounts& tones = {});
+std::string formatProgress(const Records& records, const ToneCounts& tones = {}, const AnswerDays& days = {});
 // One record's line, without its line end.
 std::string formatRecord(const EntryKey& key, const EntryRecord& record);
 
 struct ParsedProgress {
   Records records;     // every line that was whole
   OldRecords old;      // the same, for a file of version 1 (records is then empty)
+  AnswerDays days;     // the answers of each day, of the lines that were whole
   bool oldForm = false;
   ToneCounts tones{};  // the tone counts of the lines that were whole
   int firstBad = 0;    // the number of the first line that was not (the header is line 1), or 0

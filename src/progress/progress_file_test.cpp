@@ -73,6 +73,46 @@ TEST(ProgressFile, ReadsOnlyTheWritersForm) {
   }
 }
 
+TEST(ProgressFile, TheAnswersOfEachDayFollowTheEntries) {
+  const Records records = {{{"Essen", "A"}, {1, Christmas + 1, 0, 2}}};
+  const AnswerDays days = {{Christmas - 40, {3, 0}}, {Christmas, {12, 5}}, {Christmas - 1, {0, 0}}};
+  const std::string bytes = formatProgress(records, {}, days);
+  EXPECT_EQ(bytes,
+            "Vocarro progress 2\r\n"
+            "1\t2026-12-25\t0\t2\tEssen\tA\r\n"
+            "answers\t2026-11-14\t3\t0\r\n"
+            "answers\t2026-12-24\t12\t5\r\n")
+      << "a day without answers has no line";
+  const ParsedProgress back = parseProgress(bytes);
+  EXPECT_EQ(back.firstBad, 0);
+  EXPECT_EQ(back.records, records);
+  EXPECT_EQ(back.days, (AnswerDays{{Christmas - 40, {3, 0}}, {Christmas, {12, 5}}}));
+
+  const struct {
+    const char* line;
+    bool whole;
+  } cases[] = {
+      {"answers\t2026-12-24\t0\t1", true},
+      {"answers\t2026-12-24\t0\t0", false},  // never written
+      {"answers\t2026-12-24\t1", false},
+      {"answers\t2026-12-24\t1\t2\t3", false},
+      {"answers\t2026-13-24\t1\t2", false},
+      {"answers\t2026-12-24\t-1\t2", false},
+      {"answers\t2026-12-24\t01\t2", false},
+      {"answers 2026-12-24\t1\t2", false},
+      {"answers\t", false},
+  };
+  for (const auto& c : cases) {
+    const ParsedProgress parsed = parseProgress(std::string(ProgressHeader) + "\r\n" + c.line + "\r\n");
+    EXPECT_EQ(parsed.firstBad == 0, c.whole) << c.line;
+    EXPECT_EQ(parsed.days.size(), c.whole ? 1u : 0u) << c.line;
+  }
+  const ParsedProgress twice =
+      parseProgress("Vocarro progress 1\r\nanswers\t2026-12-24\t1\t0\r\nanswers\t2026-12-24\t2\t0\r\n");
+  EXPECT_EQ(twice.firstBad, 3) << "a day stands once";
+  EXPECT_EQ(twice.days, (AnswerDays{{Christmas, {1, 0}}}));
+}
+
 // The tone trainer's lines keep to the same strict form: a tone named as the writer names
 // it, five counts as the writer writes them, nothing more.
 TEST(ProgressFile, ToneCountLinesInTheWritersFormOnly) {

@@ -88,10 +88,10 @@ std::string writeFailure() {
 
 // Replaces the progress file with records and tone counts, keeping a version 1 file first; false (errno set)
 // when either write fails, the progress file then as it was.
-bool replaceProgressFile(const ReadBack& back, const Records& records, const ToneCounts& tones, std::size_t& bytes,
-                         core::FileWriter& writer) {
+bool replaceProgressFile(const ReadBack& back, const Records& records, const ToneCounts& tones, const AnswerDays& days,
+                         std::size_t& bytes, core::FileWriter& writer) {
   if (!back.oldBytes.empty() && !keepOldForm(back.oldBytes, writer)) return false;
-  const std::string text = formatProgress(records, tones);
+  const std::string text = formatProgress(records, tones, days);
   bytes = text.size();
   return core::writeFileReplacing(ProgressFile, text, writer);
 }
@@ -155,11 +155,12 @@ std::string loadProgress(Progress& progress) {
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
   progress.tones = back.parsed.tones;
+  progress.days = std::move(back.parsed.days);
   progress.tonesAdded = {};
   progress.unsaved.clear();
   progress.rewrite = false;
   std::size_t bytes = 0;
-  if (progress.kept && ((back.setAside && (!progress.records.empty() || progress.tones != ToneCounts{})) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, progress.tones, bytes, core::systemFileWriter())) {
+  if (progress.kept && ((back.setAside && (!progress.records.empty() || progress.tones != ToneCounts{})) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, progress.tones, progress.days, bytes, core::systemFileWriter())) {
     // Kept in memory: the next save writes them, or tells again why it cannot.
     progress.rewrite = true;
     progress.toldSaveFailure = true;
@@ -181,6 +182,8 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
       found == progress.records.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
   progress.records[key] = afterAnswer(before, outcome, today);
   progress.unsaved[key].push_back({outcome, today});
+  DayAnswers& day = progress.days[today];
+  (outcome == Outcome::Right ? day.right : day.wrong) += 1;
 }
 
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
@@ -191,6 +194,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   result.message = back.message;
   if (!progress.kept) return result;
   Records merged;
+  AnswerDays days;
   if (back.present) {
     // What the file holds now, with the saves of other sessions; this session's answers
     // are given again on top of them.
@@ -199,15 +203,22 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
       const auto found = merged.find(key);
       std::optional<EntryRecord> record =
           found == merged.end() ? std::nullopt : std::optional<EntryRecord>(found->second);
-      for (const Answer& a : answers) record = afterAnswer(record, a.outcome, a.day);
+      for (const Answer& a : answers) {
+        record = afterAnswer(record, a.outcome, a.day);
+        DayAnswers& day = back.parsed.days[a.day];
+        (a.outcome == Outcome::Right ? day.right : day.wrong) += 1;
+      }
       merged[key] = *record;
     }
+    // The days as the file counts them, this session's answers added.
+    days = std::move(back.parsed.days);
   } else {
     // It was set aside or has gone: what this session knows, and what could be read of it
     // where this session answered nothing.
     merged = progress.records;
     for (auto& [key, record] : back.parsed.records)
       if (!progress.unsaved.contains(key)) merged[key] = record;
+    days = progress.days;
   }
   // The counts the file holds now, or without it those known less this session's, and then
   // this session's added.
@@ -218,7 +229,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
       tones[a][h] += progress.tonesAdded[a][h];
     }
   std::size_t bytes = 0;
-  if (!replaceProgressFile(back, merged, tones, bytes, writer)) {
+  if (!replaceProgressFile(back, merged, tones, days, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       if (!result.message.empty()) result.message += "\n";
@@ -228,6 +239,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   }
   result.othersAnswers = merged != progress.records;
   progress.records = std::move(merged);
+  progress.days = std::move(days);
   progress.unsaved.clear();
   progress.rewrite = false;
   progress.tones = tones;

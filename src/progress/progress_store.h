@@ -36,6 +36,8 @@ struct Progress {
   // The answers given since the last save, in order: a save replays them onto what the file
   // holds then, so that another session's answers to the same entries count as well.
   std::map<EntryKey, std::vector<Answer>> unsaved;
+  // The first answers of each day, the unsaved ones included.
+  AnswerDays days;
   // The records must be written even without a new answer (what could be read of a file set
   // aside, when writing it at once failed).
   bool rewrite = false;

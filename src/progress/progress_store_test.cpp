@@ -47,7 +47,8 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
   EXPECT_EQ(bytes,
             "Vocarro progress 2\r\n"
             "2\t2026-12-27\t1\t0\t\xA1\xA1\tMutter\r\n"
-            "1\t2026-12-25\t1\t1\t\xA2\xA2\tVater\r\n");
+            "1\t2026-12-25\t1\t1\t\xA2\xA2\tVater\r\n"
+            "answers\t2026-12-24\t2\t1\r\n");
   EXPECT_TRUE(progress.unsaved.empty());
   EXPECT_FALSE(saveProgress(progress).wrote) << "nothing new to save";
 
@@ -110,7 +111,7 @@ TEST(ProgressStore, AFileRewrittenByAnEditorLosesOnlyTheLineThatCannotBeRead) {
   EXPECT_EQ(readFile(SetAsideFile), edited);
   const Records kept = {{Mother, progress.records.at(Mother)}, {Water, progress.records.at(Water)}};
   EXPECT_EQ(next.records, kept);
-  EXPECT_EQ(readFile(ProgressFile), formatProgress(kept));
+  EXPECT_EQ(readFile(ProgressFile), formatProgress(kept, {}, progress.days)) << "the day's answers are kept too";
   Progress third;
   EXPECT_EQ(loadProgress(third), "") << "what was kept is a whole file";
   EXPECT_EQ(third.records, kept);
@@ -236,6 +237,15 @@ TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
   ASSERT_TRUE(saveProgress(first).wrote);
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Father), (EntryRecord{1, Monday + 1, 0, 1}));
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.at(Mother), (EntryRecord{1, Monday + 2, 1, 1}));
+  // Each session's answers count for their days, whichever saved first.
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).days, (AnswerDays{{Monday, {2, 2}}, {Monday + 1, {0, 1}}}));
+  ASSERT_TRUE(saveProgress(second).wrote || second.unsaved.empty());
+  recordAnswer(second, Father, Outcome::Right, Monday + 1);
+  ASSERT_TRUE(saveProgress(second).wrote);
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).days, (AnswerDays{{Monday, {2, 2}}, {Monday + 1, {1, 1}}}));
+  Progress third;
+  loadProgress(third);
+  EXPECT_EQ(third.days, (AnswerDays{{Monday, {2, 2}}, {Monday + 1, {1, 1}}}));
 }
 
 // Tone answers are counts: each session's are added to what the file holds, so two sessions

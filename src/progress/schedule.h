@@ -40,6 +40,12 @@ struct EntryRecord {
 
 enum class Outcome { Right, Wrong };
 
+// The first answers given on one day.
+struct DayAnswers {
+  int right = 0, wrong = 0;
+  bool operator==(const DayAnswers&) const = default;
+};
+
 // The record after an answer given on day today; record is nullopt for an entry never
 // answered before, which counts as due in box 1.
 EntryRecord afterAnswer(const std::optional<EntryRecord>& record, Outcome outcome, Day today);

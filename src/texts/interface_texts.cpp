@@ -89,6 +89,25 @@ const LanguageText languageTexts[] = {
     {&InterfaceTexts::txtDueLabel, {" fällig : ", " à revoir : ", " due : ", " herhalen : "}},
     {&InterfaceTexts::txtLearnedLabel, {" gelernt : ", " appris : ", " learned : ", " geleerd : "}},
     {&InterfaceTexts::txtNothingDue, {"Zur Zeit ist keine Vokabel zum Wiederholen fällig", "aucun mot n'est à revoir pour le moment", "no word is due for review now", "er zijn nu geen woorden te herhalen"}},
+    {&InterfaceTexts::txtTypeAnswers, {"Eintippen", "taper", "type", "intypen"}},
+    {&InterfaceTexts::txtChooseAnswers, {"Auswählen", "choisir", "choose", "kiezen"}},
+    {&InterfaceTexts::txtCheckAnswer, {"Prüfen", "vérifier", "check", "controleren"}},
+    {&InterfaceTexts::txtAlmostRight, {"fast richtig", "presque juste", "almost right", "bijna juist"}},
+    {&InterfaceTexts::txtReviewSummary, {"Wörter wiederholt: %1, sofort richtig: %2, nach Wiederholung richtig: %3.", "mots révisés : %1, justes du premier coup : %2, justes après répétition : %3.", "words reviewed: %1, right at once: %2, right after a repeat: %3.", "woorden herhaald: %1, meteen juist: %2, juist na herhaling: %3."}},
+    {&InterfaceTexts::txtReviewNext, {"Nächste Wiederholung: %1, fällige Wörter: %2.", "prochaine révision : %1, mots à revoir : %2.", "next review: %1, words due: %2.", "volgende herhaling: %1, te herhalen woorden: %2."}},
+    {&InterfaceTexts::txtReviewNoneLater, {"Später ist kein Wort fällig.", "aucun mot n'est à revoir plus tard.", "no word is due later.", "er zijn later geen woorden te herhalen."}},
+    {&InterfaceTexts::txtStatisticsButton, {"Statistik", "statistiques", "statistics", "statistieken"}},
+    {&InterfaceTexts::txtStatisticsTitle, {"Vocarro212 (Statistik)", "Vocarro212 (statistiques)", "Vocarro212 (statistics)", "Vocarro212 (statistieken)"}},
+    {&InterfaceTexts::txtForecastLabel, {" fällig in 30 Tagen : ", " à revoir sur 30 jours : ", " due in the next 30 days : ", " te herhalen in 30 dagen : "}},
+    {&InterfaceTexts::txtBoxesLabel, {" Fächer je Lektion : ", " niveaux par leçon : ", " boxes per lesson : ", " vakken per les : "}},
+    {&InterfaceTexts::txtAnswersLabel, {" Antworten der letzten 90 Tage : ", " réponses des 90 derniers jours : ", " answers of the last 90 days : ", " antwoorden van de laatste 90 dagen : "}},
+    {&InterfaceTexts::txtBoxName, {"Fach", "niveau", "box", "vak"}},
+    {&InterfaceTexts::txtDaysAxis, {"Tage", "jours", "days", "dagen"}},
+    {&InterfaceTexts::txtWordsAxis, {"Wörter", "mots", "words", "woorden"}},
+    {&InterfaceTexts::txtLessonsAxis, {"Lektion", "leçon", "lesson", "les"}},
+    {&InterfaceTexts::txtSayForecast, {"%1 Wörter heute fällig, %2 morgen, %3 in den nächsten 30 Tagen", "%1 mots à revoir aujourd'hui, %2 demain, %3 dans les 30 jours", "%1 words due today, %2 tomorrow, %3 in the next 30 days", "%1 woorden vandaag te herhalen, %2 morgen, %3 in de komende 30 dagen"}},
+    {&InterfaceTexts::txtSayBoxes, {"%1 Wörter in %2 Lektionen: Fach 1 %3, Fach 2 %4, Fach 3 %5, Fach 4 %6, Fach 5 %7", "%1 mots dans %2 leçons : niveau 1 %3, niveau 2 %4, niveau 3 %5, niveau 4 %6, niveau 5 %7", "%1 words in %2 lessons: box 1 %3, box 2 %4, box 3 %5, box 4 %6, box 5 %7", "%1 woorden in %2 lessen: vak 1 %3, vak 2 %4, vak 3 %5, vak 4 %6, vak 5 %7"}},
+    {&InterfaceTexts::txtSayAnswers, {"%1 Antworten in 90 Tagen, %2 richtig, %3 falsch; heute %4", "%1 réponses en 90 jours, %2 justes, %3 fausses ; aujourd'hui %4", "%1 answers in 90 days, %2 right, %3 wrong; today %4", "%1 antwoorden in 90 dagen, %2 juist, %3 fout; vandaag %4"}},
     {&InterfaceTexts::txtToneButton, {"Töne", "tons", "tones", "tonen"}},
     {&InterfaceTexts::txtToneTitle, {"Vocarro212 (Töne)", "Vocarro212 (tons)", "Vocarro212 (tones)", "Vocarro212 (tonen)"}},
     {&InterfaceTexts::txtToneMid, {"mittel", "moyen", "mid", "midden"}},
@@ -149,5 +168,15 @@ void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage) {
 }
 
 std::string spokenText(const std::string& text) { return core::toUtf8(text, core::CodePage::Western); }
+
+std::string withValues(std::string text, const std::vector<std::string>& values) {
+  // From the last, so that "%1" does not take the front of "%12".
+  for (std::size_t k = values.size(); k >= 1; --k) {
+    const std::string mark = "%" + std::to_string(k);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[k - 1].size()))
+      text.replace(at, mark.size(), values[k - 1]);
+  }
+  return text;
+}
 
 }  // namespace texts

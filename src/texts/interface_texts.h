@@ -26,6 +26,12 @@ struct InterfaceTexts {
       txtRebuildIndex, txtIndexBuilding, txtPleaseWait;
   // The review of what is due, from all lessons.
   std::string txtReviewButton, txtReviewTitle, txtDueLabel, txtLearnedLabel, txtNothingDue;
+  // Typed answers and the summary of a review: "%1" and its kind stand for numbers and dates.
+  std::string txtTypeAnswers, txtChooseAnswers, txtCheckAnswer, txtAlmostRight, txtReviewSummary, txtReviewNext,
+      txtReviewNoneLater;
+  // The statistics of the learner's progress and what its pictures say in words.
+  std::string txtStatisticsButton, txtStatisticsTitle, txtForecastLabel, txtBoxesLabel, txtAnswersLabel, txtBoxName,
+      txtDaysAxis, txtWordsAxis, txtLessonsAxis, txtSayForecast, txtSayBoxes, txtSayAnswers;
   // The tone trainer: its button and window, the five tones' names (mid, low, falling, high,
   // rising), the two exercises, and what it says when it has nothing to ask.
   std::string txtToneButton, txtToneTitle, txtToneMid, txtToneLow, txtToneFalling, txtToneHigh, txtToneRising,
@@ -53,5 +59,8 @@ void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage);
 
 // An interface text as a screen reader is given it (UTF-8).
 std::string spokenText(const std::string& text);
+
+// A text with "%1", "%2", ... replaced by the values, in order.
+std::string withValues(std::string text, const std::vector<std::string>& values);
 
 }  // namespace texts

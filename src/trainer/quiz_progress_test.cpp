@@ -122,7 +122,7 @@ TEST(QuizProgress, LeavingSavesWhatWasAnswered) {
     handleQuizEvent(t.p, t.services.waitEvent());
     const std::string bytes = fixture::readFile(progress::ProgressFile);
     EXPECT_EQ(bytes, "Vocarro progress 2\r\n1\t2026-12-25\t0\t1\tthai" + std::to_string(asked) + "\twD" +
-                         std::to_string(asked) + "\r\n")
+                         std::to_string(asked) + "\r\nanswers\t2026-12-24\t0\t1\r\n")
         << how;
     EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"close 3", "wrote PROGRESS.TXT " + std::to_string(bytes.size()),
                                                           h == "load" ? "opened lesson choice" : "opened start panel"}))

@@ -1,7 +1,9 @@
 #include "trainer/review_window.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -10,6 +12,7 @@
 #include "trainer/asking.h"
 #include "trainer/entry_sides.h"
 #include "trainer/recording.h"
+#include "trainer/typed_answer.h"
 
 namespace trainer {
 
@@ -31,9 +34,9 @@ const progress::EntryRecord* recordOf(const program::Program& p, const lessons::
 }
 
 // The entries due still to answer: those in the queue and the question on screen until its
-// first answer.
+// first answer, or for good when it comes again.
 void showCounts(program::Program& p) {
-  const int due = static_cast<int>(p.ReviewQueue.size()) + (p.FirstTryTaken ? 0 : 1);
+  const int due = static_cast<int>(p.ReviewQueue.size()) + (p.FirstTryTaken && !p.ReviewMissed ? 0 : 1);
   p.ui.setText(ReviewWindow, DueCountField, std::to_string(due));
   p.ui.setText(ReviewWindow, LearnedCountField, std::to_string(learnedCount(p)));
 }
@@ -50,7 +53,76 @@ bool loadItem(program::Program& p, const program::ReviewItem& item) {
   p.LessonLine = p.LessonTitles[item.lesson];
   if (item.entry > p.entryCount) return false;
   const progress::EntryRecord* record = recordOf(p, p.LessonEntries[item.entry]);
-  return record && progress::isDue(*record, p.Today);
+  // A repeat is due tomorrow by its wrong answer, and asked all the same.
+  return record && (item.repeat || progress::isDue(*record, p.Today));
+}
+
+// The first answer to the question on screen: recorded for a newly asked entry, counted for
+// the summary, and a wrong one brings the entry back.
+void firstAnswer(program::Program& p, progress::Outcome outcome) {
+  if (p.FirstTryTaken) return;
+  const bool right = outcome == progress::Outcome::Right;
+  if (p.ReviewCurrent.repeat) {
+    p.FirstTryTaken = true;
+    p.ReviewRightAgain += right;
+  } else {
+    recordFirstTry(p, outcome);
+    ++p.ReviewAsked;
+    p.ReviewRightAtOnce += right;
+  }
+  p.ReviewMissed = !right;
+}
+
+// Leaves the question on screen for the next: one answered wrong comes again after a few
+// others, until it is answered right once.
+void moveOn(program::Program& p) {
+  if (p.FirstTryTaken && p.ReviewMissed) {
+    program::ReviewItem again = p.ReviewCurrent;
+    again.repeat = true;
+    p.ReviewQueue.insert(p.ReviewQueue.begin() + static_cast<std::ptrdiff_t>(std::min(RepeatGap, p.ReviewQueue.size())),
+                         again);
+  }
+  showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
+  nextReviewQuestion(p);
+}
+
+// What a typed answer is judged against: the side the answer buttons would show.
+std::string expectedAnswer(const program::Program& p, AnswerKind& kind) {
+  const lessons::LessonEntry& e = p.LessonEntries[p.QuestionEntry];
+  const int group = std::max(lessons::languageGroup(p.UiLanguage), 0);
+  if (lowerSide(p) == Side::Native) {
+    kind = {AnswerKind::Native, group};
+    return e.nativeWord(group);
+  }
+  if (showsThaiScript(p)) {
+    kind = {AnswerKind::Thai, group};
+    return e.thaiScript();
+  }
+  kind = {AnswerKind::Transcription, group};
+  return e.phonetic(group);
+}
+
+void showExpected(program::Program& p, const std::string& verdict, const std::string& shown) {
+  p.ui.setText(ReviewWindow, VerdictField, verdict);
+  p.ui.setText(ReviewWindow, ExpectedField, shown);
+  p.ui.setEnabled(ReviewWindow, ExpectedField, !shown.empty());
+}
+
+// The typed question: the question alone, with an empty field to answer in.
+void composeTypedQuestion(program::Program& p, int q) {
+  p.QuestionEntry = static_cast<std::uint8_t>(q);
+  p.FirstTryTaken = false;
+  p.CorrectButton = 0;
+  writeSide(p, ReviewWindow, QuestionButton, upperSide(p), q);
+  p.ui.setText(ReviewWindow, AnswerField, "");
+  showExpected(p, "", "");
+  p.ui.setText(ReviewWindow, LessonField, p.LessonLine);
+}
+
+void applyTypedFonts(program::Program& p) {
+  p.ui.setFont(ReviewWindow, QuestionButton, sideFont(p, upperSide(p)));
+  p.ui.setFont(ReviewWindow, AnswerField, sideFont(p, lowerSide(p)));
+  p.ui.setFont(ReviewWindow, ExpectedField, sideFont(p, lowerSide(p)));
 }
 
 void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdStartPanel, p.open.startPanel); }
@@ -96,23 +168,6 @@ void refreshReviewLessons(program::Program& p) {
                       p.ReviewWords.end());
   p.DueCount = -1;
 }
-
-namespace {
-
-// Calls f(word, record) for each word of the lessons that has a record: the records and the
-// words, both in key order, walked side by side.
-template <typename F>
-void forEachRecord(const program::Program& p, F f) {
-  const progress::Records& records = p.LearnerProgress.records;
-  auto at = records.begin();
-  for (const program::ReviewWord& word : p.ReviewWords) {
-    while (at != records.end() && at->first < *word.key) ++at;
-    if (at == records.end()) return;
-    if (at->first == *word.key) f(word, at->second);
-  }
-}
-
-}  // namespace
 
 std::vector<program::ReviewItem> dueEntries(program::Program& p) {
   refreshReviewLessons(p);
@@ -160,7 +215,16 @@ void openReviewWindow(program::Program& p) {
       {QuestionButton, ControlKind::Button, "", l.question},
       {AnswerGroup, ControlKind::Group, t.txtAnswerLabel, l.answerGroup},
   };
-  for (int k = 1; k <= 8; ++k) rows.push_back({FirstAnswer - 1 + k, ControlKind::Button, "", l.answers[k - 1]});
+  if (p.ReviewTyped) {
+    const ui::Rect& a = l.answers[1];
+    rows.push_back({AnswerField, ControlKind::Edit, "", l.answers[0]});
+    rows.push_back({CheckButton, ControlKind::Button, t.txtCheckAnswer, {a.x, a.y + a.h / 4, a.w / 3, a.h}});
+    rows.push_back({VerdictField, ControlKind::Static, "", l.answers[3]});
+    // A button, so that the word shown can be heard again (and its Thai marks stand clear).
+    rows.push_back({ExpectedField, ControlKind::Button, "", l.answers[4]});
+  } else {
+    for (int k = 1; k <= 8; ++k) rows.push_back({FirstAnswer - 1 + k, ControlKind::Button, "", l.answers[k - 1]});
+  }
   // No lesson to load: the leave button moves up to its place.
   const ui::Rect leave = {l.bottom[4].x, l.bottom[5].y, l.bottom[5].w, l.bottom[5].h};
   const ui::ControlRow rest[] = {
@@ -176,52 +240,121 @@ void openReviewWindow(program::Program& p) {
       {LessonGroup, ControlKind::Group, t.txtQuizLessonLabel, l.lessonGroup},
       {LessonField, ControlKind::Static, "", l.lessonField},
       {PictureField, ControlKind::Picture, "", l.picture},
+      {AnswerModeToggle, ControlKind::Button, p.ReviewTyped ? t.txtChooseAnswers : t.txtTypeAnswers,
+       {l.bottom[5].x, l.bottom[5].y, l.bottom[5].w, l.bottom[5].h}},
   };
   for (const ui::ControlRow& r : rest) rows.push_back(r);
   openAskingWindow(p, Review, t.txtReviewTitle, rows);
+  if (p.ReviewTyped) p.ui.setSpokenName(ReviewWindow, AnswerField, texts::spokenText(core::trim(t.txtAnswerLabel)));
 }
 
 void enterReview(program::Program& p) {
   // The entry tables may not hold LessonStem's lesson (the dictionary speaks a hit by setting
   // the stem alone), so the first question loads its lesson in any case.
   p.LessonStem.clear();
+  p.ReviewAsked = p.ReviewRightAtOnce = p.ReviewRightAgain = 0;
   openReviewWindow(p);
-  applyAskingFonts(p, Review);
+  if (p.ReviewTyped) applyTypedFonts(p);
+  else applyAskingFonts(p, Review);
   nextReviewQuestion(p);
 }
 
 void nextReviewQuestion(program::Program& p) {
   p.ReviewSolutionShown = false;
+  p.ReviewMissed = false;
+  p.ReviewAwaitingNext = false;
   while (!p.ReviewQueue.empty()) {
     const program::ReviewItem item = p.ReviewQueue.front();
     p.ReviewQueue.erase(p.ReviewQueue.begin());
     if (!loadItem(p, item)) continue;
     p.ReviewCurrent = item;
-    composeQuestion(p, Review, item.entry);
+    if (p.ReviewTyped) composeTypedQuestion(p, item.entry);
+    else composeQuestion(p, Review, item.entry);
     showCounts(p);
     return;
   }
-  p.ui.alert(ui::Information, p.texts.txtNothingDue);
+  p.ui.alert(ui::Information, p.ReviewAsked > 0 ? reviewSummary(p) : p.texts.txtNothingDue);
   leaveReview(p);
+}
+
+std::string dateText(progress::Day day, const std::string& uiLanguage) {
+  const std::string iso = progress::dayText(day);  // YYYY-MM-DD
+  return shortDateText(day, uiLanguage) + (uiLanguage == "D" ? "" : uiLanguage == "NL" ? "-" : "/") + iso.substr(0, 4);
+}
+
+std::string shortDateText(progress::Day day, const std::string& uiLanguage) {
+  const std::string iso = progress::dayText(day);
+  const std::string d = iso.substr(8, 2), m = iso.substr(5, 2);
+  if (uiLanguage == "NL") return d + "-" + m;
+  if (uiLanguage == "D") return d + "." + m + ".";
+  return d + "/" + m;
+}
+
+std::string reviewSummary(const program::Program& p) {
+  const texts::InterfaceTexts& t = p.texts;
+  std::string summary = texts::withValues(t.txtReviewSummary, {std::to_string(p.ReviewAsked), std::to_string(p.ReviewRightAtOnce),
+                                                    std::to_string(p.ReviewRightAgain)});
+  // The next day with entries due, and how many are due then.
+  std::optional<progress::Day> next;
+  int count = 0;
+  for (const auto& [key, record] : p.LearnerProgress.records) {
+    if (record.due <= p.Today) continue;
+    if (!next || record.due < *next) next = record.due, count = 0;
+    count += record.due == *next;
+  }
+  summary += " ";
+  summary += next ? texts::withValues(t.txtReviewNext, {dateText(*next, p.UiLanguage), std::to_string(count)}) : t.txtReviewNoneLater;
+  return summary;
 }
 
 void judgeReviewAnswer(program::Program& p, int button) {
   if (button != p.CorrectButton) {
     // Due again tomorrow; the question stays for another try.
     p.ui.beep();
-    recordFirstTry(p, progress::Outcome::Wrong);
+    firstAnswer(p, progress::Outcome::Wrong);
     showCounts(p);
     showAskingPicture(p, Review, p.WrongPicture, p.texts.txtSayWrong);
     return;
   }
-  recordFirstTry(p, progress::Outcome::Right);
+  firstAnswer(p, progress::Outcome::Right);
   if (!p.ReviewSolutionShown) {
     showCounts(p);
     showAskingPicture(p, Review, p.RightPicture, p.texts.txtSayRight);
     p.ui.pause(RightAnswerPauseMs);
   }
-  showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
-  nextReviewQuestion(p);
+  moveOn(p);
+}
+
+void checkTypedAnswer(program::Program& p) {
+  if (p.ReviewAwaitingNext) {
+    moveOn(p);
+    return;
+  }
+  const std::string typed = p.ui.text(ReviewWindow, AnswerField);
+  if (core::trim(typed).empty() || p.QuestionEntry == 0) return;
+  AnswerKind kind;
+  const std::string expected = expectedAnswer(p, kind);
+  const TypedVerdict v = judgeTypedAnswer(typed, expected, kind);
+  if (v.match == TypedMatch::Wrong) {
+    p.ui.beep();
+    firstAnswer(p, progress::Outcome::Wrong);
+    showExpected(p, p.texts.txtSayWrong, v.shown);
+    showCounts(p);
+    showAskingPicture(p, Review, p.WrongPicture, p.texts.txtSayWrong);
+    return;
+  }
+  // Nearly right counts as right: the learner knew the word and sees what to mend.
+  firstAnswer(p, progress::Outcome::Right);
+  showCounts(p);
+  showAskingPicture(p, Review, p.RightPicture, p.texts.txtSayRight);
+  if (v.match == TypedMatch::Almost) {
+    showExpected(p, p.texts.txtAlmostRight, v.shown);
+    p.ReviewAwaitingNext = true;
+    return;
+  }
+  showExpected(p, p.texts.txtSayRight, v.shown);
+  if (!p.ReviewSolutionShown) p.ui.pause(RightAnswerPauseMs);
+  moveOn(p);
 }
 
 void handleReviewEvent(program::Program& p, const ui::Event& e) {
@@ -238,24 +371,68 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
   }
   switch (id) {
     case Leave: leaveReview(p); break;
-    case QuestionButton: lessons::playClip(p, p.QuestionEntry); break;
+    case QuestionButton:
+    case ExpectedField: lessons::playClip(p, p.QuestionEntry); break;
     case SkipButton:
       // A question not answered yet stays due and comes again after the others.
       if (!p.FirstTryTaken) p.ReviewQueue.push_back(p.ReviewCurrent);
-      showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
-      nextReviewQuestion(p);
-      p.ui.setFocus(ReviewWindow, QuestionButton);
+      moveOn(p);
+      p.ui.setFocus(ReviewWindow, p.ReviewTyped ? AnswerField : QuestionButton);
       break;
-    case DisplayToggle: toggleDisplay(p, Review); break;
-    case DirectionToggle: toggleDirection(p, Review); break;
+    case DisplayToggle:
+    case DirectionToggle:
+      if (p.ReviewTyped) {
+        if (id == DisplayToggle) switchDisplayMode(p);
+        else switchDirection(p);
+        p.ui.setText(ReviewWindow, DisplayToggle, displayToggleCaption(p));
+        p.ui.setText(ReviewWindow, DirectionToggle, directionCaption(p));
+        applyTypedFonts(p);
+        writeSide(p, ReviewWindow, QuestionButton, upperSide(p), p.QuestionEntry);
+        p.ui.setFocus(ReviewWindow, AnswerField);
+      } else if (id == DisplayToggle) {
+        toggleDisplay(p, Review);
+      } else {
+        toggleDirection(p, Review);
+      }
+      break;
     case SolutionButton:
       // Needing the solution counts as not knowing the entry.
-      recordFirstTry(p, progress::Outcome::Wrong);
+      firstAnswer(p, progress::Outcome::Wrong);
       p.ReviewSolutionShown = true;
       showCounts(p);
       showAskingPicture(p, Review, p.EmptyPicture, p.texts.txtSayOpenQuestion);
-      p.ui.setFocus(ReviewWindow, p.CorrectButton);
+      if (p.ReviewTyped) {
+        AnswerKind kind;
+        showExpected(p, "", core::trim(expectedAnswer(p, kind)));
+        p.ui.setFocus(ReviewWindow, AnswerField);
+      } else {
+        p.ui.setFocus(ReviewWindow, p.CorrectButton);
+      }
       break;
+    case CheckButton:
+      checkTypedAnswer(p);
+      if (p.CommandWord == program::CmdReview) p.ui.setFocus(ReviewWindow, AnswerField);
+      break;
+    case AnswerModeToggle: {
+      // The same question, answered the other way: the window is built anew around it.
+      p.ReviewTyped = !p.ReviewTyped;
+      openReviewWindow(p);
+      if (p.ReviewTyped) {
+        applyTypedFonts(p);
+        const bool taken = p.FirstTryTaken;
+        composeTypedQuestion(p, p.QuestionEntry);
+        p.FirstTryTaken = taken;
+      } else {
+        applyAskingFonts(p, Review);
+        const bool taken = p.FirstTryTaken;
+        composeQuestion(p, Review, p.QuestionEntry);
+        p.FirstTryTaken = taken;
+      }
+      p.ReviewAwaitingNext = false;
+      showCounts(p);
+      p.ui.setFocus(ReviewWindow, AnswerModeToggle);
+      break;
+    }
     default: break;
   }
 }

@@ -2,6 +2,9 @@
 // lessons, oldest due first, each asked as the quiz asks, with answers from its own lesson.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "program/program.h"
@@ -17,6 +20,13 @@ constexpr int SkipButton = 711, DisplayToggle = 712, DirectionToggle = 713, Solu
               Leave = ui::LeaveButton;
 constexpr int DueGroup = 717, DueCountField = 718, LearnedGroup = 719, LearnedCountField = 720, LessonGroup = 721,
               LessonField = 722, PictureField = 723;
+// Answers typed instead of chosen: in the answer group in place of the eight buttons; the
+// expected answer shows on a button that says the word again.
+constexpr int AnswerField = 724, CheckButton = 725, VerdictField = 726, ExpectedField = 727;
+// Switches between choosing and typing, after the leave button.
+constexpr int AnswerModeToggle = 728;
+// A word answered wrong comes again after this many others.
+constexpr std::size_t RepeatGap = 3;
 }  // namespace review
 
 // Reads again the lesson files (numbered without gaps from 001, as in the lesson choice) that
@@ -31,6 +41,18 @@ std::vector<program::ReviewItem> dueEntries(program::Program& p);
 int dueCount(program::Program& p);
 // Follows the change an answer made to the record of key in DueCount.
 void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue);
+// Calls f(word, record) for each word of ReviewLessons that has a record, in key order: the
+// records and the words, both sorted, walked side by side. refreshReviewLessons first.
+template <typename F>
+void forEachRecord(const program::Program& p, F f) {
+  const progress::Records& records = p.LearnerProgress.records;
+  auto at = records.begin();
+  for (const program::ReviewWord& word : p.ReviewWords) {
+    while (at != records.end() && at->first < *word.key) ++at;
+    if (at == records.end()) return;
+    if (at->first == *word.key) f(word, at->second);
+  }
+}
 // How many entries are in the top box.
 int learnedCount(const program::Program& p);
 
@@ -39,9 +61,18 @@ int learnedCount(const program::Program& p);
 void enterReview(program::Program& p);
 void openReviewWindow(program::Program& p);
 // Asks the next entry of the queue, loading its lesson when another one is loaded; with none
-// left, says that nothing is due and returns to the start panel.
+// left, says what this visit did (or that nothing is due) and returns to the start panel.
 void nextReviewQuestion(program::Program& p);
 void judgeReviewAnswer(program::Program& p, int button);
+// Judges what is typed in the answer field; after a nearly right answer, goes on.
+void checkTypedAnswer(program::Program& p);
+// A date as the interface language writes it ("28.12.2026", "28/12/2026", "28-12-2026"),
+// and without the year ("28.12.", "28/12", "28-12").
+std::string dateText(progress::Day day, const std::string& uiLanguage);
+std::string shortDateText(progress::Day day, const std::string& uiLanguage);
+// What the review tells at its end: the entries asked, right at once and right after a
+// repeat, and when which number of entries is due next.
+std::string reviewSummary(const program::Program& p);
 // Leaving the window saves what was recorded.
 void handleReviewEvent(program::Program& p, const ui::Event& e);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/codepage.h"
 #include "core/files.h"
 #include "lessons/lesson_choice.h"
 #include "lessons/lesson_file.h"
@@ -68,9 +69,10 @@ struct Review : ::testing::Test {
     p.CommandWord = program::CmdReview;
     enterReview(p);
   }
+  // Clicks a control; an answer field losing the focus tells so first.
   void click(int id) {
     services.click(id);
-    handleReviewEvent(p, services.waitEvent());
+    while (services.hasEvent()) handleReviewEvent(p, services.waitEvent());
   }
   std::string text(int id) const { return services.text(ReviewWindow, id); }
   int focused() const {
@@ -155,7 +157,7 @@ TEST_F(Review, TheWindowIsTheQuizWindowWithCountsOfDueAndLearned) {
       {717, K::Group, {410, 5, 97, 60}, " f\xE4llig : "},   {718, K::Static, {420, 32, 67, 28}, "2"},
       {719, K::Group, {512, 5, 97, 60}, " gelernt : "},     {720, K::Static, {522, 32, 67, 28}, "1"},
       {721, K::Group, {410, 70, 199, 77}, " Lektion : "},   {722, K::Static, {420, 93, 184, 38}, "002 : Essen"},
-      {723, K::Picture, {420, 157, 180, 180}, ""},
+      {723, K::Picture, {420, 157, 180, 180}, ""},       {728, K::Button, {513, 365, 96, 30}, "Eintippen"},
   };
   ASSERT_EQ(w.controls.size(), std::size(expected));
   for (std::size_t i = 0; i < w.controls.size(); ++i) {
@@ -182,7 +184,8 @@ TEST_F(Review, TheWindowIsTheQuizWindowWithCountsOfDueAndLearned) {
 }
 
 // Right, wrong, the solution: each first answer is recorded and takes its entry out of what
-// is due today; the last one ends the review with a message, and it is saved.
+// is due today; one answered wrong comes again until it is answered right, which moves
+// nothing more; the last one ends the review with its summary, and it is saved.
 TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
   due('b', 5, 2, Monday - 3);
   due('a', 2, 1, Monday - 1);
@@ -202,7 +205,7 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
   click(wrongButton());
   EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2}));
   EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
-  EXPECT_EQ(text(review::DueCountField), "1") << "due tomorrow now";
+  EXPECT_EQ(text(review::DueCountField), "2") << "it comes again";
   click(wrongButton());
   click(p.CorrectButton);
   EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
@@ -213,16 +216,52 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
   click(review::SolutionButton);
   EXPECT_EQ(focused(), p.CorrectButton);
   EXPECT_EQ(record('a', 7), (EntryRecord{1, Monday + 1, 1, 2}));
-  EXPECT_EQ(text(review::DueCountField), "0");
+  EXPECT_EQ(text(review::DueCountField), "2");
+  click(p.CorrectButton);
+  // The two missed come again, in the order they were missed; right now, they are done.
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  click(p.CorrectButton);
+  EXPECT_EQ(text(review::QuestionButton), "a7.2");
+  EXPECT_EQ(text(review::DueCountField), "1");
   trace.take();
   click(p.CorrectButton);
   const std::string saved = fixture::readFile(progress::ProgressFile);
-  EXPECT_EQ(trace.take(), (std::vector<std::string>{
-                              "picture 723 LEER.BMP", "alert 4 \"Zur Zeit ist keine Vokabel zum Wiederholen fällig\"",
-                              "close 7", "wrote PROGRESS.TXT " + std::to_string(saved.size()), "opened start panel"}));
+  EXPECT_EQ(trace.take(),
+            (std::vector<std::string>{
+                "picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP",
+                "alert 4 \"Wörter wiederholt: 3, sofort richtig: 1, nach Wiederholung richtig: 2. Nächste "
+                "Wiederholung: 25.12.2026, fällige Wörter: 2.\"",
+                "close 7", "wrote PROGRESS.TXT " + std::to_string(saved.size()), "opened start panel"}));
+  EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2})) << "a repeat records nothing";
+  EXPECT_EQ(record('a', 7), (EntryRecord{1, Monday + 1, 1, 2}));
   EXPECT_EQ(p.CommandWord, program::CmdStartPanel);
   EXPECT_EQ(progress::parseProgress(saved).records, p.LearnerProgress.records);
   EXPECT_TRUE(dueEntries(p).empty());
+}
+
+TEST_F(Review, AWrongWordComesAgainAfterAFewOthersUntilItIsRight) {
+  for (int e = 1; e <= 6; ++e) due('a', e, 1, Monday - 10 + e);
+  enter();
+  std::vector<std::string> asked;
+  auto answer = [&](bool right) {
+    asked.push_back(text(review::QuestionButton));
+    click(right ? p.CorrectButton : wrongButton());
+    if (!right) click(p.CorrectButton);
+  };
+  answer(false);  // a1: again after three others
+  answer(true);
+  answer(true);
+  answer(true);
+  answer(false);  // a1 again, wrong again: once more after three others
+  answer(true);
+  answer(true);
+  answer(true);  // a1, right at last
+  EXPECT_EQ(asked, (std::vector<std::string>{"a1.2", "a2.2", "a3.2", "a4.2", "a1.2", "a5.2", "a6.2", "a1.2"}))
+      << "the queue ran out before the third gap";
+  EXPECT_EQ(p.ReviewAsked, 6);
+  EXPECT_EQ(p.ReviewRightAtOnce, 5);
+  EXPECT_EQ(p.ReviewRightAgain, 1);
+  EXPECT_EQ(record('a', 1), (EntryRecord{1, Monday + 1, 1, 2}));
 }
 
 TEST_F(Review, ASkippedQuestionComesAgainAfterTheOthers) {
@@ -234,14 +273,142 @@ TEST_F(Review, ASkippedQuestionComesAgainAfterTheOthers) {
   click(review::SkipButton);
   asked.push_back(text(review::QuestionButton));
   click(wrongButton());
-  EXPECT_EQ(text(review::DueCountField), "2");
-  click(review::SkipButton);  // answered already: done for today
+  EXPECT_EQ(text(review::DueCountField), "3");
+  click(review::SkipButton);  // answered wrong: comes again after two others
   asked.push_back(text(review::QuestionButton));
   click(p.CorrectButton);
   asked.push_back(text(review::QuestionButton));
-  EXPECT_EQ(asked, (std::vector<std::string>{"a1.2", "a2.2", "b3.2", "a1.2"}));
+  click(p.CorrectButton);
+  asked.push_back(text(review::QuestionButton));
+  EXPECT_EQ(asked, (std::vector<std::string>{"a1.2", "a2.2", "b3.2", "a1.2", "a2.2"}));
   EXPECT_EQ(text(review::DueCountField), "1");
-  EXPECT_EQ(record('a', 1), (EntryRecord{1, Monday - 2, 1, 1})) << "skipped: nothing recorded";
+  EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2}));
+}
+
+TEST_F(Review, TheSummaryNamesTheNextDueDayInTheInterfaceLanguage) {
+  due('a', 1, 1, Monday);
+  due('a', 2, 2, Monday + 4);
+  due('b', 2, 2, Monday + 4);
+  due('b', 3, 3, Monday + 9);
+  const struct {
+    const char* language;
+    const char* summary;
+  } cases[] = {
+      {"D", "Wörter wiederholt: 1, sofort richtig: 1, nach Wiederholung richtig: 0. Nächste Wiederholung: 28.12.2026, "
+            "fällige Wörter: 3."},
+      {"F", "mots révisés : 1, justes du premier coup : 1, justes après répétition : 0. prochaine révision : "
+            "28/12/2026, mots à revoir : 3."},
+      {"GB", "words reviewed: 1, right at once: 1, right after a repeat: 0. next review: 28/12/2026, words due: 3."},
+      {"NL", "woorden herhaald: 1, meteen juist: 1, juist na herhaling: 0. volgende herhaling: 28-12-2026, te "
+             "herhalen woorden: 3."},
+  };
+  for (const auto& c : cases) {
+    p.UiLanguage = c.language;
+    texts::loadInterfaceTexts(p.texts, p.UiLanguage);
+    p.ReviewAsked = p.ReviewRightAtOnce = 1;
+    p.ReviewRightAgain = 0;
+    p.LearnerProgress.records[keyOf('a', 1)] = EntryRecord{2, Monday + 4, 2, 1};
+    EXPECT_EQ(core::toUtf8(reviewSummary(p), core::CodePage::Western), c.summary) << c.language;
+  }
+  p.LearnerProgress.records.clear();
+  EXPECT_EQ(core::toUtf8(reviewSummary(p), core::CodePage::Western),
+            "woorden herhaald: 1, meteen juist: 1, juist na herhaling: 0. er zijn later geen woorden te herhalen.");
+}
+
+// Typed answers: the native word for a Thai question, the Thai side for a native one.
+// Entries 2 and 3 of lesson a are "die Katze" and "der Hund" in German.
+struct TypedReview : Review {
+  TypedReview() {
+    std::string bytes = lessonOf('a', "Familie", 10);
+    bytes.replace(2 * lessons::RecordLength + 2 * lessons::FieldWidth, lessons::FieldWidth, fixture::field("die Katze"));
+    bytes.replace(3 * lessons::RecordLength + 2 * lessons::FieldWidth, lessons::FieldWidth, fixture::field("der Hund"));
+    fixture::writeFile("001.DAT", bytes);
+    p.ReviewTyped = true;
+    due(cat, 1, Monday - 1);
+    due(dog, 1, Monday);
+  }
+  const progress::EntryKey cat{thaiOf('a', 2), "die Katze"}, dog{thaiOf('a', 3), "der Hund"};
+  void typeAnswer(const std::string& bytes) {
+    services.paste(review::AnswerField, bytes);
+    services.click(review::CheckButton);
+    // The field's changes and its loss of the focus come first.
+    while (services.hasEvent()) handleReviewEvent(p, services.waitEvent());
+  }
+};
+
+TEST_F(TypedReview, AFieldTakesThePlaceOfTheEightAnswers) {
+  enter();
+  const ui::WindowState w = services.windowState(ReviewWindow);
+  std::vector<int> ids;
+  for (const ui::ControlState& c : w.controls) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<int>{700, 701, 702, 724, 725, 726, 727, 711, 712, 713, 714, 2, 717, 718, 719, 720, 721,
+                                   722, 723, 728}));
+  EXPECT_EQ(text(review::CheckButton), "Pr\xFC" "fen");
+  EXPECT_EQ(text(review::AnswerModeToggle), "Ausw\xE4hlen");
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  EXPECT_EQ(p.CorrectButton, 0);
+}
+
+TEST_F(TypedReview, RightNearlyRightAndWrongAreJudgedAndRecorded) {
+  enter();
+  trace.take();
+  typeAnswer("Katse");
+  EXPECT_EQ(text(review::VerdictField), "fast richtig");
+  EXPECT_EQ(text(review::ExpectedField), "die Kat[z]e");
+  EXPECT_EQ(p.LearnerProgress.records.at(cat), (EntryRecord{2, Monday + 3, 2, 1})) << "nearly right counts as right";
+  EXPECT_EQ(text(review::QuestionButton), "a2.2") << "stays until the learner goes on";
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP"}));
+  click(review::CheckButton);
+  EXPECT_EQ(text(review::QuestionButton), "a3.2");
+  EXPECT_EQ(text(review::AnswerField), "");
+  EXPECT_EQ(text(review::ExpectedField), "");
+  EXPECT_EQ(focused(), review::AnswerField);
+
+  trace.take();
+  typeAnswer("Hand");
+  EXPECT_EQ(text(review::VerdictField), "falsch");
+  EXPECT_EQ(text(review::ExpectedField), "der Hund");
+  EXPECT_EQ(p.LearnerProgress.records.at(dog), (EntryRecord{1, Monday + 1, 1, 2}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
+  typeAnswer("  HUND ");
+  EXPECT_EQ(p.LearnerProgress.records.at(dog), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
+  // Missed: it comes again at once, the queue being empty.
+  EXPECT_EQ(text(review::QuestionButton), "a3.2");
+  typeAnswer("hund");
+  EXPECT_EQ(p.CommandWord, program::CmdStartPanel);
+  EXPECT_EQ(p.ReviewAsked, 2);
+  EXPECT_EQ(p.ReviewRightAtOnce, 1);
+  EXPECT_EQ(p.ReviewRightAgain, 1);
+}
+
+TEST_F(TypedReview, ANativeQuestionIsAnsweredInTheThaiSideTheDisplayShows) {
+  enter();
+  click(review::DirectionToggle);
+  EXPECT_EQ(text(review::QuestionButton), "die Katze");
+  typeAnswer("a2.2");  // the transcription
+  EXPECT_EQ(p.LearnerProgress.records.at(cat), (EntryRecord{2, Monday + 3, 2, 1}));
+  EXPECT_EQ(text(review::QuestionButton), "der Hund");
+  click(review::DisplayToggle);
+  EXPECT_EQ(services.windowState(ReviewWindow).controls[3].font, ui::FontId::Thai) << "the field takes Thai";
+  typeAnswer("a3.2");
+  EXPECT_EQ(text(review::ExpectedField), "a3.1") << "the Thai script was asked";
+}
+
+TEST_F(TypedReview, TheToggleKeepsTheQuestionAndItsFirstAnswer) {
+  enter();
+  typeAnswer("nothing like it");
+  click(review::AnswerModeToggle);
+  EXPECT_FALSE(p.ReviewTyped);
+  EXPECT_EQ(text(review::QuestionButton), "a2.2");
+  EXPECT_EQ(text(p.CorrectButton), "die Katze");
+  EXPECT_EQ(focused(), review::AnswerModeToggle);
+  EXPECT_EQ(text(review::AnswerModeToggle), "Eintippen");
+  click(p.CorrectButton);
+  EXPECT_EQ(p.LearnerProgress.records.at(cat), (EntryRecord{1, Monday + 1, 1, 2})) << "the typed answer was the first";
+  click(review::AnswerModeToggle);
+  EXPECT_TRUE(p.ReviewTyped);
+  EXPECT_EQ(text(review::QuestionButton), "a3.2");
+  EXPECT_EQ(text(review::AnswerField), "");
 }
 
 TEST_F(Review, AnEntryGoneSinceTheQueueWasMadeIsPassedOver) {

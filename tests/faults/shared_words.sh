@@ -30,13 +30,17 @@ run() {  # FOLDER SEED
   timeout 120 "$vocarro" --headless --data "$1" --seed "$2" --today 2026-12-24 --script "$work/session.script" \
     >"$1.$2.trace"
 }
-# The answers the progress file of FOLDER counts: RIGHT plus WRONG of every line.
-recorded() { sed 1d "$1/PROGRESS.TXT" | awk -F'\t' '{ n += $3 + $4 } END { print n + 0 }'; }
+# The answers the progress file of FOLDER counts: RIGHT plus WRONG of every word's line, and
+# of the lines that count each day's answers.
+recorded() { sed 1d "$1/PROGRESS.TXT" | awk -F'\t' '$1 != "answers" { n += $3 + $4 } END { print n + 0 }'; }
+counted() { awk -F'\t' '$1 == "answers" { n += $3 + $4 } END { print n + 0 }' "$1/PROGRESS.TXT"; }
 
 mkdir "$work/alone"; lesson >"$work/alone/001.DAT"
 run "$work/alone" 5
 [ "$(recorded "$work/alone")" = "$per_session" ] ||
   { echo "FAIL: one session alone recorded $(recorded "$work/alone") of $per_session answers"; exit 1; }
+[ "$(counted "$work/alone")" = "$per_session" ] ||
+  { echo "FAIL: one session alone counted $(counted "$work/alone") of $per_session answers by day"; exit 1; }
 
 failed=0
 for sessions in 2 3; do
@@ -48,8 +52,8 @@ for sessions in 2 3; do
     for pid in "${pids[@]}"; do wait "$pid" || { echo "FAIL: a session of $sessions failed"; failed=1; }; done
     given=$((sessions * per_session))
     got=$(recorded "$dir")
-    echo "$sessions sessions, round $round: $given answers given, $got recorded"
-    [ "$got" = "$given" ] || failed=1
+    echo "$sessions sessions, round $round: $given answers given, $got recorded, $(counted "$dir") counted by day"
+    [ "$got" = "$given" ] && [ "$(counted "$dir")" = "$given" ] || failed=1
     ls "$dir" | grep -q 'PROGRESS.BAD' && { echo "FAIL: a file was set aside"; failed=1; }
   done
 done

@@ -38,7 +38,12 @@ run() {  # FOLDER SCRIPT SEED
 # Each session alone.
 folder "$work/alone1"; run "$work/alone1" "$work/one.script" 11
 folder "$work/alone2"; run "$work/alone2" "$work/two.script" 12
-expected=$( (sed 1d "$work/alone1/PROGRESS.TXT"; sed 1d "$work/alone2/PROGRESS.TXT") | LC_ALL=C sort)
+# The entries of both, and each day's answers added up.
+entries() { for f; do sed 1d "$f"; done | grep -v '^answers' | LC_ALL=C sort; }
+answers() { cat "$@" | tr -d '\r' | awk -F'\t' '$1 == "answers" { r[$2] += $3; w[$2] += $4 } END { for (d in r) print d, r[d], w[d] }' | sort; }
+expected=$(entries "$work/alone1/PROGRESS.TXT" "$work/alone2/PROGRESS.TXT")
+expectedAnswers=$(answers "$work/alone1/PROGRESS.TXT" "$work/alone2/PROGRESS.TXT")
+[ -n "$expectedAnswers" ] || { echo "FAIL: the sessions alone counted no answers"; exit 1; }
 [ "$(grep -c 'Wort a' <<<"$expected")" -gt 0 ] && [ "$(grep -c 'Wort b' <<<"$expected")" -gt 0 ] ||
   { echo "FAIL: the sessions alone recorded nothing"; exit 1; }
 
@@ -54,8 +59,8 @@ for round in 1 2 3 4 5; do
   if [ "$(head -n 1 "$file")" != $'Vocarro progress 2\r' ] || [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" != '\r\n' ]; then
     echo "FAIL round $round: the file is not whole"; failed=1; continue
   fi
-  actual=$(sed 1d "$file" | LC_ALL=C sort)
-  if [ "$actual" != "$expected" ]; then
+  actual=$(entries "$file")
+  if [ "$actual" != "$expected" ] || [ "$(answers "$file")" != "$expectedAnswers" ]; then
     echo "FAIL round $round: the answers of both sessions are not all there"
     diff <(echo "$expected") <(echo "$actual") || true
     failed=1

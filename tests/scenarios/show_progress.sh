@@ -1,6 +1,6 @@
 # Prints PROGRESS.TXT readably for a scenario's .after: the header, then per record its box,
-# due day, counts, Thai word and German word, the texts turned into UTF-8; the tone counts;
-# and the size of any set-aside file or kept file of the old form.
+# due day, counts, Thai word and German word, the texts turned into UTF-8; the tone counts
+# and the answers of each day; and the size of any set-aside file or kept file of the old form.
 # Byte by byte: the Thai bytes are no UTF-8, which read would otherwise join to the line end.
 export LC_ALL=C
 [ -f PROGRESS.TXT ] || echo "no PROGRESS.TXT"
@@ -10,6 +10,8 @@ export LC_ALL=C
   while IFS=$'\t' read -r box due right wrong thai german; do
     # The tone trainer's counts: the tone asked and the five counts.
     if [ "$box" = tones ]; then echo "tones $due $right $wrong $thai $german" | tr '\t' ' '; continue; fi
+    # A day's answers: the word, the day and its two counts.
+    [ "$box" = answers ] && { echo "answers $due $right $wrong"; continue; }
     echo "$box $due $right $wrong $(printf %s "$thai" | iconv -f TIS-620 -t UTF-8) | $(printf %s "$german" | iconv -f CP1252 -t UTF-8)"
   done
 }

@@ -64,7 +64,7 @@ TEST_F(QtStartPanel, StandsWhereTheLayoutSaysWithEveryControlInPlace) {
   EXPECT_TRUE(known) << "no expected panel for this screen";
   // Each widget where the program put it, as the in-memory backend records it.
   const WindowState want = headless.services.windowState(1);
-  ASSERT_EQ(want.controls.size(), 14u);
+  ASSERT_EQ(want.controls.size(), 15u);
   for (const ControlState& c : want.controls)
     EXPECT_EQ(qt.services.controlWidget(1, c.id)->geometry(), QRect(c.rect.x, c.rect.y, c.rect.w, c.rect.h)) << c.id;
   EXPECT_EQ(dumpLines(qt.services.windowState(1)), dumpLines(want));
