@@ -1,7 +1,8 @@
 // What grows with the learner's data, over the fullest folder (255 lessons of 100 entries, a
 // progress file of 25,000 lines): the review's due count (the first of a run, and at a later
 // opening of the start panel) and the review's opening (the click on its button: the due
-// entries, the window, the first question) beside reading the folder's files once; a lesson load and the lesson title list beside plain reads of the same bytes.
+// entries, the window, the first question) and the statistics' opening beside reading the
+// folder's files once; a lesson load and the lesson title list beside plain reads of the same bytes.
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "lessons/lesson_file.h"
 #include "progress/progress_store.h"
 #include "trainer/review_window.h"
+#include "trainer/statistics_window.h"
 #include "ui/headless/headless_services.h"
 
 namespace {
@@ -66,6 +68,15 @@ int main() {
   });
   bench::row("review opening over that folder (the click on its button)", opening, "reading its files once", floor,
              "ms", "<= 1.3");
+
+  // The statistics as the first thing opened in a run: every lesson read for the boxes.
+  const double statistics = bench::medianMs(11, [&] {
+    p.ReviewLessons.clear();
+    trainer::openStatisticsWindow(p);
+    p.ui.closeWindow(trainer::StatisticsWindow);
+  });
+  bench::row("statistics opening over that folder, lessons not read before", statistics, "reading its files once",
+             floor, "ms", "<= 1.3");
 
   const double load = bench::medianMs(51, [&] {
     p.LessonStem = "100";
