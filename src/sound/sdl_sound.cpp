@@ -100,9 +100,6 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 // The drivers to try, in order: those the user listed in SDL_AUDIODRIVER, else SDL's drivers
 // for the sound systems of a Linux desktop, in SDL's order. The others (sndio, OSS) are
 // rarely there and write lines of their own when they are not; SDL_AUDIODRIVER reaches them.
-// SDL's own PipeWire driver is left to SDL_AUDIODRIVER as well: beside a busy process per core
-// it dropped samples where PipeWire's Pulse server, which a PipeWire desktop runs, played the
-// same clips whole.
 std::vector<std::string> driversToTry() {
   std::vector<std::string> drivers;
   if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) {
@@ -116,7 +113,7 @@ std::vector<std::string> driversToTry() {
   }
   for (int i = 0; i < sdl->GetNumAudioDrivers(); ++i) {
     const std::string name = sdl->GetAudioDriver(i);
-    if (name == "pulseaudio" || name == "alsa") drivers.push_back(name);
+    if (name == "pulseaudio" || name == "pipewire" || name == "alsa") drivers.push_back(name);
   }
   return drivers;
 }
@@ -504,7 +501,7 @@ void SdlSound::playFile(const std::string& file) {
     k.inUse = true;
     l.unlock();
   }
-  const bool playing = waitUntilQueued(k.bufferBytes());
+  const bool playing = waitUntilQueued(QueuedAhead * k.bufferBytes());
   l.lock();
   k.inUse = false;
   k.closeAt = Clock::now() + lengthOf(sdl->GetQueuedAudioSize(k.device), k.rate) + IdleClose;

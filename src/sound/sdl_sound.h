@@ -28,6 +28,11 @@ class SdlSound : public SoundOutput {
   // busy process per core; with other builds loading the machine five times over, 1024 frames
   // still dropped out now and then, 2048 more rarely.
   static constexpr int RequestedBufferFrames = 2048;
+  // The device takes a buffer at a time and fills what the queue lacks with silence, so the
+  // next clip must be queued before the queue falls below one buffer. A play returns with two
+  // buffers still queued: with one, a program held up for more than a buffer's time by a busy
+  // machine let a word's buffer go out part silent.
+  static constexpr int QueuedAhead = 2;
   // What a clip of a spoken word can be. A clip outside these is a damaged header and plays
   // nothing: converted to the device's rate it could last for hours and fill gigabytes.
   static constexpr int MinClipRate = 4000, MaxClipRate = 96000, MaxClipChannels = 2, MaxClipSeconds = 30;
@@ -54,9 +59,9 @@ class SdlSound : public SoundOutput {
   // Finishes: what was handed over is played to its end.
   ~SdlSound() override;
 
-  // Decodes the file, hands its samples to the device and returns as soon as at most one
-  // buffer of them is still queued, so that the next clip joins them without a gap and short
-  // clips pile up. A file SDL cannot read plays nothing. Without a device nothing is heard
+  // Decodes the file, hands its samples to the device and returns as soon as at most
+  // QueuedAhead buffers of them are still queued, so that the next clip joins them without a
+  // gap and short clips pile up. A file SDL cannot read plays nothing. Without a device nothing is heard
   // (the first time, one line on standard error says what was tried, or that the server does
   // not answer), and the drivers are tried again after RetryAfter.
   void playFile(const std::string& file) override;

@@ -58,6 +58,7 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { end(); }
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Stops it where it stands (SIGSTOP) or lets it go on (SIGCONT).
   void pause(bool stopped) {
     if (pid_ > 0) ::kill(pid_, stopped ? SIGSTOP : SIGCONT);

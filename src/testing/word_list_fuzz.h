@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 
@@ -44,7 +45,8 @@ inline int fuzzWordList(ListKind kind, std::string_view text) {
   }
 
   writeInput(name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  std::remove("out/001.DAT");
+  // A fresh folder each time: lessons already there would be refused, not written.
+  std::filesystem::remove_all("out");
   lessontool::ImportOptions options;
   options.withSound = false;
   std::ostringstream out, err;

@@ -32,7 +32,8 @@ list B 3000
 mkdir out
 printf 'n\r\nD\r\ngeordnet\r\nThaiLautschrift\r\n\r\n\r\n\r\n\r\n\r\n\r\n' >out/VOCA212.CFG
 printf 'click 101\nselect 501 1\nclick 201\ndump\nclick 2\nclick 2\n' >first_word.script
-import() { "$tool" import "$1.csv" --out out --number 1 --title "Wörter: $1" >/dev/null; }
+# --replace: each import goes over the lesson of the one before (and keeps it as NNN.DAT.BAK.N).
+import() { "$tool" import "$1.csv" --out out --number 1 --replace --title "Wörter: $1" >/dev/null; }
 # What Vocarro plays for entry 1: "WORD SIZE" (its German word and the clip's bytes).
 first_word() {
   local trace
@@ -52,7 +53,7 @@ for round in $(seq "$rounds"); do
   if [ $((round % 2)) = 0 ]; then old=A new=B; else old=B new=A; fi
   import "$old"
   delay=$((RANDOM * 2 * took / 32768))
-  if timeout -s KILL "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))" "$tool" import "$new.csv" --out out --number 1 \
+  if timeout -s KILL "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))" "$tool" import "$new.csv" --out out --number 1 --replace \
     --title "Wörter: $new" >/dev/null 2>&1; then state=whole; else state=killed; cut=$((cut + 1)); fi
   heard=$(first_word)
   case "$heard" in

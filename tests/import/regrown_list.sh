@@ -19,9 +19,9 @@ list() {  # N: the list of the first N words, as a spreadsheet writes it
   echo "thai,de_word,gb_word"
   for k in $(seq 1 "$1"); do echo "$(thai "$k"),Wort $k,word $k"; done
 }
-import() {  # N
+import() {  # N: the list of N words into lessons 1, 2, ..., replacing those there
   list "$1" >"list$1.csv"
-  "$tool" import "list$1.csv" --out data --number 1 --title "Tiere" >/dev/null
+  "$tool" import "list$1.csv" --out data --number 1 --title "Tiere" --replace >import.out
 }
 due() {  # the count on the review button at start-up
   printf 'dump\nclick 2\n' >look.script
@@ -41,7 +41,10 @@ import 150
 cp data/PROGRESS.TXT recorded
 failed=0
 for n in 150 160 210; do
-  [ "$n" = 150 ] || import "$n"
+  if [ "$n" != 150 ]; then
+    import "$n"
+    grep -q '^kept the old 001.DAT, 001.INX and 001.SND as 001.DAT.BAK' import.out || { echo "FAIL: importing $n words kept no backup"; cat import.out; failed=1; }
+  fi
   lessons=$(ls data | grep -c '^[0-9][0-9][0-9]\.DAT$')
   count=$(due)
   if [ "$count" != 150 ]; then

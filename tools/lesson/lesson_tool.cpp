@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "import/lesson_import.h"
+#include "lesson_folder.h"
 #include "lesson_source.h"
 #include "lessonfile/generation.h"
 #include "lessonfile/lesson_records.h"
@@ -32,14 +33,16 @@ const char* const HelpText = R"help(Usage:
   vocarro-lesson unpack DIR/NNN.DAT --out DIR
   vocarro-lesson check DIR
   vocarro-lesson import FILE --out DIR --number N [--title TEXT]... [--map SOURCE=COLUMN]...
-                 [--format kvtml|anki|csv] [--media DIR] [--no-sound]
+                 [--format kvtml|anki|csv] [--media DIR] [--no-sound] [--replace]
+                 [--truncate | --skip-bad]
   vocarro-lesson --help
 
 build   makes lesson N (0 to 255) of Vocarro from a table: DIR/NNN.DAT, DIR/NNN.INX and
         DIR/NNN.SND, where NNN is N with three digits (7 gives 007.DAT). With --no-sound only
         NNN.DAT is written (an old NNN.INX and NNN.SND in DIR are removed). When anything in
         the table does not fit, nothing is written and every problem is listed with its line
-        and column.
+        and column. After every write the folder's dictionary index files (TH.DIC, D.DIC, ...)
+        are removed, so that Vocarro builds them anew from the lessons.
 unpack  turns a lesson back into a table DIR/NNN.tsv and one wave file per clip,
         DIR/NNN/KK.wav (KK the clip number, two digits); build on that table gives the same
         bytes again.
@@ -57,7 +60,10 @@ import  makes lesson N from another trainer's word list: a KVTML 2 file (.kvtml:
         a list of more than 99 entries fills lessons N, N+1, ... in even parts. Sound files
         that are not already a wave file a lesson holds are converted with sox to 8-bit mono
         wave at 11025 Hz. When anything does not fit, nothing is written and every problem is
-        listed with its line and the list's column.
+        listed with its line and the list's column. A lesson already there is not replaced
+        without --replace, and a number after a missing lesson (which Vocarro would never
+        list) is refused; both name the next free number. With --replace the old NNN.DAT,
+        NNN.INX and NNN.SND are kept beside as NNN.DAT.BAK and so on (.BAK.2, ... when taken).
 
 The table (UTF-8 text, cells separated by tabs, one line per row; no quoting, so a cell holds
 no tab or line break; empty lines and lines beginning with # are skipped):
@@ -107,6 +113,10 @@ Importing:
   with "Wörter: " so that the dictionary takes the lesson. A list split into several lessons
   has "(1/2)", "(2/2)", ... after its titles.
   Every entry needs its German word (de_word); the fields the list lacks stay empty.
+  --truncate cuts a cell over 64 bytes to what a field holds; --skip-bad leaves out an entry
+  with a cell that does not fit; each such cell is named in a note. Without them the list is
+  refused. Carons in a transcription (rising tone) become the diaeresis the lessons use, and
+  macrons (mid tone) go.
 )help";
 
 namespace {
@@ -179,7 +189,8 @@ int buildLesson(const std::string& sourcePath, const std::string& outDir, int nu
         << "; nothing written\n";
     return 1;
   }
-  return writeLessons({{&files, source.entries.size()}}, outDir, number, withSound, out, err);
+  if (const int status = writeLessons({{&files, source.entries.size()}}, outDir, number, withSound, out, err)) return status;
+  return removeDictionaryIndex(outDir, out, err) ? 0 : 1;
 }
 
 int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& outDir, int number, bool withSound,
@@ -627,6 +638,13 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       }
     } else if (a == "--no-sound" && (command == "build" || command == "import")) {
       withSound = false;
+    } else if (a == "--replace" && command == "import") {
+      importOptions.replace = true;
+    } else if ((a == "--truncate" || a == "--skip-bad") && command == "import") {
+      const BadCells chosen = a == "--truncate" ? BadCells::Truncate : BadCells::Skip;
+      if (importOptions.badCells != BadCells::Refuse && importOptions.badCells != chosen)
+        return usage("--truncate and --skip-bad exclude each other");
+      importOptions.badCells = chosen;
     } else if (command == "import" && isImportOption(a)) {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
       std::string why;

@@ -116,6 +116,26 @@ TEST(LessonBuild, TitleSoundAndNoSound) {
   EXPECT_FALSE(core::fileExists("012.SND"));
 }
 
+// The dictionary index was built from the lessons before: after a build it would find words
+// that are gone and miss the new ones, so it goes, and Vocarro builds it anew at the next lookup.
+TEST(LessonBuild, RemovesTheDictionaryIndexOfTheFolder) {
+  fixture::TempDir dir;
+  for (const char* index : {"TH.DIC", "D.DIC", "D-PH.DIC", "F.DIC", "F-PH.DIC", "GB.DIC", "GB-PH.DIC", "NL.DIC", "NL-PH.DIC"})
+    writeFile(index, "Kaffee\r\n");
+  writeFile("bad.tsv", Titles + "thai\tde_word\n\xE0\xB8\x81\t\n");
+  EXPECT_EQ(run({"build", "bad.tsv", "--out", ".", "--number", "1"}).status, 1);
+  EXPECT_EQ(readFile("D.DIC"), "Kaffee\r\n") << "nothing written, the index still fits";
+  writeFile("a.tsv", Titles + "thai\tde_word\n\xE0\xB8\x81\tKatze\n");
+  const Result r = run({"build", "a.tsv", "--out", ".", "--number", "1", "--no-sound"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("removed the dictionary index (TH.DIC, D.DIC, D-PH.DIC, F.DIC, F-PH.DIC, GB.DIC, GB-PH.DIC, "
+                       "NL.DIC and NL-PH.DIC); Vocarro builds it anew at the next lookup\n"),
+            std::string::npos)
+      << r.out;
+  for (const auto& item : fs::directory_iterator("."))
+    EXPECT_NE(item.path().extension(), ".DIC") << item.path();
+}
+
 struct Refusal {
   const char* what;
   std::string table;       // after the title block, unless it starts with "!"

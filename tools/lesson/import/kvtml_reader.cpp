@@ -15,6 +15,10 @@ namespace {
 const std::set<std::string> TranslationTexts = {"text", "pronunciation", "comment", "example",
                                                 "paraphrase", "synonym", "antonym", "sound"};
 
+constexpr const char* KvtmlOne =
+    "KVTML 1, KVocTrain's format, which import does not read; open the file in Parley and save it, which writes "
+    "KVTML 2, the version import reads";
+
 // The text of the current element and of everything inside it, read in one loop: Qt's own
 // reading of child elements recurses once per level, and a list nested 100,000 deep would
 // overflow the stack.
@@ -32,16 +36,16 @@ std::string textOf(QXmlStreamReader& xml) {
   return text.toStdString();
 }
 
-// Where a language's elements go without --map, by the identifier's locale ("en_GB" is en).
-std::vector<int> kvtmlTargets(const std::string& locale, const std::string& element) {
-  std::string language = lowerAscii(locale);
-  language = language.substr(0, language.find_first_of("_-.@"));
+// Where a language's elements go without --map, by the identifier's locale ("en_GB" is en),
+// else by its name (KWordQuiz names its columns "English", "Deutsch", ... without a locale).
+std::vector<int> kvtmlTargets(const std::string& locale, const std::string& name, const std::string& element) {
+  std::string language = languageOf(locale);
+  if (language.empty()) language = languageOf(name);
   if (language == "th") {
     if (element == "text") return {fieldOfColumn("thai")};
     if (element == "sound") return {SoundTarget};
     return {};
   }
-  if (language == "en") language = "gb";
   for (const char* lang : Languages) {
     if (language != lang) continue;
     if (element == "text") return {fieldOfColumn(language + "_word")};
@@ -67,6 +71,13 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
   std::vector<std::pair<std::string, std::string>> keys;
   std::vector<std::pair<ListRow, std::map<std::size_t, ListCell>>> entries;
   bool tooMany = false;
+  // What a lesson has no place for (grades, images, conjugations, the file's own lessons, ...),
+  // counted by element, for the one note that names it.
+  std::map<std::string, int> leftOut;
+  const auto leaveOut = [&xml, &leftOut] {
+    ++leftOut["<" + xml.name().toString().toStdString() + ">"];
+    xml.skipCurrentElement();
+  };
   const auto take = [&](const std::string& translation, const std::string& element, std::map<std::size_t, ListCell>& cells) {
     const auto key = std::make_pair(translation, element);
     if (!columnOf.count(key)) {
@@ -90,8 +101,11 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     }
     const std::string version = xml.attributes().value(QLatin1String("version")).toString().toStdString();
     if (!version.starts_with("2")) {
-      problems.push_back(where(name, line()) + ": KVTML version " + inQuotes(version) +
-                         "; import reads version 2, which Parley and KWordQuiz write");
+      // The first KVTML has no version attribute (or "1"): KVocTrain's files of KDE 3.
+      problems.push_back(where(name, line()) + (version.empty() || version.starts_with("1")
+                                                    ? std::string(": ") + KvtmlOne
+                                                    : ": KVTML version " + inQuotes(version) +
+                                                          "; import reads version 2, which Parley and KWordQuiz write"));
       return false;
     }
     while (xml.readNextStartElement()) {
@@ -100,12 +114,12 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
           if (is("title"))
             list.title = cellOf(textOf(xml), line(), false).text;
           else
-            xml.skipCurrentElement();
+            leaveOut();
         }
       } else if (is("identifiers")) {
         while (xml.readNextStartElement()) {
           if (!is("identifier")) {
-            xml.skipCurrentElement();
+            leaveOut();
             continue;
           }
           const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
@@ -116,14 +130,14 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
             else if (is("locale"))
               identifier.locale = cellOf(textOf(xml), line(), false).text;
             else
-              xml.skipCurrentElement();
+              leaveOut();
           }
           identifiers[id] = identifier;
         }
       } else if (is("entries")) {
         while (xml.readNextStartElement()) {
           if (!is("entry")) {
-            xml.skipCurrentElement();
+            leaveOut();
             continue;
           }
           if (entries.size() == MaxListRows) {
@@ -136,7 +150,7 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
           std::map<std::size_t, ListCell> cells;
           while (xml.readNextStartElement()) {
             if (!is("translation")) {
-              xml.skipCurrentElement();
+              leaveOut();
               continue;
             }
             const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
@@ -147,19 +161,19 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
                   if (is("sound"))
                     take(id, "sound", cells);
                   else
-                    xml.skipCurrentElement();
+                    leaveOut();
                 }
               } else if (TranslationTexts.count(element)) {
                 take(id, element, cells);
               } else {
-                xml.skipCurrentElement();
+                leaveOut();
               }
             }
           }
           entries.emplace_back(std::move(row), std::move(cells));
         }
       } else {
-        xml.skipCurrentElement();
+        leaveOut();
       }
     }
   }
@@ -169,11 +183,20 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     return false;
   }
   if (xml.hasError()) {
+    // KVocTrain wrote its files in the encoding of the desktop and its own DTD; such a file is
+    // named for what it is rather than by the first XML error in it.
+    const bool first = bytes.find("kvoctrain") != std::string_view::npos;
     problems.push_back(where(name, line()) + ", column " + std::to_string(xml.columnNumber()) +
-                       ": not well-formed XML: " + xml.errorString().toStdString());
+                       ": not well-formed XML: " + xml.errorString().toStdString() +
+                       (first ? std::string("; the file is ") + KvtmlOne : ""));
     return false;
   }
 
+  if (!leftOut.empty()) {
+    std::string counted;
+    for (const auto& [element, count] : leftOut) counted += (counted.empty() ? "" : ", ") + std::to_string(count) + " " + element;
+    list.notes.push_back(name + ": left out, having no place in a lesson: " + counted);
+  }
   for (const auto& [translation, element] : keys) {
     const auto found = identifiers.find(translation);
     const Identifier identifier = found == identifiers.end() ? Identifier{} : found->second;
@@ -188,7 +211,7 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     column.label = "<translation id=" + inQuotes(translation) + ">";
     if (!bases.empty() && bases[0] != translation) column.label += " (" + bases[0] + ")";
     column.label += " <" + element + ">";
-    column.targets = kvtmlTargets(identifier.locale, element);
+    column.targets = kvtmlTargets(identifier.locale, identifier.name, element);
     list.columns.push_back(std::move(column));
   }
   for (auto& [row, cells] : entries) {

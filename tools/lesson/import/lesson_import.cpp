@@ -10,6 +10,7 @@
 #include "import/csv_reader.h"
 #include "import/kvtml_reader.h"
 #include "import/splitting.h"
+#include "lesson_folder.h"
 #include "lesson_tool.h"
 
 namespace fs = std::filesystem;
@@ -101,7 +102,7 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   std::vector<Lesson> lessons;
   if (read) {
     applyMaps(list, options.maps, problems);
-    entriesOf(list, path, entries, clips, problems, notes);
+    entriesOf(list, path, entries, clips, problems, notes, options.badCells);
   }
   if (problems.empty() && options.withSound) {
     const std::string listDir = fs::path(path).parent_path().string();
@@ -118,10 +119,15 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   }
   if (maker.converted() > 0)
     out << "converted " << maker.converted() << (maker.converted() == 1 ? " sound file" : " sound files") << " with sox\n";
+  if (!numbersAreFree(outDir, number, number + static_cast<int>(lessons.size()) - 1, options.replace, path, err)) return 1;
+  if (options.replace)
+    for (std::size_t part = 0; part < lessons.size(); ++part)
+      if (!keepOldLesson(outDir, number + static_cast<int>(part), out, err)) return 1;
   // All the lessons in one batch: one look at the folder and one sync of it for the run.
   std::vector<LessonToWrite> parts;
   for (const Lesson& lesson : lessons) parts.push_back({&lesson.files, lesson.entries});
-  return writeLessons(parts, outDir, number, options.withSound, out, err);
+  if (const int status = writeLessons(parts, outDir, number, options.withSound, out, err)) return status;
+  return removeDictionaryIndex(outDir, out, err) ? 0 : 1;
 }
 
 }  // namespace lessontool

@@ -25,6 +25,8 @@ struct ImportOptions {
   std::array<std::optional<std::string>, 4> titles;  // de, fr, gb, nl
   std::optional<std::string> mediaDir;               // else the list's folder
   bool withSound = true;
+  bool replace = false;  // lessons already there are replaced, their files kept as backups
+  BadCells badCells = BadCells::Refuse;
 };
 
 // The options only import takes, each with one value.

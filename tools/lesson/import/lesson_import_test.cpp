@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "core/files.h"
@@ -31,6 +32,27 @@ Result run(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int status = runTool(args, out, err);
   return {status, out.str(), err.str()};
+}
+
+// The note lines of what the tool said.
+std::vector<std::string> notesOf(const std::string& out) {
+  std::vector<std::string> notes;
+  for (const std::string_view line : core::textLines(out))
+    if (line.starts_with("note: ")) notes.emplace_back(line);
+  return notes;
+}
+
+// Said of a list without transcription, which most Thai lists are.
+std::string TranscriptionNote(const std::string& list) {
+  return "note: " + list + ": the list has no transcription, so Vocarro shows the Thai script where it would show one; "
+         "--map SOURCE=de_phonetic (or fr_, gb_, nl_phonetic) takes a column of it in";
+}
+
+// Lessons 001 up to number - 1 in dir, as an import to number finds them: Vocarro lists no
+// lesson after a missing number, so the import writes none there.
+void lessonsBefore(const std::string& dir, int number) {
+  fs::create_directories(dir);
+  for (int n = 1; n < number; ++n) writeFile(dir + "/" + core::zeroPadded(n, 3) + ".DAT", "");
 }
 
 void sox(const std::string& args) { ASSERT_EQ(std::system(("sox -V1 " + args).c_str()), 0) << args; }
@@ -166,10 +188,16 @@ TEST(LessonImport, KvtmlLanguagesTranslationsAndSounds) {
   kvtml.replace(kvtml.find("SOUNDS"), 6, dir.path());
   writeFile("list/animals.kvtml", kvtml);
 
+  lessonsBefore("lessons", 3);
   const Result r = run({"import", "list/animals.kvtml", "--out", "lessons", "--number", "3", "--map",
                         "th/pronunciation=de_phonetic+gb_phonetic"});
   ASSERT_EQ(r.status, 0) << r.err;
   // What no column takes is named, with where to find it and how to take it in.
+  // What a lesson has no place for is named once, with its count.
+  EXPECT_NE(r.out.find("note: list/animals.kvtml: left out, having no place in a lesson: 1 <date>, 1 <deactivated>, "
+                       "1 <generator>, 1 <grade>, 1 <image>, 1 <lessons>\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("note: list/animals.kvtml: line 43: <translation id=\"3\"> (ja) <text> (\"犬\") is not imported; "
                        "--map ja=COLUMN takes it in"),
             std::string::npos)
@@ -237,11 +265,12 @@ TEST(LessonImport, AnkiNotesInPlainText) {
   fs::create_directories("collection.media");
   sox("-n -r 44100 -c 2 collection.media/maew.ogg synth 0.4 sine 600");
   writeFile("export.txt", AnkiNotes);
+  lessonsBefore("lessons", 9);
   const Result r = run({"import", "export.txt", "--out", "lessons", "--number", "9", "--media", "collection.media", "--map",
                         "4=thai", "--map", "5=de_word", "--map", "6=gb_word+nl_word"});
   ASSERT_EQ(r.status, 0) << r.err;
   // The note id, note type, deck and tags are Anki's own; they are left out without a note.
-  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+  EXPECT_EQ(notesOf(r.out), std::vector<std::string>{TranscriptionNote("export.txt")}) << r.out;
 
   const std::string dat = readFile("lessons/009.DAT");
   ASSERT_EQ(dat.size(), 4u * 1088);
@@ -268,6 +297,7 @@ TEST(LessonImport, AnkiNotesWithColumnNamesAndASoundField) {
   writeFile("birds.txt",
             "#separator:Semicolon\n#columns:Thai;German;Audio;Tags;Picture\n#tags column:4\n#deck:Vögel\n"
             "นก;Vogel;[sound:nok.wav];birds;<img src=\"nok.jpg\">\n");
+  lessonsBefore(".", 4);
   const Result r = run({"import", "birds.txt", "--out", ".", "--number", "4", "--map", "german=de_word", "--map", "Audio=sound", "--map",
                         "Picture=-"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -275,7 +305,7 @@ TEST(LessonImport, AnkiNotesWithColumnNamesAndASoundField) {
   EXPECT_EQ(field(dat, 0, 1), "W\xF6rter: V\xF6gel");
   EXPECT_EQ(field(dat, 1, 0), "\xB9\xA1");  // named thai, in any case: no --map needed
   EXPECT_EQ(field(dat, 1, 2), "Vogel");
-  EXPECT_EQ(r.out.find("note:"), std::string::npos) << r.out;
+  EXPECT_EQ(notesOf(r.out), std::vector<std::string>{TranscriptionNote("birds.txt")}) << r.out;
   EXPECT_EQ(clipsOf("004")[1], readFile("nok.wav"));
 }
 
@@ -325,6 +355,158 @@ TEST(LessonImport, CsvAndTsvWithAHeaderRow) {
   }
 }
 
+// Lists name their languages as their programs do: a locale, or the language's name in the
+// user's language (KWordQuiz writes its column titles, "English", "Deutsch", without a locale).
+TEST(LessonImport, LanguagesAreKnownByLocaleOrName) {
+  const struct {
+    const char* what;
+    const char* file;
+    std::string list;
+  } cases[] = {
+      {"locales", "a.csv", "th,de,en_GB,fr-FR,nl_NL.UTF-8\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3,Wasser,water,eau,water\n"},
+      {"English names", "a.csv", "Thai,German,English,French,Dutch\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3,Wasser,water,eau,water\n"},
+      {"German names", "a.tsv",
+       "Thail\xC3\xA4ndisch\tDeutsch\tEnglisch\tFranz\xC3\xB6sisch\tNiederl\xC3\xA4ndisch\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3\tWasser\twater\teau\twater\n"},
+      {"French names", "a.csv",
+       "tha\xC3\xAF;allemand;anglais;fran\xC3\xA7" "ais;n\xC3\xA9" "erlandais\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3;Wasser;water;eau;water\n"},
+      {"Dutch names", "a.csv", "Thais,Duits,Engels,Frans,Nederlands\n\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3,Wasser,water,eau,water\n"},
+      {"KWordQuiz's column titles", "a.kvtml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
+       "<kvtml version=\"2.0\">\n<information><generator>kwordquiz 0.9.2</generator><title>Wasser</title></information>\n"
+       "<identifiers>\n<identifier id=\"0\"><name>Thai</name></identifier>\n<identifier id=\"1\"><name>Deutsch</name></identifier>\n"
+       "<identifier id=\"2\"><name>English</name></identifier>\n<identifier id=\"3\"><name>Fran\xC3\xA7" "ais</name></identifier>\n"
+       "<identifier id=\"4\"><name>Nederlands</name></identifier>\n</identifiers>\n<entries>\n<entry id=\"0\">\n"
+       "<translation id=\"0\"><text>\xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3</text></translation>\n"
+       "<translation id=\"1\"><text>Wasser</text></translation>\n<translation id=\"2\"><text>water</text></translation>\n"
+       "<translation id=\"3\"><text>eau</text></translation>\n<translation id=\"4\"><text>water</text></translation>\n"
+       "</entry>\n</entries>\n</kvtml>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    writeFile(c.file, c.list);
+    const Result r = run({"import", c.file, "--out", "out", "--number", "1", "--no-sound"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> notes = {TranscriptionNote(c.file)};
+    if (std::string(c.file).ends_with(".kvtml"))
+      notes.insert(notes.begin(), "note: a.kvtml: left out, having no place in a lesson: 1 <generator>");
+    EXPECT_EQ(notesOf(r.out), notes) << "every column taken in";
+    const std::string dat = readFile("out/001.DAT");
+    ASSERT_EQ(dat.size(), 2u * 1088);
+    EXPECT_EQ(field(dat, 1, 0), "\xB9\xE9\xD3");
+    EXPECT_EQ(field(dat, 1, 2), "Wasser");
+    EXPECT_EQ(field(dat, 1, 6), "eau");
+    EXPECT_EQ(field(dat, 1, 10), "water");
+    EXPECT_EQ(field(dat, 1, 14), "water");
+  }
+}
+
+// One cell too long need not refuse a whole list: --truncate cuts it, --skip-bad leaves its
+// entry out, and each cell is named either way.
+TEST(LessonImport, OverLongCellsCutOrTheirEntriesLeftOut) {
+  const std::string remark(80, 'r'), german(70, 'g');
+  const std::string list = "thai,de_word,gb_remark\n\xE0\xB8\x81,Huhn," + remark + "\n\xE0\xB8\x82,Ei,short\n\xE0\xB8\x84," +
+                           german + ",x\n";
+  const std::string remarkCell = "a.csv: line 2 (entry 1), column 3 \"gb_remark\" (gb_remark): 80 bytes, a field holds 64";
+  const std::string germanCell = "a.csv: line 4 (entry 3), column 2 \"de_word\" (de_word): 70 bytes, a field holds 64";
+  const struct {
+    const char* option;
+    int status;
+    std::vector<std::string> said;  // on err for a refusal, as notes otherwise
+    std::vector<std::string> germanWords;
+  } cases[] = {
+      {nullptr, 1, {remarkCell, germanCell}, {}},
+      {"--truncate", 0,
+       {"note: " + remarkCell + "; cut to \"" + std::string(64, 'r') + "\"",
+        "note: " + germanCell + "; cut to \"" + std::string(64, 'g') + "\""},
+       {"Huhn", "Ei", std::string(64, 'g')}},
+      {"--skip-bad", 0,
+       {"note: " + remarkCell + "; the entry is left out (--skip-bad)",
+        "note: a.csv: line 4 (entry 2), column 2 \"de_word\" (de_word): 70 bytes, a field holds 64; the entry is left "
+        "out (--skip-bad)"},
+       {"Ei"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option ? c.option : "neither");
+    fixture::TempDir dir;
+    writeFile("a.csv", list);
+    std::vector<std::string> args = {"import", "a.csv", "--out", "out", "--number", "1", "--no-sound"};
+    if (c.option) args.push_back(c.option);
+    const Result r = run(args);
+    ASSERT_EQ(r.status, c.status) << r.err;
+    for (const std::string& text : c.said) EXPECT_NE((c.status == 0 ? r.out : r.err).find(text + "\n"), std::string::npos) << text << "\n" << r.out << r.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists("out/001.DAT"));
+      continue;
+    }
+    const std::string dat = readFile("out/001.DAT");
+    ASSERT_EQ(dat.size(), (c.germanWords.size() + 1) * 1088);
+    for (std::size_t e = 0; e < c.germanWords.size(); ++e) EXPECT_EQ(field(dat, static_cast<int>(e) + 1, 2), c.germanWords[e]);
+  }
+  writeFile("a.csv", list);
+  EXPECT_EQ(run({"import", "a.csv", "--out", "out", "--number", "1", "--truncate", "--skip-bad"}).status, 2);
+}
+
+// Thai lists mark the rising tone with a caron, which the Western code page lacks: it becomes
+// the diaeresis the lessons write, a macron (mid) goes, combining marks join their letters;
+// a mark with no place in the code page is refused naming the lessons' scheme.
+TEST(LessonImport, ToneMarksBecomeTheLessonsOnes) {
+  fixture::TempDir dir;
+  writeFile("a.csv",
+            "thai,de_word,de_phonetic,gb_phonetic\n"
+            "\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB9,Schwein,m\xC7\x94u,mu\xCC\x8Cu\n"  // mǔu, and u with a combining caron
+            "\xE0\xB8\x99\xE0\xB8\xB2,Feld,n\xC4\x81,na\xCC\x84\n"                    // nā, a with a combining macron
+            "\xE0\xB9\x84\xE0\xB8\x81\xE0\xB9\x88,Huhn,k\xC3\xA0i,ka\xCC\x80i\n");  // kài, a + combining grave
+  const Result r = run({"import", "a.csv", "--out", "out", "--number", "1", "--no-sound"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dat = readFile("out/001.DAT");
+  EXPECT_EQ(field(dat, 1, 1), "m\xFCu");
+  EXPECT_EQ(field(dat, 1, 9), "m\xFCu");
+  EXPECT_EQ(field(dat, 2, 1), "na");
+  EXPECT_EQ(field(dat, 2, 9), "na");
+  EXPECT_EQ(field(dat, 3, 1), "k\xE0i");
+  EXPECT_EQ(field(dat, 3, 9), "k\xE0i");
+  EXPECT_NE(r.out.find("note: a.csv: 4 transcriptions have its tone marks written as the lessons write them: a caron as "
+                       "a diaeresis (\xC7\x8E as \xC3\xA4), a macron left out; the lessons mark the tones with"),
+            std::string::npos)
+      << r.out;
+
+  writeFile("b.csv", "thai,de_word,de_phonetic\n\xE0\xB9\x81\xE0\xB8\xA1\xE0\xB9\x88,Mutter,m\xC9\x9B\xCC\x82\xC9\x9B\n");
+  const Result refused = run({"import", "b.csv", "--out", "out", "--number", "2", "--no-sound"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("is not in Windows-1252; the lessons mark the tones with \xC3\xA0 low, \xC3\xA2 falling, "
+                             "\xC3\xA1 high, a diaeresis (\xC3\xA4 \xC3\xAB \xC3\xAF \xC3\xB6 \xC3\xBC) rising and no mark for mid"),
+            std::string::npos)
+      << refused.err;
+}
+
+// A list exported without a header row begins with a word: that row is an entry, not names,
+// the column with the Thai script goes to thai, and the others are asked for by number.
+TEST(LessonImport, AListWithoutHeaderRowKeepsItsFirstWord) {
+  fixture::TempDir dir;
+  writeFile("a.csv", "\xE0\xB8\x81\xE0\xB9\x84\xE0\xB9\x88,Huhn,chicken\n\xE0\xB9\x84\xE0\xB8\x82\xE0\xB9\x88,Ei,egg\n");
+  const std::string note =
+      "note: a.csv: line 1: the first row holds words, not the columns' names, so it is read as an entry and the "
+      "columns are known by their numbers from 1, column 1 (Thai script) going to thai; send the others with --map, as "
+      "--map 2=de_word, or give the list a header row\n";
+  const Result refused = run({"import", "a.csv", "--out", "out", "--number", "1", "--no-sound"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find(note), std::string::npos) << refused.out;
+  EXPECT_NE(refused.err.find("a.csv: no column goes to de_word, and every entry needs its German word (Vocarro ends a "
+                             "lesson at the first entry without one); send one there with --map SOURCE=de_word, SOURCE "
+                             "one of \"1\", \"2\", \"3\""),
+            std::string::npos)
+      << refused.err;
+  const Result r = run({"import", "a.csv", "--out", "out", "--number", "1", "--no-sound", "--map", "2=de_word", "--map", "3=gb_word"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(note), std::string::npos) << r.out;
+  const std::string dat = readFile("out/001.DAT");
+  ASSERT_EQ(dat.size(), 3u * 1088);
+  EXPECT_EQ(field(dat, 1, 0), "\xA1\xE4\xE8");
+  EXPECT_EQ(field(dat, 1, 2), "Huhn");
+  EXPECT_EQ(field(dat, 2, 10), "egg");
+}
+
 TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
   struct Case {
     const char* file;
@@ -344,6 +526,7 @@ TEST(LessonImport, TellsTheFormatByNameOrFirstBytes) {
     SCOPED_TRACE(c.file);
     fixture::TempDir dir;
     writeFile(c.file, c.content);
+    lessonsBefore(".", 2);
     std::vector<std::string> args = {"import", c.file, "--out", ".", "--number", "2", "--no-sound"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Result r = run(args);
@@ -359,11 +542,105 @@ TEST(LessonImport, NoSoundWritesTheRecordsOnly) {
   writeFile("a.csv", "thai,de_word,sound\nก,Huhn,missing.mp3\n");
   writeFile("001.INX", "old");
   writeFile("001.SND", "old");
-  const Result r = run({"import", "a.csv", "--out", ".", "--number", "1", "--no-sound"});
+  const Result r = run({"import", "a.csv", "--out", ".", "--number", "1", "--no-sound", "--replace"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile("001.DAT").size(), 2u * 1088);
   EXPECT_FALSE(core::fileExists("001.INX"));
   EXPECT_FALSE(core::fileExists("001.SND"));
+  EXPECT_EQ(readFile("001.INX.BAK"), "old");
+}
+
+// An import never destroys a lesson without being asked to, never writes one that Vocarro
+// would not list, and leaves no dictionary index behind that still finds the old words.
+TEST(LessonImport, TakenNumbersGapsReplacementAndTheIndex) {
+  const std::string list = "thai,de_word\n\xE0\xB8\x81,Huhn\n\xE0\xB8\x82,Ei\n";
+  const std::string many = [] {
+    std::string csv = "thai,de_word\n";
+    for (int k = 1; k <= 150; ++k) csv += "\xE0\xB8\x81,Wort " + std::to_string(k) + "\n";
+    return csv;
+  }();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* said;             // a line of what the tool says, on err for a refusal
+    std::vector<const char*> written;  // lesson files new afterwards
+  } cases[] = {
+      {"the next number", {"--number", "3"}, 0, "wrote out/003.DAT (2 entries)\n", {"003.DAT"}},
+      {"a lesson already there", {"--number", "2"}, 1,
+       "a.csv: refused: lesson 002 is already there; the next free number is 3 (--number 3), or --replace "
+       "replaces it and keeps the old files beside as NNN.DAT.BAK and so on; nothing written\n",
+       {}},
+      {"after a gap", {"--number", "5"}, 1,
+       "a.csv: refused: lesson 005 would follow a gap, since 003.DAT is missing, and Vocarro lists no lesson after a "
+       "missing number; the next free number is 3 (--number 3); nothing written\n",
+       {}},
+      {"the clips of the numbers", {"--number", "0"}, 1,
+       "a.csv: refused: lesson 000 holds the clips of the numbers and the time, not words; the next free number is 3 "
+       "(--number 3); nothing written\n",
+       {}},
+      {"replaced", {"--number", "2", "--replace"}, 0, "kept the old 002.DAT and 002.INX as 002.DAT.BAK and 002.INX.BAK\n",
+       {"002.DAT.BAK", "002.INX.BAK"}},
+      {"two parts, the second one there", {"--number", "1", "--many"}, 1,
+       "a.csv: refused: lessons 001 and 002 are already there; the next free number is 3 (--number 3), or --replace "
+       "replaces them and keeps the old files beside as NNN.DAT.BAK and so on; nothing written\n",
+       {}},
+      {"two parts after the last", {"--number", "3", "--many"}, 0, "wrote out/004.DAT (75 entries)\n",
+       {"003.DAT", "004.DAT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    fs::create_directory("out");
+    writeFile("out/000.INX", "clips of the numbers");
+    writeFile("out/001.DAT", "lesson one");
+    writeFile("out/002.DAT", "lesson two");
+    writeFile("out/002.INX", "its index");
+    for (const char* index : {"TH.DIC", "D.DIC", "GB-PH.DIC"}) writeFile(std::string("out/") + index, "old hits\r\n");
+    std::vector<std::string> args = {"import", "a.csv", "--out", "out", "--no-sound"};
+    bool longList = false;
+    for (const std::string& a : c.args) {
+      if (a == "--many")
+        longList = true;
+      else
+        args.push_back(a);
+    }
+    writeFile("a.csv", longList ? many : list);
+    std::set<std::string> before;
+    for (const auto& item : fs::directory_iterator("out")) before.insert(item.path().filename().string());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.said), std::string::npos) << r.out << r.err;
+    std::set<std::string> added;
+    for (const auto& item : fs::directory_iterator("out"))
+      if (!before.count(item.path().filename().string())) added.insert(item.path().filename().string());
+    EXPECT_EQ(added, std::set<std::string>(c.written.begin(), c.written.end()));
+    EXPECT_EQ(readFile("out/001.DAT"), "lesson one");
+    EXPECT_EQ(readFile("out/000.INX"), "clips of the numbers");
+    if (c.status != 0) {
+      // Refused: nothing changed, the index fits the lessons still.
+      EXPECT_EQ(readFile("out/002.DAT"), "lesson two");
+      EXPECT_EQ(readFile("out/D.DIC"), "old hits\r\n");
+      continue;
+    }
+    for (const char* index : {"TH.DIC", "D.DIC", "GB-PH.DIC"})
+      EXPECT_FALSE(core::fileExists(std::string("out/") + index)) << index;
+    EXPECT_NE(r.out.find("removed the dictionary index (TH.DIC, D.DIC and GB-PH.DIC); Vocarro builds it anew at the "
+                         "next lookup\n"),
+              std::string::npos)
+        << r.out;
+    if (std::string(c.what) == "replaced") {
+      EXPECT_EQ(readFile("out/002.DAT.BAK"), "lesson two");
+      EXPECT_EQ(readFile("out/002.INX.BAK"), "its index");
+      EXPECT_EQ(readFile("out/002.DAT").size(), 3u * 1088);
+      EXPECT_FALSE(core::fileExists("out/002.INX")) << "no sound: the old index goes";
+      // Replaced once more: the first backup stays, the second gets a name of its own.
+      const Result again = run(args);
+      ASSERT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(readFile("out/002.DAT.BAK"), "lesson two");
+      EXPECT_EQ(readFile("out/002.DAT.BAK.2").size(), 3u * 1088);
+    }
+  }
 }
 
 // The entries of a KVTML list of n words with Thai, German and English, entry k with the
@@ -487,12 +764,33 @@ TEST(LessonImport, RefusesWhatDoesNotFitWithItsPlace) {
       {"malformed XML", "w.kvtml", kvtmlHead + "<entry id=\"0\"><translation id=\"0\"><text>ก</txt>\n" + kvtmlTail, {},
        {"w.kvtml: line 5, column", "not well-formed XML"}},
       {"KVTML of the first version", "w.kvtml", "<?xml version=\"1.0\"?>\n<kvtml>\n<e><o>ก</o><t>Huhn</t></e>\n</kvtml>\n", {},
-       {"w.kvtml: line 2: KVTML version \"\"; import reads version 2"}},
+       {"w.kvtml: line 2: KVTML 1, KVocTrain's format, which import does not read; open the file in Parley and save "
+        "it, which writes KVTML 2, the version import reads"}},
+      // As KVocTrain wrote it: its own DTD, the columns as <o> and <t>, and here an encoding
+      // the XML reader does not know.
+      {"KVTML 1 in a desktop encoding", "w.kvtml",
+       "<?xml version=\"1.0\" encoding=\"x-kvoctrain-unknown\"?>\n<!DOCTYPE kvtml SYSTEM \"kvoctrain.dtd\">\n"
+       "<kvtml encoding=\"8bit\" generator=\"kvoctrain v0.8.3\" cols=\"2\" lines=\"1\" title=\"Tiere\">\n"
+       " <e><o l=\"de\">Hund</o><t l=\"th\">\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB2</t></e>\n</kvtml>\n",
+       {},
+       {"the file is KVTML 1, KVocTrain's format, which import does not read"}},
+      {"KVTML 1", "w.kvtml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kvtml SYSTEM \"kvoctrain.dtd\">\n"
+       "<kvtml encoding=\"UTF-8\" generator=\"kvoctrain v0.8.3\" cols=\"2\" lines=\"1\" title=\"Tiere\">\n"
+       " <e><o l=\"de\">Hund</o><t l=\"th\">\xE0\xB8\xAB\xE0\xB8\xA1\xE0\xB8\xB2</t></e>\n</kvtml>\n",
+       {},
+       {"w.kvtml: line 3: KVTML 1, KVocTrain's format"}},
       {"quoted CSV field never closed", "w.csv", "thai,de_word\nก,\"Hund\nข,Ei\n", {}, {"w.csv: line 2: the quoted field that begins here is never closed"}},
       {"UTF-16 text", "w.tsv", std::string(utf16, sizeof utf16 - 1), {},
        {"w.tsv: UTF-16 or binary, not UTF-8 text"}},
       {"more cells than the header names", "w.csv", "thai,de_word\nก,Hund,extra\n", {}, {"w.csv: line 2: 3 cells, the header row names 2 columns"}},
       {"title too long", "w.csv", "thai,de_word\nก,Hund\n", {"--title", "gb=" + std::string(70, 'T')}, {"w.csv: title_gb \"TTT", "70 bytes"}},
+      {"no Thai", "w.csv", "de_word,gb_word\nHund,dog\n", {},
+       {"w.csv: no column goes to thai, and a lesson without the Thai script asks blank questions; send the Thai "
+        "words there with --map SOURCE=thai, SOURCE one of \"de_word\", \"gb_word\""}},
+      {"an entry without Thai script or transcription", "w.csv", "thai,de_word,de_phonetic\n\xE0\xB8\x81,Huhn,kai\n,Hund,\n", {},
+       {"w.csv: line 3 (entry 2), column 1 \"thai\" (thai): empty Thai script and no transcription; Vocarro would ask "
+        "a blank question"}},
       {"too many lessons after the number", "w.kvtml", kvtmlHead + many + kvtmlTail, {"--number", "255"},
        {"w.kvtml: 100 entries fill 2 lessons, and lesson 255 is too near the last, 255"}},
   };

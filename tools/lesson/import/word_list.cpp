@@ -1,17 +1,20 @@
 #include "import/word_list.h"
 
+#include <QString>
 #include <cctype>
 #include <map>
 #include <set>
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "lessonfile/lesson_records.h"
 
 namespace lessontool {
 
 namespace {
 
-constexpr int GermanWordField = lessons::LessonEntry::nativeWordField(lessons::German);
+constexpr int ThaiField = 0, GermanPhoneticField = lessons::LessonEntry::phoneticField(lessons::German),
+              GermanWordField = lessons::LessonEntry::nativeWordField(lessons::German);
 
 bool sameName(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
 
@@ -89,6 +92,51 @@ std::string textOfHtml(std::string_view html) {
   return text;
 }
 
+bool isPhoneticField(int field) {
+  for (int group = lessons::German; group <= lessons::Dutch; ++group)
+    if (field == lessons::LessonEntry::phoneticField(group)) return true;
+  return false;
+}
+
+// How the lessons write the tones of a transcription, said where a list writes them otherwise.
+constexpr const char* ToneScheme =
+    "the lessons mark the tones with \xC3\xA0 low, \xC3\xA2 falling, \xC3\xA1 high, a diaeresis (\xC3\xA4 \xC3\xAB "
+    "\xC3\xAF \xC3\xB6 \xC3\xBC) rising and no mark for mid, in the Windows-1252 code page";
+
+// A transcription's tone marks as the lessons write them: the code page has no caron, so the
+// rising tone's caron (ǎ, as many Thai lists write it) becomes the diaeresis the lessons
+// use, and a macron (mid tone in some schemes) goes, since the lessons leave mid unmarked.
+// Marks written as combining characters are joined to their letters. True when a mark changed.
+bool inLessonsToneMarks(std::string& utf8) {
+  const QString decomposed = QString::fromStdString(utf8).normalized(QString::NormalizationForm_D);
+  QString marked;
+  bool changed = false;
+  for (const QChar c : decomposed) {
+    if (c.unicode() == 0x030C) {
+      marked += QChar(0x0308);
+      changed = true;
+    } else if (c.unicode() == 0x0304) {
+      changed = true;
+    } else {
+      marked += c;
+    }
+  }
+  const std::string composed = marked.normalized(QString::NormalizationForm_C).toStdString();
+  // Text that was already whole and composed stays byte for byte as it was.
+  if (changed || composed != utf8) utf8 = composed;
+  return changed;
+}
+
+// The first n characters of a UTF-8 text.
+std::string firstCharacters(const std::string& utf8, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < utf8.size() && count < n; ++count) {
+    ++i;
+    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+  }
+  return utf8.substr(0, i);
+}
+
 }  // namespace
 
 std::string lowerAscii(std::string_view text) {
@@ -107,10 +155,34 @@ std::string_view withoutByteOrderMark(std::string_view text) {
   return text;
 }
 
+std::string languageOf(std::string_view name) {
+  std::string lower = lowerAscii(core::trim(name));
+  // A locale: the language before its country, script or encoding ("de_AT", "en-GB", "th_TH.UTF-8").
+  const std::string code = lower.substr(0, lower.find_first_of("_-.@"));
+  if (code == "th" || code == "de" || code == "fr" || code == "nl") return code;
+  if (code == "en" || code == "gb") return "gb";
+  // The languages' names in English, German, French and Dutch, and in their own language.
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"thai", "th"},          {"thail\xC3\xA4ndisch", "th"}, {"tha\xC3\xAF", "th"},        {"thais", "th"},
+      {"\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", "th"},  // ไทย
+      {"\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2", "th"},  // ภาษาไทย
+      {"german", "de"},        {"deutsch", "de"},         {"allemand", "de"},        {"duits", "de"},
+      {"french", "fr"},        {"franz\xC3\xB6sisch", "fr"}, {"fran\xC3\xA7" "ais", "fr"}, {"francais", "fr"},
+      {"frans", "fr"},         {"english", "gb"},         {"englisch", "gb"},        {"anglais", "gb"},
+      {"engels", "gb"},        {"dutch", "nl"},           {"niederl\xC3\xA4ndisch", "nl"},
+      {"n\xC3\xA9" "erlandais", "nl"}, {"neerlandais", "nl"}, {"nederlands", "nl"}, {"holl\xC3\xA4ndisch", "nl"},
+  };
+  const auto found = names.find(lower);
+  return found == names.end() ? std::string() : found->second;
+}
+
 std::vector<int> targetsOfColumnName(std::string_view name) {
   const int target = targetOfName(name);
-  if (target < 0) return {};
-  return {target};
+  if (target >= 0) return {target};
+  // A column named by its language: the Thai script, or the word in that language.
+  const std::string language = languageOf(name);
+  if (language.empty()) return {};
+  return {fieldOfColumn(language == "th" ? "thai" : language + "_word")};
 }
 
 bool parseTargets(std::string_view text, std::vector<int>& targets, std::string& why) {
@@ -189,7 +261,7 @@ void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& p
 // The entries of a list as build's rows, with their clip references; every cell checked as
 // build checks it.
 void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
-               Problems& problems, std::vector<std::string>& notes) {
+               Problems& problems, std::vector<std::string>& notes, BadCells badCells) {
   std::array<std::vector<std::size_t>, FieldCount + 1> sources;
   for (std::size_t c = 0; c < list.columns.size(); ++c)
     for (const int target : list.columns[c].targets) sources[target].push_back(c);
@@ -207,6 +279,21 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
     problems.push_back(name + ": no column goes to de_word, and every entry needs its German word (Vocarro ends a lesson "
                        "at the first entry without one); send one there with --map SOURCE=de_word, SOURCE one of " + names);
   }
+  const auto columnNames = [&list] {
+    std::string names;
+    for (const ListColumn& c : list.columns)
+      if (!c.quiet) names += (names.empty() ? "" : ", ") + inQuotes(c.names[0]);
+    return names;
+  };
+  if (sources[ThaiField].empty())
+    problems.push_back(name + ": no column goes to thai, and a lesson without the Thai script asks blank questions; "
+                       "send the Thai words there with --map SOURCE=thai, SOURCE one of " + columnNames());
+  bool transcribed = false;
+  for (const char* language : Languages)
+    transcribed = transcribed || !sources[fieldOfColumn(std::string(language) + "_phonetic")].empty();
+  if (!sources[ThaiField].empty() && !transcribed)
+    notes.push_back(name + ": the list has no transcription, so Vocarro shows the Thai script where it would show one; "
+                    "--map SOURCE=de_phonetic (or fr_, gb_, nl_phonetic) takes a column of it in");
   for (std::size_t c = 0; c < list.columns.size(); ++c) {
     const ListColumn& column = list.columns[c];
     if (column.quiet || !column.targets.empty()) continue;
@@ -219,7 +306,9 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
   }
   const int thaiColumn = sources[0].empty() ? -1 : static_cast<int>(sources[0][0]);
 
+  int toneMarksChanged = 0;
   for (const ListRow& row : list.rows) {
+    Problems rowProblems;
     bool empty = true;
     for (const ListCell& cell : row.cells) empty = empty && cell.text.empty() && cell.sounds.empty();
     if (empty) continue;
@@ -238,8 +327,24 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
           if (!reference.empty()) clip = {cell.line, at(c, target), reference};
           continue;
         }
-        if (const std::string bad = cellProblem(cell.text, target); !bad.empty()) problems.push_back(at(c, target) + ": " + bad);
-        entry.cells[target] = cell.text;
+        std::string text = cell.text;
+        const bool phonetic = isPhoneticField(target);
+        if (phonetic && inLessonsToneMarks(text)) ++toneMarksChanged;
+        std::string bad = cellProblem(text, target);
+        if (!bad.empty() && badCells == BadCells::Truncate) {
+          // Cut to what a field holds, when length is all that is wrong with it.
+          const std::string cut = core::trim(firstCharacters(text, lessons::FieldWidth));
+          if (cut != text && cellProblem(cut, target).empty()) {
+            notes.push_back(at(c, target) + ": " + bad + "; cut to " + inQuotes(cut));
+            text = cut;
+            bad.clear();
+          }
+        }
+        if (!bad.empty()) {
+          if (phonetic && bad.find(" is not in ") != std::string::npos) bad += "; " + std::string(ToneScheme);
+          rowProblems.push_back(at(c, target) + ": " + bad);
+        }
+        entry.cells[target] = text;
       }
     }
     if (sources[SoundTarget].empty()) {
@@ -255,10 +360,25 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
       }
     }
     if (!sources[GermanWordField].empty() && core::trim(entry.cells[GermanWordField]).empty())
-      problems.push_back(at(sources[GermanWordField][0], GermanWordField) + ": empty German word; Vocarro would end the lesson here");
+      rowProblems.push_back(at(sources[GermanWordField][0], GermanWordField) + ": empty German word; Vocarro would end the lesson here");
+    // Without the Thai script and without a transcription the entry's Thai side is a blank button.
+    if (!sources[ThaiField].empty() && core::trim(entry.cells[ThaiField]).empty() &&
+        core::trim(entry.cells[GermanPhoneticField]).empty())
+      rowProblems.push_back(at(sources[ThaiField][0], ThaiField) + ": empty Thai script and no transcription; "
+                            "Vocarro would ask a blank question");
+    if (!rowProblems.empty() && badCells == BadCells::Skip) {
+      for (const std::string& p : rowProblems) notes.push_back(p + "; the entry is left out (--skip-bad)");
+      continue;
+    }
+    problems.insert(problems.end(), rowProblems.begin(), rowProblems.end());
     entries.push_back(std::move(entry));
     clips.push_back(std::move(clip));
   }
+  if (toneMarksChanged > 0)
+    notes.push_back(name + ": " + std::to_string(toneMarksChanged) +
+                    (toneMarksChanged == 1 ? " transcription has" : " transcriptions have") +
+                    " its tone marks written as the lessons write them: a caron as a diaeresis (\xC7\x8E as \xC3\xA4), "
+                    "a macron left out; " + ToneScheme);
   if (entries.empty()) problems.push_back(name + ": no entries");
 }
 

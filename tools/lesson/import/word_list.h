@@ -60,7 +60,10 @@ std::string inQuotes(std::string_view text);
 // "NAME: line N", how problems say where they are.
 std::string where(const std::string& name, int line);
 std::string_view withoutByteOrderMark(std::string_view text);
-// Where a column named like one of the table's goes without --map.
+// The language a locale ("de_AT", "en-GB") or a language's name in English, German, French,
+// Dutch or its own language names: "th", "de", "fr", "gb" or "nl", or "" for none of them.
+std::string languageOf(std::string_view name);
+// Where a column named like one of the table's, or by its language, goes without --map.
 std::vector<int> targetsOfColumnName(std::string_view name);
 // The targets of --map's COLUMN[+COLUMN...] or -; false with the reason.
 bool parseTargets(std::string_view text, std::vector<int>& targets, std::string& why);
@@ -79,9 +82,14 @@ struct Clip {
 // Applies --map: the columns it names go where it says, and nowhere else.
 void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& problems);
 
+// What becomes of an entry a cell of which does not fit: the whole list refused, over-long
+// cells cut to what a field holds (--truncate), or the entry left out (--skip-bad); each one
+// is named in a note.
+enum class BadCells { Refuse, Truncate, Skip };
+
 // The entries of a list as build's rows, with their clip references; every cell checked as
-// build checks it.
+// build checks it. Transcriptions get their tone marks as the lessons write them.
 void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
-               Problems& problems, std::vector<std::string>& notes);
+               Problems& problems, std::vector<std::string>& notes, BadCells badCells = BadCells::Refuse);
 
 }  // namespace lessontool
