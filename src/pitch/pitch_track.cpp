@@ -184,13 +184,18 @@ double contour(std::vector<PitchFrame>& frames) {
   const double middle = median(candidates);
   for (std::size_t i = 0; i < frames.size(); ++i)
     if (frames[i].voiced && std::fabs(raw[i] - middle) > FarFromMiddle) frames[i].voiced = false;
-  // A voice moves its pitch smoothly: a frame whose neighbours are both far from it is a slip.
+  // A voice moves its pitch smoothly: frames that follow each other within Smooth make a
+  // stretch, and a stretch of fewer than three frames is a slip or a blip at an onset.
   std::vector<bool> steady(frames.size());
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (!frames[i].voiced) continue;
-    const bool before = i > 0 && frames[i - 1].voiced && std::fabs(raw[i - 1] - raw[i]) <= Smooth;
-    const bool after = i + 1 < frames.size() && frames[i + 1].voiced && std::fabs(raw[i + 1] - raw[i]) <= Smooth;
-    steady[i] = before || after;
+  for (std::size_t i = 0; i < frames.size();) {
+    if (!frames[i].voiced) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < frames.size() && frames[end].voiced && std::fabs(raw[end] - raw[end - 1]) <= Smooth) ++end;
+    for (std::size_t k = i; k < end; ++k) steady[k] = end - i >= 3;
+    i = end;
   }
   for (std::size_t i = 0; i < frames.size(); ++i) frames[i].voiced = frames[i].voiced && steady[i];
   std::vector<double> all;

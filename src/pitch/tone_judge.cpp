@@ -169,9 +169,18 @@ int classifySyllable(const std::vector<PitchFrame>& frames, Span span) {
   const double rise = *std::max_element(v.begin() + static_cast<std::ptrdiff_t>(low), v.end()) - v[low];
   // A rising tone ends at its top; a voice that climbed and has come down again is falling,
   // though the detector may lose the last of the fall as the voice fades.
+  // A rising tone dips before it climbs; a high one may climb from its start, the more after
+  // a stop. Only a climb far larger than a high tone's is rising from the start.
   const bool endsAtTop = peak + 1 + n / 5 >= n;
-  if (rise >= Contour && rise > fall && endsAtTop) return 4;
-  if (fall >= Contour || (fall >= Contour * 0.75 && !endsAtTop && rise >= Contour)) return 2;
+  const bool dipsFirst = low >= n / 6;
+  if (rise >= Contour && rise > fall && endsAtTop && (dipsFirst || rise >= 1.5 * Contour)) return 4;
+  // A falling tone climbs before it falls; a low one starts at its top and sinks, the more
+  // where its syllable ends in a stop. Only a fall far larger than a low tone's is falling
+  // from the start.
+  const bool climbsFirst = peak >= n / 6;
+  if ((fall >= Contour && (climbsFirst || fall >= 1.5 * Contour)) ||
+      (fall >= Contour * 0.75 && !endsAtTop && rise >= Contour))
+    return 2;
   // A level tone's drift over the syllable, from a straight line through its last 70 %.
   const std::size_t from = n * 3 / 10;
   double st = 0, sv = 0, stt = 0, stv = 0;

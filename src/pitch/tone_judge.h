@@ -44,7 +44,7 @@ std::vector<Span> findSyllables(const std::vector<PitchFrame>& frames, int count
 // score compares. False when fewer than three frames are voiced.
 bool shapeOf(const std::vector<PitchFrame>& frames, Span span, Shape& shape);
 // The tone a syllable's voiced frames show: rising when the voice climbs a contour tone's span
-// and ends at its top, falling when it falls that far (or climbed and came most of that way
+// after dipping first (or far more from the start) and ends at its top, falling when it falls that far (or climbed and came most of that way
 // down again), else by how its pitch drifts
 // over its last 70 %: down low, up high, level mid; -1 with fewer than three voiced frames.
 // Speaker-independent, as the contour is in semitones from the speaker's own median.
