@@ -75,6 +75,21 @@ std::optional<int> readCount(std::string_view field) {
 // Counts as the file holds them end at the largest it can.
 int sumOf(int a, int b) { return a > std::numeric_limits<int>::max() - b ? std::numeric_limits<int>::max() : a + b; }
 
+// The N fields of a line, separated by single tabs; nullopt for more or fewer.
+template <std::size_t N>
+std::optional<std::array<std::string_view, N>> tabFields(std::string_view line) {
+  std::array<std::string_view, N> fields;
+  std::size_t start = 0;
+  for (std::size_t f = 0; f < N; ++f) {
+    const std::size_t tab = line.find('\t', start);
+    const bool last = f + 1 == N;
+    if (last != (tab == std::string_view::npos)) return std::nullopt;
+    fields[f] = line.substr(start, last ? std::string_view::npos : tab - start);
+    start = tab + 1;
+  }
+  return fields;
+}
+
 // One line's record and its two texts, or nullopt when the line is not in the writer's form.
 struct Line {
   EntryRecord record;
@@ -82,15 +97,9 @@ struct Line {
 };
 
 std::optional<Line> readLine(std::string_view line) {
-  std::array<std::string_view, 6> fields;
-  std::size_t start = 0;
-  for (std::size_t f = 0; f < fields.size(); ++f) {
-    const std::size_t tab = line.find('\t', start);
-    const bool last = f + 1 == fields.size();
-    if (last != (tab == std::string_view::npos)) return std::nullopt;
-    fields[f] = line.substr(start, last ? std::string_view::npos : tab - start);
-    start = tab + 1;
-  }
+  const auto split = tabFields<6>(line);
+  if (!split) return std::nullopt;
+  const auto& fields = *split;
   const auto box = readCount(fields[0]);
   const auto due = parseDay(fields[1]);
   const auto right = readCount(fields[2]), wrong = readCount(fields[3]);
@@ -117,11 +126,10 @@ constexpr std::string_view AnswersLineStart = "answers\t";
 
 // One day's answers: the day and its counts; nullopt for any other form.
 std::optional<std::pair<Day, DayAnswers>> readAnswersLine(std::string_view line) {
-  line.remove_prefix(AnswersLineStart.size());
-  const std::size_t first = line.find('\t'), second = first == std::string_view::npos ? first : line.find('\t', first + 1);
-  if (second == std::string_view::npos || line.find('\t', second + 1) != std::string_view::npos) return std::nullopt;
-  const auto day = parseDay(line.substr(0, first));
-  const auto right = readCount(line.substr(first + 1, second - first - 1)), wrong = readCount(line.substr(second + 1));
+  const auto fields = tabFields<3>(line.substr(AnswersLineStart.size()));
+  if (!fields) return std::nullopt;
+  const auto day = parseDay((*fields)[0]);
+  const auto right = readCount((*fields)[1]), wrong = readCount((*fields)[2]);
   // The writer leaves out a day without answers.
   if (!day || !right || !wrong || *right + static_cast<long long>(*wrong) == 0) return std::nullopt;
   return std::pair{*day, DayAnswers{*right, *wrong}};
@@ -135,15 +143,9 @@ constexpr std::string_view ToneLineStart = "tones\t";
 std::optional<std::pair<int, std::array<int, 5>>> readToneLine(std::string_view line) {
   if (line.substr(0, ToneLineStart.size()) != ToneLineStart) return std::nullopt;
   line.remove_prefix(ToneLineStart.size());
-  std::array<std::string_view, 6> fields;
-  std::size_t start = 0;
-  for (std::size_t f = 0; f < fields.size(); ++f) {
-    const std::size_t tab = line.find('\t', start);
-    const bool last = f + 1 == fields.size();
-    if (last != (tab == std::string_view::npos)) return std::nullopt;
-    fields[f] = line.substr(start, last ? std::string_view::npos : tab - start);
-    start = tab + 1;
-  }
+  const auto split = tabFields<6>(line);
+  if (!split) return std::nullopt;
+  const auto& fields = *split;
   int asked = -1;
   for (int t = 0; t < 5; ++t)
     if (fields[0] == ToneWords[t]) asked = t;
