@@ -280,9 +280,25 @@ void PlotWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-// A plot is a picture to a screen reader, named by what it shows.
-QAccessibleInterface* plotAccessible(const QString&, QObject* object) {
+// What a window announces: nothing on screen, and to the accessibility bus an object of the
+// notification role named by the text. Qt here has no announcement event, but a screen
+// reader speaks a notification whenever one starts showing, wherever the focus is. Each
+// announcement is a new one: a listener that keeps the names it has read (as the AT-SPI
+// client library does) would otherwise hear the old text again.
+class Notice : public QWidget {
+ public:
+  Notice(QWidget* parent, const QString& text) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    setAccessibleName(text);
+  }
+};
+
+// A plot is a picture to a screen reader, named by what it shows; a notice is a notification.
+QAccessibleInterface* ownAccessible(const QString&, QObject* object) {
   if (auto* plot = dynamic_cast<PlotWidget*>(object)) return new QAccessibleWidget(plot, QAccessible::Graphic);
+  if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
   return nullptr;
 }
 
@@ -296,8 +312,8 @@ QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fontDescs_[FontId::System] = fontDescs_[FontId::Ui] = fontDescs_[FontId::Thai] = keyboard::systemFont();
   if (!dynamic_cast<LinedGroupFrames*>(QApplication::style())) QApplication::setStyle(new LinedGroupFrames);
   qApp->installEventFilter(this);
-  static const bool plotsNamed = (QAccessible::installFactory(plotAccessible), true);
-  (void)plotsNamed;
+  static const bool ownNamed = (QAccessible::installFactory(ownAccessible), true);
+  (void)ownNamed;
 }
 
 QtServices::~QtServices() {
@@ -808,6 +824,16 @@ void QtServices::doAlert(int kind, const std::string& text) {
     box.exec();
   }
   if (owner) activate(*owner);
+}
+
+void QtServices::doAnnounce(int n, const std::string& text) {
+  Window* w = window(n);
+  if (!w) return;
+  Quiet quiet(*this);
+  // The one before stays until now, so that a screen reader still busy with it can read it.
+  delete w->notice;
+  w->notice = new Notice(w->widget.get(), shownText(text, FontId::System));
+  w->notice->show();
 }
 
 void QtServices::doBeep() { QApplication::beep(); }

@@ -96,6 +96,7 @@ class QtServices : public QObject, public WindowServices {
   void doShowPicture(int window, int id, const std::string& file) override;
   void doShowPlot(int window, int id, const Plot& plot) override;
   void doAlert(int kind, const std::string& text) override;
+  void doAnnounce(int window, const std::string& text) override;
   void doBeep() override;
   void doPause(int ms) override;
   void doShowProgress(const std::vector<std::string>& lines) override;
@@ -121,6 +122,7 @@ class QtServices : public QObject, public WindowServices {
     std::string title;
     std::unique_ptr<QWidget> widget;
     std::vector<Control> controls;
+    QWidget* notice = nullptr;  // what it announces to a screen reader (owned by widget)
   };
   // The program's own writes: what they cause is never reported as input.
   struct Quiet {
