@@ -170,6 +170,8 @@ struct Program {
   // Progress: what the learner knows of every entry answered, and the day it is.
   progress::Day Today = 0;
   progress::Progress LearnerProgress;
+  // At start-up, from the start panel's first frame until the progress file has been read.
+  bool ProgressPending = false;
   // The question on screen (quiz or review) has had its first answer, which is recorded.
   bool FirstTryTaken = false;
 
