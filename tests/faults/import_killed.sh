@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # An import over an existing lesson, killed (SIGKILL) at a random moment, again and again:
 # afterwards the lesson is the old one or the new one, and what Vocarro plays for its first
-# word is that lesson's own clip or nothing, never the other lesson's.
+# word is that lesson's own clip or nothing, never the other lesson's. The killed import leaves
+# no temporary in the lesson folder (one caught in the instant between naming it and putting it
+# in place is allowed, now and then), and the next import removes whatever one did leave.
 # Usage: import_killed.sh VOCARRO VOCARRO_LESSON ROUNDS
 set -euo pipefail
 vocarro=$(realpath "$1")
@@ -41,20 +43,26 @@ first_word() {
   echo "$(sed -n 's/^control 219 static .* "\(.*\)"$/\1/p' <<<"$trace" | tail -n 1) $(sed -n 's/^play 1 "TEMP[0-9]*.WAV" \([0-9]*\)$/\1/p' <<<"$trace")"
 }
 clip_bytes() { echo $(($(stat -c %s "$1-1.wav"))); }
+temporaries() { find out -name '*.new-*' | wc -l; }
 
 import A; a=$(first_word)
 import B; b=$(first_word)
 [ "$a" = "A 1 $(clip_bytes A)" ] && [ "$b" = "B 1 $(clip_bytes B)" ] || { echo "FAIL: whole imports play \"$a\" and \"$b\""; exit 1; }
 start=$(date +%s%N); import A; took=$((($(date +%s%N) - start) / 1000))  # microseconds
 
-failed=0 cut=0
+failed=0 cut=0 left=0
 declare -A seen
 for round in $(seq "$rounds"); do
   if [ $((round % 2)) = 0 ]; then old=A new=B; else old=B new=A; fi
   import "$old"
+  if [ "$(temporaries)" != 0 ]; then
+    echo "FAIL round $round: the import after a killed one left $(temporaries) temporaries: $(find out -name '*.new-*' -printf '%f ' | head -c 200)"
+    failed=1
+  fi
   delay=$((RANDOM * 2 * took / 32768))
   if timeout -s KILL "$(printf '%d.%06d' $((delay / 1000000)) $((delay % 1000000)))" "$tool" import "$new.csv" --out out --number 1 --replace \
     --title "Wörter: $new" >/dev/null 2>&1; then state=whole; else state=killed; cut=$((cut + 1)); fi
+  [ "$(temporaries)" = 0 ] || left=$((left + 1))
   heard=$(first_word)
   case "$heard" in
     "$old 1 $(clip_bytes "$old")") seen[old]=1 ;;
@@ -63,5 +71,7 @@ for round in $(seq "$rounds"); do
     *) echo "FAIL round $round ($state after ${delay} us): entry 1 plays \"$heard\""; failed=1 ;;
   esac
 done 2>"$work/killed.log"  # the shell's word on each killed import
-echo "$rounds imports over a lesson, $cut killed: the old lesson ${seen[old]:+seen, }the new one ${seen[new]:+seen, }silent ${seen[silent]:+seen}; nothing mixed"
+echo "$rounds imports over a lesson, $cut killed: the old lesson ${seen[old]:+seen, }the new one ${seen[new]:+seen, }silent ${seen[silent]:+seen}; nothing mixed; temporaries after $left kills, none after the next import"
+# Killed while its bytes were written, an import used to leave its temporaries in most rounds.
+if [ $((left * 10)) -gt "$cut" ]; then echo "FAIL: $left of $cut killed imports left temporaries"; failed=1; fi
 exit "$failed"
