@@ -79,6 +79,8 @@ INDEX_FILES = ["TH", "D", "D-PH", "F", "F-PH", "GB", "GB-PH", "NL", "NL-PH"]
 # file with the names a damaged one is set aside as and an old-form one is kept as.
 ALLOWED = re.compile(r"^(VOCA212\.CFG|(TH|D|D-PH|F|F-PH|GB|GB-PH|NL|NL-PH)\.DIC|TEMP[0-9]+\.WAV|"
                      r"PROGRESS\.(TXT|BAD(\.[0-9]+)?|V1(\.[0-9]+)?))$")
+# A step of the script that could not be done, as the program's trace says it.
+SCRIPT_ERROR = re.compile(r"^error [0-9]+ ", re.M)
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: .*Sanitizer")
 
 
@@ -451,7 +453,7 @@ class Campaign:
             os.unlink(os.path.join(folder, "PROGRESS.TXT"))
             status, out, _ = self.run_program(folder, script(lesson), qt=False, work=work)
             self.given[lesson] = answers_recorded(folder)
-            if status != 0 or not self.given[lesson]:
+            if status != 0 or not self.given[lesson] or SCRIPT_ERROR.search(out):
                 sys.exit(f"campaign: the script gives no answer in lesson {lesson} (status {status}):\n{out}")
             shutil.rmtree(work)
         if args.lesson_tool:
@@ -541,10 +543,12 @@ class Campaign:
         if changed:
             problems.append("stray writes")
         fatal = re.search(r"^alert 3 .*", out, re.M)
-        # A damaged lesson changes what is asked, and a damaged progress file may lose what it
-        # held (it is set aside), but what this run answered is in the file it writes.
+        # A run that did every step of the script (a damaged lesson or settings file can make
+        # a step impossible) gave the answers the undamaged folder's run gave. A damaged
+        # progress file may lose what it held (it is set aside), but those answers are in the
+        # file the run writes.
         recorded = answers_recorded(folder)
-        if status == 0 and not fatal and kind != "lesson" and (
+        if status == 0 and not fatal and not SCRIPT_ERROR.search(out) and kind != "lesson" and (
                 recorded < self.given[lesson] if kind == "progress" else recorded != self.kept_answers + self.given[lesson]):
             problems.append("lost answers")
             changed.append(f"{recorded} answers recorded, {self.given[lesson]} given")
