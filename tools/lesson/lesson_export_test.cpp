@@ -101,7 +101,9 @@ TEST(LessonExport, ALessonGoesOutAndComesBackUnchanged) {
     ASSERT_EQ(after.size(), before.size());
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(record(after, r), record(before, r)) << "entry " << r;
     // The German title comes back (CSV has none but its file name, which --title mends).
-    if (c.grades) EXPECT_EQ(record(after, 0).substr(64, 64), record(before, 0).substr(64, 64));
+    if (c.grades) {
+      EXPECT_EQ(record(after, 0).substr(64, 64), record(before, 0).substr(64, 64));
+    }
     const std::vector<std::string> clipsBefore = clipsOf("lessons/001"), clipsAfter = clipsOf("back/001");
     ASSERT_EQ(clipsAfter.size(), clipsBefore.size());
     for (std::size_t k = 1; k < clipsBefore.size(); ++k) EXPECT_TRUE(clipsAfter[k] == clipsBefore[k]) << "clip " << k;
