@@ -1,8 +1,14 @@
 #include "progress/progress_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -219,6 +225,39 @@ TEST(ProgressStore, NoRegularFileInAFolderThatCannotBeWrittenIsLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists(SetAsideFile));
 }
 
+// A file that cannot be read at all (here a link to itself), or a damaged one that cannot be
+// set aside (every set-aside name taken), is left exactly as it is, and progress lives for
+// this session only; the notice says which, with the system's reason.
+TEST(ProgressStore, AFileThatCannotBeReadOrSetAsideIsLeftAlone) {
+  {
+    fixture::TempDir dir;
+    std::filesystem::create_symlink(ProgressFile, ProgressFile);
+    Progress progress;
+    ProgressNotice unreadable;
+    unreadable.trouble = Trouble::Unreadable;
+    unreadable.error = ELOOP;
+    EXPECT_EQ(loadProgress(progress), unreadable);
+    EXPECT_FALSE(progress.kept);
+    recordAnswer(progress, Mother, Outcome::Right, Monday);
+    EXPECT_FALSE(saveProgress(progress).wrote);
+    EXPECT_TRUE(std::filesystem::is_symlink(ProgressFile));
+  }
+  fixture::TempDir dir;
+  const std::string damaged = "Vocarro progress 2\r\n2\t2026-12-27\t1\t0\t\xA3\xA3\tWasser\r\nbroken\r\n";
+  writeFile(ProgressFile, damaged);
+  writeFile(SetAsideFile, "");
+  for (int n = 2; n < 1000; ++n) writeFile(SetAsideFile + "." + std::to_string(n), "");
+  Progress progress;
+  ProgressNotice stuck = notice(Trouble::Damaged, Fate::NotSetAside, 3);
+  stuck.error = EEXIST;
+  EXPECT_EQ(loadProgress(progress), stuck);
+  EXPECT_FALSE(progress.kept);
+  EXPECT_EQ(progress.records.size(), 1u) << "what could be read is used";
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  EXPECT_FALSE(saveProgress(progress).wrote);
+  EXPECT_EQ(readFile(ProgressFile), damaged);
+}
+
 // Two sessions on one folder, one after the other: each save keeps what the other saved,
 // and an entry both answered counts the answers of both, the later save's last.
 TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {
@@ -345,6 +384,58 @@ TEST(ProgressStore, AFailedSaveIsToldOnceAndTriedAgain) {
   EXPECT_EQ(readFile(ProgressFile), before);
   ASSERT_TRUE(saveProgress(progress).wrote);
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.size(), 2u);
+}
+
+// Records an import brings: added for the words without one, under the lock a save takes, and
+// kept by a session that was running all along and saves later.
+TEST(ProgressStore, AddedRecordsJoinTheFileAndASessionsLaterSaveKeepsThem) {
+  fixture::TempDir dir;
+  Progress progress;
+  loadProgress(progress);
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+
+  const EntryRecord imported{3, Monday + 7, 4, 1};
+  const AddedRecords added = addRecords(".", {{Mother, EntryRecord{5, Monday + 60, 9, 0}}, {Water, imported}});
+  EXPECT_EQ(added.problem, "");
+  EXPECT_EQ(added.added, 1);
+  EXPECT_EQ(added.kept, 1);
+  recordAnswer(progress, Father, Outcome::Wrong, Monday);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+  const Records saved = parseProgress(readFile(ProgressFile)).records;
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved.at(Water), imported);
+  EXPECT_EQ(saved.at(Mother), (EntryRecord{2, Monday + 3, 1, 0}));  // the learner's own, not the import's
+
+  // Nothing new: the file is not written at all.
+  const std::string before = readFile(ProgressFile);
+  fixture::FailingWriter never(0, EIO);
+  EXPECT_EQ(addRecords(".", {{Water, EntryRecord{}}}, never).kept, 1);
+  // A failed write leaves the file as it was and says why.
+  const AddedRecords failed = addRecords(".", {{EntryKey{"\xA4", "Haus"}, imported}}, never);
+  EXPECT_EQ(failed.added, 0);
+  EXPECT_EQ(failed.problem, "./PROGRESS.TXT: cannot write: Input/output error");
+  EXPECT_EQ(readFile(ProgressFile), before);
+}
+
+TEST(ProgressStore, AddedRecordsWaitForASaveHoldingTheLock) {
+  fixture::TempDir dir;
+  std::filesystem::create_directory("folder");
+  const int held = ::open("folder", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> done = false;
+  std::thread import([&done] {
+    addRecords("folder", {{Water, EntryRecord{2, Monday, 1, 0}}});
+    done = true;
+  });
+  // While the lock is held nothing is written (a slow machine can only make this pass).
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(core::fileExists("folder/" + ProgressFile));
+  ::close(held);
+  import.join();
+  EXPECT_EQ(parseProgress(readFile("folder/" + ProgressFile)).records.at(Water), (EntryRecord{2, Monday, 1, 0}));
 }
 
 }  // namespace
