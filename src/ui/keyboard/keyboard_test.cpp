@@ -186,8 +186,9 @@ TEST(Keyboard, TheLessonListFromTheKeyboard) {
       {"Down steps to the next row", 3, 0, down, {Act::SelectRow, 0, 4}},
       {"Up steps to the row above", 3, 0, up, {Act::SelectRow, 0, 2}},
       {"Up on the first row stays there", 0, 0, up, {Act::SelectRow, 0, 0}},
-      {"Down steps on into the blank rows", 11, 0, down, {Act::SelectRow, 0, 12}},
-      {"Down on the last row stays there", 254, 0, down, {Act::SelectRow, 0, 254}},
+      {"Down on the last lesson stays there: the blank rows are no lessons", 11, 0, down, {Act::SelectRow, 0, 11}},
+      {"Down from a blank row clicked comes back to the last lesson", 254, 0, down, {Act::SelectRow, 0, 11}},
+      {"Up from a blank row clicked comes back to the last lesson", 200, 0, up, {Act::SelectRow, 0, 11}},
       {"Home goes to the first row", 7, 0, home, {Act::SelectRow, 0, 0}},
       {"End goes to the last lesson, not the last blank row", 2, 0, end, {Act::SelectRow, 0, 11}},
       {"End without a selection", -1, 0, end, {Act::SelectRow, 0, 11}},
@@ -200,6 +201,7 @@ TEST(Keyboard, TheLessonListFromTheKeyboard) {
     EXPECT_EQ(actionFor(window, c.focus, c.key), c.action) << c.what;
   }
   EXPECT_EQ(actionFor({list(4, -1, -1, true)}, 0, end), (Action{Act::SelectRow, 0, 3})) << "all rows blank";
+  EXPECT_EQ(actionFor({list(4, -1, 2, true)}, 0, down), (Action{Act::SelectRow, 0, 3})) << "all rows blank";
   EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, end), Action{}) << "no rows";
   EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, down), Action{}) << "no rows";
   EXPECT_EQ(actionFor({v(K::Edit, true)}, 0, KeyPress{Key::Home}), (Action{Act::ToControl, 0})) << "caret";
