@@ -460,8 +460,16 @@ int QtServices::backdropClientWidth() const { return backdrop_ ? backdrop_->widt
 int QtServices::backdropClientHeight() const { return backdrop_ ? backdrop_->height() : screenHeight(); }
 
 void QtServices::createFont(FontId which, const FontDesc& desc) {
-  fonts_[which] = fontFor(desc);
+  // Made when a control first takes it (font()): the start panel shows no Thai, so its first
+  // frame does not wait for the Thai face to be loaded and sized.
+  fonts_.erase(which);
   fontDescs_[which] = desc;
+}
+
+const QFont& QtServices::font(FontId which) const {
+  auto it = fonts_.find(which);
+  if (it == fonts_.end()) it = fonts_.emplace(which, fontFor(fontDescs_.at(which))).first;
+  return it->second;
 }
 
 QtServices::Window* QtServices::window(int n) {
@@ -617,7 +625,7 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
   c.bytes = caption;
   c.widget = createWidget(n, id, kind, w->widget.get());
   c.widget->setFocusPolicy(!keyboard::holdsFocus(kind) ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-  c.widget->setFont(fonts_[FontId::System]);
+  c.widget->setFont(font(FontId::System));
   c.widget->setGeometry(rect.x, rect.y, rect.w, rect.h);
   // Later controls lie above earlier ones, so a group box created first never takes the
   // clicks meant for the controls inside it.
@@ -780,7 +788,7 @@ void QtServices::setFont(int n, int id, FontId font) {
   if (!c) return;
   Quiet quiet(*this);
   c->font = font;
-  c->widget->setFont(fonts_[font]);
+  c->widget->setFont(this->font(font));
   // The same bytes stand for other characters in the other code page.
   render(*c);
   keepCapacity(*c);

@@ -86,7 +86,7 @@ class QtServices : public QObject, public WindowServices {
   virtual QWidget* controlWidget(int window, int id) const;
   QWidget* backdropWidget() const { return backdrop_.get(); }
   QWidget* progressWidget() const;
-  const QFont& font(FontId which) const { return fonts_.at(which); }
+  const QFont& font(FontId which) const;
   bool hasEvent() const { return !queue_.empty(); }
   const Plot* plot(int window, int id) const;
 
@@ -161,7 +161,7 @@ class QtServices : public QObject, public WindowServices {
   bool withBackdrop_;
   std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children
   std::unique_ptr<QLabel> progress_;
-  std::map<FontId, QFont> fonts_;
+  mutable std::map<FontId, QFont> fonts_;  // made from fontDescs_ when first asked for
   std::map<FontId, FontDesc> fontDescs_;  // as the field rules measure them
   std::map<int, Window> windows_;
   std::vector<int> shownOrder_;
