@@ -143,6 +143,9 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
   switch (key.key) {
     case Key::Enter:
       if (isButton(c.kind)) return {Act::Press, focus};
+      if (c.kind == ControlKind::Edit && c.enterButton >= 0 && c.enterButton < static_cast<int>(controls.size()) &&
+          controls[c.enterButton].enabled && isButton(controls[c.enterButton].kind))
+        return {Act::PressInPlace, c.enterButton};
       if (c.kind == ControlKind::List && c.selectedRow >= 0) return {Act::ListCommand, focus};
       return {};
     case Key::Space:

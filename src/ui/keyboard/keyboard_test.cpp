@@ -168,6 +168,34 @@ TEST(Keyboard, ARowOfButtonsByArrowsAndDigits) {
   EXPECT_EQ(keyNamed("33"), std::nullopt);
 }
 
+// The typed review's answer field, whose check button Enter presses without leaving the field.
+TEST(Keyboard, EnterInAFieldPressesItsCheckButtonInPlace) {
+  auto field = [](int enterButton) {
+    ControlView c = v(K::Edit, true);
+    c.enterButton = enterButton;
+    return c;
+  };
+  const KeyPress enter{Key::Enter};
+  const struct {
+    const char* what;
+    std::vector<ControlView> controls;
+    int focus;
+    Action action;
+  } cases[] = {
+      {"Enter in the field presses its button", {field(2), v(K::Static), v(K::Button, true)}, 0, {Act::PressInPlace, 2}},
+      {"a field without one does nothing", {field(-1), v(K::Static), v(K::Button, true)}, 0, {}},
+      {"nor with its button disabled", {field(2), v(K::Static), v(K::Button, true, false)}, 0, {}},
+      {"nor when it names no push button", {field(1), v(K::Static), v(K::Button, true)}, 0, {}},
+      {"nor when it names no control", {field(3), v(K::Static), v(K::Button, true)}, 0, {}},
+      {"Enter on the button presses it as ever", {field(2), v(K::Static), v(K::Button, true)}, 2, {Act::Press, 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(actionFor(c.controls, c.focus, enter), c.action) << c.what;
+  // Only Enter: Space and the letters still type into the field.
+  const std::vector<ControlView> typed = {field(1), v(K::Button, true, true, "&Check")};
+  EXPECT_EQ(actionFor(typed, 0, KeyPress{Key::Space}), (Action{Act::ToControl, 0}));
+  EXPECT_EQ(actionFor(typed, 0, KeyPress{Key::Character, 'c'}), (Action{Act::ToControl, 0}));
+}
+
 // The lesson choice's list: 255 rows of which the first 12 name lessons, a tab stop after
 // the cancel button that has the focus when the window opens.
 TEST(Keyboard, TheLessonListFromTheKeyboard) {

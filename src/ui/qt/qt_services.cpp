@@ -817,6 +817,11 @@ void QtServices::setEnabled(int n, int id, bool enabled) {
   c->widget->setEnabled(enabled);
 }
 
+void QtServices::setEnterButton(int n, int field, int button) {
+  Control* c = control(n, field);
+  if (c && c->kind == ControlKind::Edit) c->enterButton = button;
+}
+
 void QtServices::setTextLimit(int n, int id, int characters) {
   Control* c = control(n, id);
   if (!c || c->kind != ControlKind::Edit) return;
@@ -1031,8 +1036,11 @@ std::vector<keyboard::ControlView> QtServices::views(const Window& w) const {
       if (!list->selectedItems().isEmpty()) selected = list->row(list->selectedItems().first());
     }
     const QRect r = c.widget->geometry();
+    int enter = -1;
+    for (std::size_t i = 0; c.enterButton && i < w.controls.size(); ++i)
+      if (w.controls[i].id == c.enterButton) enter = static_cast<int>(i);
     v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, selected, static_cast<int>(c.rows.size()),
-                 keyboard::lastFilledRow(c.rows), Rect{r.x(), r.y(), r.width(), r.height()}});
+                 keyboard::lastFilledRow(c.rows), Rect{r.x(), r.y(), r.width(), r.height()}, enter});
   }
   return v;
 }
@@ -1055,6 +1063,9 @@ bool QtServices::handleKey(Window& w, QKeyEvent* k) {
     case keyboard::Act::Press:
       // The widget's own click reports it, and an option button moves the check mark.
       c->widget->setFocus(key->key == keyboard::Key::Mnemonic ? Qt::ShortcutFocusReason : Qt::TabFocusReason);
+      static_cast<QAbstractButton*>(c->widget)->click();
+      return true;
+    case keyboard::Act::PressInPlace:
       static_cast<QAbstractButton*>(c->widget)->click();
       return true;
     case keyboard::Act::ListCommand:
