@@ -18,6 +18,7 @@
 // scenario runner; the implementations provide the do* hooks.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,10 @@ struct PlotPoint {
   double x = 0, y = 0;
   bool operator==(const PlotPoint&) const = default;
 };
-enum class PlotStyle { Line, Dashed, Bars };
+// Guide: a thin, pale line behind the others (the shapes a contour may be read against).
+enum class PlotStyle { Line, Dashed, Bars, Guide };
 inline const char* plotStyleName(PlotStyle style) {
-  constexpr const char* names[] = {"line", "dashed", "bars"};
+  constexpr const char* names[] = {"line", "dashed", "bars", "guide"};
   return names[static_cast<int>(style)];
 }
 // The colours a series or cell can have, by number: both backends and every plot use these.
@@ -247,6 +249,11 @@ class WindowServices {
 
   // Blocks until the next event.
   virtual Event waitEvent() = 0;
+  // For a handler that listens (the microphone) and must notice a press meanwhile: puts on
+  // screen what it has shown and takes the next event already waiting, without blocking. It
+  // never asks a script for its next action, so a scripted run plays its next line only once
+  // the handler has returned, on every backend alike.
+  virtual std::optional<Event> pollEvent() = 0;
 
   // A modal message box with one button "OK"; input pending at the call and input meanwhile
   // reach no handler. Returns 1.

@@ -40,6 +40,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   void setFocus(int window, int id) override;
   void setSpokenName(int window, int id, const std::string& utf8) override;
   Event waitEvent() override;
+  std::optional<Event> pollEvent() override;
   WindowState windowState(int n) const override;
 
   // UserInput.
