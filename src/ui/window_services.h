@@ -243,6 +243,11 @@ class WindowServices {
     doShowPlot(window, id, plot);
     for (const std::string& line : plotLines(id, plot)) traceLine(line);
   }
+  // Shows a picture that changes many times a second (a contour drawn as the learner speaks)
+  // without its trace lines; the picture it ends with is shown by showPlot.
+  void updatePlot(int window, int id, const Plot& plot) {
+    if (isOpen(window)) doShowPlot(window, id, plot);
+  }
   // The trace lines of a plot: what it shows, one fact a line, so that a scripted run checks
   // the picture without looking at it.
   static std::vector<std::string> plotLines(int id, const Plot& plot);
