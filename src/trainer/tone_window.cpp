@@ -1,6 +1,7 @@
 #include "trainer/tone_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -384,11 +385,10 @@ void openToneWindow(program::Program& p) {
   p.ui.fillBackdrop();
   p.ui.createWindow(ToneWindow, t.txtToneTitle, l.window);
   std::vector<ui::ControlRow> rows;
-  // What is answered with first: the window opens with the focus on it (the first answer,
-  // for the digits and arrows, or the record button).
-  if (saying) {
-    rows.push_back({RecordButton, ControlKind::Button, t.txtToneRecord, l.hearAll});
-  } else {
+  // The answers first: the window opens with the focus on the first, for the digits and
+  // arrows. (The record button stands inside the question's group, so it comes after it: a
+  // group box made later would lie over it and take its clicks.)
+  if (!saying) {
     for (int k = 0; k < 5; ++k) {
       rows.push_back({FirstContour + k, ControlKind::Plot, "", l.contours[k]});
       rows.push_back({FirstAnswer + k, ControlKind::Button, "", l.answers[k]});
@@ -409,7 +409,8 @@ void openToneWindow(program::Program& p) {
       {NextButton, ControlKind::Button, " &> ", l.next},
   };
   for (const ui::ControlRow& r : top) rows.push_back(r);
-  if (!saying) rows.push_back({HearAllButton, ControlKind::Button, t.txtToneHearAll, l.hearAll});
+  rows.push_back(saying ? ui::ControlRow{RecordButton, ControlKind::Button, t.txtToneRecord, l.hearAll}
+                       : ui::ControlRow{HearAllButton, ControlKind::Button, t.txtToneHearAll, l.hearAll});
   const ui::ControlRow question[] = {
       {ThaiField, ControlKind::Static, "", l.thaiField},
       {WordField, ControlKind::Static, "", l.wordField},
@@ -475,8 +476,15 @@ void enterToneTrainer(program::Program& p) {
   }
   p.ToneRightCount = p.ToneWrongCount = 0;
   if (p.ToneExercise == 2 && p.ToneSets.empty()) p.ToneExercise = 1;
+  // Lessons of phrases alone can still be said, though no word of one syllable can be heard.
+  const bool onlySaying = p.ToneItems.empty() && !p.ToneSayItems.empty();
+  if (onlySaying) p.ToneExercise = 3;
   openToneWindow(p);
-  if (p.ToneItems.empty()) {
+  if (onlySaying) {
+    p.ui.setEnabled(ToneWindow, NameOption, false);
+    p.ui.setEnabled(ToneWindow, SetOption, false);
+  }
+  if (p.ToneSayItems.empty()) {
     // Nothing to ask: say so in the window, whose answers stay disabled.
     p.ToneAsked = -1;
     for (int k = 0; k < 5; ++k) p.ui.setEnabled(ToneWindow, FirstAnswer + k, false);
@@ -550,6 +558,12 @@ namespace {
 // up to about eight; what goes beyond is drawn at the edge.
 constexpr double SayRange = 8;
 
+// Points to the millisecond and the hundredth of a semitone: finer than a screen shows, and
+// the trace stays readable.
+ui::PlotPoint sayPoint(double seconds, double semitones) {
+  return {std::round(seconds * 1000) / 1000, std::round(std::clamp(semitones, -SayRange, SayRange) * 100) / 100};
+}
+
 // Voiced frames as lines, a new one after every gap, at x = where(i) (skipped where it gives
 // a negative value).
 template <typename Where>
@@ -566,7 +580,7 @@ void contourSeries(std::vector<ui::PlotSeries>& out, const std::vector<pitch::Pi
       out.push_back({ui::PlotStyle::Line, colour, labelled ? "" : label, {}});
       labelled = open = true;
     }
-    out.back().points.push_back({x, std::clamp(frames[i].semitones, -SayRange, SayRange)});
+    out.back().points.push_back(sayPoint(x, frames[i].semitones));
   }
 }
 
@@ -598,7 +612,7 @@ ui::Plot sayPlot(const program::Program& p, const pitch::Utterance* model, const
     for (const pitch::PitchFrame& f : learner)
       if (f.voiced) end = std::max(end, f.seconds + shift);
   }
-  plot.xMin = 0, plot.xMax = end;
+  plot.xMin = 0, plot.xMax = sayPoint(end, 0).x;
 
   // The guides: each tone's shape over each syllable's rhyme, about the model's mean there
   // (a level voice, where there is no model), so the contours can be read against them.
@@ -620,8 +634,8 @@ ui::Plot sayPlot(const program::Program& p, const pitch::Utterance* model, const
       ui::PlotSeries guide{ui::PlotStyle::Guide, ToneColours[t], k == 0 ? toneName(p, t) : "", {}};
       const pitch::Shape& shape = pitch::toneShape(t);
       for (int i = 0; i < pitch::ShapePoints; ++i)
-        guide.points.push_back({rhymes[k].first + (rhymes[k].second - rhymes[k].first) * i / (pitch::ShapePoints - 1),
-                                std::clamp(levels[k] + shape[i], -SayRange, SayRange)});
+        guide.points.push_back(
+            sayPoint(rhymes[k].first + (rhymes[k].second - rhymes[k].first) * i / (pitch::ShapePoints - 1), levels[k] + shape[i]));
       plot.series.push_back(guide);
     }
   if (withModel)
