@@ -60,8 +60,10 @@ void liveFigures() {
   const int rate = 44100;
   fixture::writeFile("said.wav", fixture::waveFile(fixture::voice(3, rate, [](double t) { return 100 + 60 * t; }), rate));
   sound::testing::CpuLoad load;
-  sound::SdlSoundInput input;
+  sound::SdlSound output;
+  sound::SdlSoundInput input(output);
   if (!input.open()) return;
+  input.resume();
   sound::testing::Child player({"paplay", "said.wav"}, {}, "");
   pitch::PitchTracker tracker(input.rate());
   sound::Samples heard;

@@ -16,6 +16,8 @@
 #include "program/program.h"
 #include "progress/schedule.h"
 #include "sound/sdl_sound.h"
+#include "sound/sdl_sound_input.h"
+#include "sound/sound_input.h"
 #include "ui/headless/headless_services.h"
 #include "ui/qt/first_paint_exit.h"
 #include "ui/qt/qt_services.h"
@@ -139,10 +141,11 @@ void onInterrupt(int) {
 // Runs the program on a backend, driven by the script when there is one (through input).
 // Does not return.
 [[noreturn]] void run(const app::Options& o, ui::WindowServices& services, ui::UserInput* input,
-                      sound::SoundOutput& sound, std::vector<ui::ScriptAction>* script,
-                      const app::DataFolderChoice& folder) {
+                      sound::SoundOutput& sound, sound::SoundInput& microphone,
+                      std::vector<ui::ScriptAction>* script, const app::DataFolderChoice& folder) {
   ui::StreamTrace trace(stdout);
-  auto program = std::make_unique<program::Program>(services, sound, o.seed ? *o.seed : core::clockSeed());
+  auto program =
+      std::make_unique<program::Program>(services, sound, o.seed ? *o.seed : core::clockSeed(), microphone);
   program->DataFolderWritable = folder.writable;
   program->TempClipFolder = folder.privateFolder;
   program->Today = o.today ? *o.today : progress::localToday();
@@ -173,7 +176,9 @@ int runHeadless(const app::Options& o) {
   }
   ui::HeadlessServices services(o.screenWidth ? o.screenWidth : 640, o.screenHeight ? o.screenHeight : 480);
   sound::SilentSound sound;
-  run(o, services, &services, sound, &*script, folder);
+  // Scripted runs hear the files they are given, the same on any machine.
+  sound::FileSoundInput files(o.microphone);
+  run(o, services, &services, sound, o.microphone.empty() ? sound::noMicrophone() : files, &*script, folder);
 }
 
 int runDesktop(const app::Options& o, char* argv0) {
@@ -245,7 +250,11 @@ int runDesktop(const app::Options& o, char* argv0) {
   if (script && !(input = loadScriptInput(services, selfPath(argv0)))) return 2;
   sound::SdlSound sdl;
   PaintingSound sound(services, sdl);
-  run(o, services, input.get(), sound, script ? &*script : nullptr, folder);
+  // Made after the output and ended before it: the output's keeper opens and closes it.
+  sound::SdlSoundInput desktopMicrophone(sdl);
+  sound::FileSoundInput files(o.microphone);
+  run(o, services, input.get(), sound, o.microphone.empty() ? static_cast<sound::SoundInput&>(desktopMicrophone) : files,
+      script ? &*script : nullptr, folder);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ const char* const UsageText =
     "  --trace             print the trace of what you do, as --script prints it\n"
     "  --thai-keys         type Thai on a keyboard that gives Latin letters: in a field for\n"
     "                      Thai script the keys give what the Thai Kedmanee layout has there\n"
+    "  --microphone FILE   hear the wave file FILE as what is said into the microphone\n"
+    "                      (given again, each recording hears the next file, the last one\n"
+    "                      every recording after it); without it a run on the desktop uses\n"
+    "                      the desktop's microphone, a headless run has none\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -90,6 +94,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       const char* v = value();
       if (!v || *v == '\0') return fail("--data needs a folder");
       o.dataFolder = v;
+    } else if (arg == "--microphone") {
+      const char* v = value();
+      if (!v || *v == '\0') return fail("--microphone needs a wave file");
+      o.microphone.push_back(v);
     } else if (arg == "--platform") {
       const char* v = value();
       if (!v) return fail("--platform needs a name");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -18,6 +19,8 @@ struct Options {
   bool windowed = false;   // no screen-filling backdrop
   bool trace = false;      // print the trace of an unscripted run
   bool thaiKeys = false;   // --thai-keys: Latin keys type Thai by the Kedmanee layout
+  // --microphone FILE, once or more: wave files said into the microphone, one per recording
+  std::vector<std::string> microphone;
   bool help = false, version = false;
 };
 

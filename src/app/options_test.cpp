@@ -38,11 +38,18 @@ TEST(Options, DesktopOptions) {
   EXPECT_FALSE(o->today) << "today is the clock's";
 }
 
+TEST(Options, MicrophoneFilesAreKeptInOrder) {
+  EXPECT_TRUE(parse({"--headless", "--script", "a.txt"})->microphone.empty()) << "no microphone unless given";
+  const auto o = parse({"--microphone", "right.wav", "--headless", "--microphone", "wrong.wav", "--script", "a.txt"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->microphone, (std::vector<std::string>{"right.wav", "wrong.wav"}));
+}
+
 TEST(Options, BadValuesAreRefusedWithAMessage) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--screen", "640"}, {"--screen", "0x480"}, {"--screen", "640x480x"}, {"--seed", "-1"},
            {"--seed", "x"}, {"--script"}, {"--data"}, {"--today"}, {"--today", "2026-02-30"},
-           {"--today", "25.12.2026"}, {"--bogus"}}) {
+           {"--today", "25.12.2026"}, {"--microphone"}, {"--microphone", ""}, {"--bogus"}}) {
     std::string error;
     EXPECT_FALSE(parse(args, &error)) << args[0];
     EXPECT_FALSE(error.empty());

@@ -92,4 +92,22 @@ void playClip(program::Program& p, int k) {
   ::unlink(temp.c_str());
 }
 
+std::optional<std::string> clipBytes(const program::Program& p, int k) {
+  if (k < 0 || k >= static_cast<int>(p.ClipLengthTable.size()) || dictionaryWithoutLesson(p)) return std::nullopt;
+  const std::int64_t offset = p.ClipOffsetTable[k];
+  const std::int64_t length = p.ClipLengthTable[k];
+  std::FILE* archive = core::openRegularFile(p.LessonStem + ".SND");
+  if (!archive) return std::nullopt;
+  struct stat st {};
+  const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;
+  std::optional<std::string> bytes;
+  if (offset >= 0 && length > 0 && length <= MaxClipBytes && archiveSize >= offset + length &&
+      std::fseek(archive, static_cast<long>(offset), SEEK_SET) == 0) {
+    bytes.emplace(static_cast<std::size_t>(length), '\0');
+    if (std::fread(bytes->data(), 1, bytes->size(), archive) != bytes->size()) bytes.reset();
+  }
+  std::fclose(archive);
+  return bytes;
+}
+
 }  // namespace lessons

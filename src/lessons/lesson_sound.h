@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "lessonfile/sound_index.h"
@@ -29,5 +30,9 @@ void loadSoundIndex(program::Program& p);
 // been played. Clip numbers outside the tables, a missing archive, or a temporary file that
 // cannot be written play nothing, silently; the temporary file never outlives the call.
 void playClip(program::Program& p, int k);
+
+// The bytes of clip k of LessonStem's archive (a wave file), as playClip would play them;
+// nullopt where playClip plays nothing.
+std::optional<std::string> clipBytes(const program::Program& p, int k);
 
 }  // namespace lessons

@@ -98,9 +98,11 @@ std::string stream(const std::vector<std::string>& files, const std::string& eff
 
 // What the microphone heard while the stream was written into the pipe.
 sound::Samples hear(PipeMicrophone& mic, const std::string& raw) {
-  sound::SdlSoundInput input;
+  sound::SdlSound output;
+  sound::SdlSoundInput input(output);
   sound::Samples heard;
   EXPECT_TRUE(input.open());
+  input.resume();
   // The stream goes in at about twenty times the pace of speech: the server passes a pipe on
   // as fast as it comes, but a client that falls behind loses what overflows its buffer.
   // After it the writer goes on with silence at the pace of a clock, as a microphone in a
@@ -284,8 +286,10 @@ TEST_F(MicrophoneServer, AClipWhoseToneIsSwappedIsJudgedWrong) {
 // The server ends while the learner speaks: reading stops with false within moments, and the
 // next open finds no microphone rather than waiting.
 TEST_F(MicrophoneServer, AServerThatEndsWhileListeningStopsTheRecording) {
-  sound::SdlSoundInput input;
+  sound::SdlSound output;
+  sound::SdlSoundInput input(output);
   ASSERT_TRUE(input.open());
+  input.resume();
   sound::Samples heard;
   ASSERT_TRUE(input.read(heard, 50));
   mic_->end();

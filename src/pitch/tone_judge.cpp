@@ -201,11 +201,15 @@ int classifySyllable(const std::vector<PitchFrame>& frames, Span span) {
 
 
 Utterance hearRecording(const sound::Samples& samples, int syllableCount) {
+  if (samples.rate <= 0) return {};
+  return hearFrames(trackPitch(samples.mono, samples.rate), samples.clipped, samples.rate, syllableCount);
+}
+
+Utterance hearFrames(std::vector<PitchFrame> frames, std::size_t clipped, int rate, int syllableCount) {
   Utterance u;
-  if (samples.rate <= 0) return u;
-  u.frames = trackPitch(samples.mono, samples.rate);
+  u.frames = std::move(frames);
   u.medianHz = contour(u.frames);
-  if (static_cast<double>(samples.clipped) >= ClippedSeconds * samples.rate) {
+  if (static_cast<double>(clipped) >= ClippedSeconds * rate) {
     u.hearing = Hearing::TooLoud;
     return u;
   }

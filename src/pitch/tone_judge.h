@@ -65,6 +65,9 @@ struct Utterance {
 // unbroken for longer than a word lasts (a hum, a whistle, a tone on the line) is Nothing;
 // samples at full scale are TooLoud. Otherwise the syllables are found by findSyllables.
 Utterance hearRecording(const sound::Samples& samples, int syllableCount);
+// The same for frames already tracked (a recording's, measured while it was made), with the
+// count of its samples at full scale and its rate.
+Utterance hearFrames(std::vector<PitchFrame> frames, std::size_t clipped, int rate, int syllableCount);
 
 // Time alignment of one syllable of a learner's recording to the same syllable of the
 // model's, by dynamic time warping over the loudness and voicing of each frame (not the

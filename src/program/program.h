@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,10 @@
 #include "lessonfile/lesson_entry.h"
 #include "lessonfile/lesson_records.h"
 #include "lessonfile/sound_index.h"
+#include "pitch/recording.h"
+#include "pitch/tone_judge.h"
 #include "progress/progress_store.h"
+#include "sound/sound_input.h"
 #include "sound/sound_output.h"
 #include "texts/interface_texts.h"
 #include "ui/window_services.h"
@@ -82,6 +86,14 @@ struct ReviewItem {
   bool operator==(const ReviewItem&) const = default;
 };
 
+// The model contours of one lesson's tone-trainer words (tone_models.h), measured from the
+// clips of its sound archive as it was then; by entry number, nullopt where a clip has no
+// voice to measure. By entry number and the syllables it was measured as.
+struct ToneModelLesson {
+  core::FileStamp archive;
+  std::map<std::pair<int, int>, std::optional<pitch::Utterance>> entries;
+};
+
 struct Program;
 using Opener = void (*)(Program&);
 
@@ -95,12 +107,15 @@ struct Openers {
 };
 
 struct Program {
-  Program(ui::WindowServices& services, sound::SoundOutput& sound, std::uint64_t seed)
-      : ui(services), sound(sound), random(seed) {}
+  Program(ui::WindowServices& services, sound::SoundOutput& sound, std::uint64_t seed,
+          sound::SoundInput& microphone = sound::noMicrophone())
+      : ui(services), sound(sound), microphone(microphone), random(seed) {}
 
   // Services.
   ui::WindowServices& ui;
   sound::SoundOutput& sound;
+  // What the learner says into: the desktop's microphone, a wave file (--microphone), or none.
+  sound::SoundInput& microphone;
   core::Random random;
   core::FileWriter* fileWriter = &core::systemFileWriter();  // how settings, index and progress files reach the disk
   Openers open;
@@ -192,6 +207,11 @@ struct Program {
   int ToneAsked = -1, ToneSetAsked = -1;
   bool ToneAnswered = false;
   std::int16_t ToneRightCount = 0, ToneWrongCount = 0;
+  // "Say it": the recording of the exercise, made when the exercise starts (it opens the
+  // microphone) and reset when it ends or the window closes (which closes it); the model
+  // contours of the words, by lesson number, measured when a lesson's words are first asked.
+  std::unique_ptr<pitch::Recording> ToneRecording;
+  std::map<int, ToneModelLesson> ToneModels;
 
   // Numbers and time.
   std::array<std::string, 14> NumberSlots;

@@ -1,8 +1,5 @@
 #include "sound/sdl_sound.h"
 
-#include <SDL.h>
-#include <alsa/asoundlib.h>
-#include <dlfcn.h>
 
 #include <sys/stat.h>
 
@@ -17,6 +14,7 @@
 #include <utility>
 
 #include "core/files.h"
+#include "sound/sdl_library.h"
 
 namespace sound {
 
@@ -33,90 +31,9 @@ constexpr int FrameBytes = 2;
 // samples, is 23 MB.
 constexpr std::size_t MaxWaveFileBytes = std::size_t{32} << 20;
 
-// SDL, and the libraries it brings (PulseAudio, codecs, Wayland and X extensions: some thirty),
-// are loaded at the first clip rather than with the program: most starts never speak, and
-// loading them up front cost every start about a tenth of its time and 2 MB. The functions
-// used are looked up once, here; SDL's header only gives their types.
-#define VOCARRO_SDL_FUNCTIONS(X) \
-  X(BuildAudioCVT) \
-  X(ClearQueuedAudio) \
-  X(CloseAudioDevice) \
-  X(ConvertAudio) \
-  X(FreeWAV) \
-  X(GetAudioDeviceStatus) \
-  X(GetAudioDriver) \
-  X(GetDefaultAudioInfo) \
-  X(GetError) \
-  X(GetNumAudioDrivers) \
-  X(GetQueuedAudioSize) \
-  X(InitSubSystem) \
-  X(LoadWAV_RW) \
-  X(OpenAudioDevice) \
-  X(PauseAudioDevice) \
-  X(QueueAudio) \
-  X(QuitSubSystem) \
-  X(RWFromConstMem) \
-  X(SetHint) \
-  X(SetHintWithPriority)
-
-struct SdlLibrary {
-#define VOCARRO_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
-  VOCARRO_SDL_FUNCTIONS(VOCARRO_SDL_POINTER)
-#undef VOCARRO_SDL_POINTER
-};
-
-const SdlLibrary* sdl = nullptr;
-// ALSA's, when SDL can reach ALSA: SDL loads the same library when it falls back to it.
-decltype(&::snd_lib_error_set_handler) alsaErrorHandler = nullptr;
-
-// Loads SDL once; on failure says why in reason and leaves sdl empty, to be tried again.
-bool loadSdl(std::string& reason) {
-  if (sdl) return true;
-  void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    reason = ::dlerror();
-    return false;
-  }
-  static SdlLibrary loaded;
-  bool complete = true;
-#define VOCARRO_SDL_LOOKUP(name) \
-  complete = (loaded.name = reinterpret_cast<decltype(loaded.name)>(::dlsym(library, "SDL_" #name))) && complete;
-  VOCARRO_SDL_FUNCTIONS(VOCARRO_SDL_LOOKUP)
-#undef VOCARRO_SDL_LOOKUP
-  if (!complete) {
-    reason = "libSDL2-2.0.so.0 lacks a function";
-    return false;
-  }
-  if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
-    alsaErrorHandler = reinterpret_cast<decltype(alsaErrorHandler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
-  sdl = &loaded;
-  return true;
-}
-
-// Without a sound server SDL falls back to ALSA, whose library writes eight lines to
-// standard error for every failed open; the one line of our own says it better.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// The drivers to try, in order: those the user listed in SDL_AUDIODRIVER, else SDL's drivers
-// for the sound systems of a Linux desktop, in SDL's order. The others (sndio, OSS) are
-// rarely there and write lines of their own when they are not; SDL_AUDIODRIVER reaches them.
-std::vector<std::string> driversToTry() {
-  std::vector<std::string> drivers;
-  if (const char* named = std::getenv("SDL_AUDIODRIVER"); named && *named) {
-    std::string list = named;
-    for (std::size_t at = 0; at <= list.size();) {
-      const std::size_t comma = std::min(list.find(',', at), list.size());
-      if (comma > at) drivers.push_back(list.substr(at, comma - at));
-      at = comma + 1;
-    }
-    return drivers;
-  }
-  for (int i = 0; i < sdl->GetNumAudioDrivers(); ++i) {
-    const std::string name = sdl->GetAudioDriver(i);
-    if (name == "pulseaudio" || name == "pipewire" || name == "alsa") drivers.push_back(name);
-  }
-  return drivers;
-}
+// SDL's functions, once loaded.
+const sdl_library::Library* const& sdl = sdl_library::functions;
+using sdl_library::driversToTry;
 
 // A wave header may claim far more bytes for a chunk than the file holds, and SDL sets aside
 // memory for the whole claim before it reads: a damaged clip of a few hundred bytes could ask
@@ -234,6 +151,13 @@ struct SdlSound::Keeper {
   bool dropDriver = false;  // SDL's audio is ended with the device: its server went away
   Clock::time_point startBy, closeAt;
 
+  // The microphone's device (SdlSoundInput), opened as a job and closed when closeCapture
+  // asks; what its last open tried when it found none. dropCaptureDriver: its server went away.
+  SDL_AudioDeviceID capture = 0;
+  int captureRate = 0, captureChannels = 0, captureFrames = 0;
+  std::string captureTried;
+  bool closeCapture = false, dropCaptureDriver = false;
+
   // The last search that found no device: what it tried, when, and where devices were then.
   bool found = true;
   std::string tried, searchedWhere;
@@ -282,13 +206,14 @@ bool openDevice(Keeper& k, const std::string& clip, int frames, std::string& tri
   return true;
 }
 
-// Finds a device for the clip: on SDL's audio as it runs, else on each driver in turn. On the
-// keeper, without the lock; what it found, or what it tried, is left in k.
-void openWithClip(Keeper& k, const std::string& clip, int frames) {
-  std::string tried;
+// Opens a device with open(tried, driver) on SDL's audio as it runs, else on each driver in
+// turn. SDL's audio is ended, to be started on the next driver, only while neither the output
+// nor the microphone has a device open on it. On the keeper, without the lock.
+bool openOnSomeDriver(Keeper& k, std::string& tried, const std::function<bool(std::string&, const std::string&)>& open) {
   // SDL's audio stays up between utterances on the driver that worked.
   if (!k.driver.empty()) {
-    if (openDevice(k, clip, frames, tried, k.driver)) return;
+    if (open(tried, k.driver)) return true;
+    if (k.device || k.capture) return false;
     sdl->QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard<std::mutex> l(k.lock);
     k.driver.clear();
@@ -298,13 +223,24 @@ void openWithClip(Keeper& k, const std::string& clip, int frames) {
     // Above SDL_AUDIODRIVER, which names them all.
     sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
     if (sdl->InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      if (openDevice(k, clip, frames, tried, driver)) return;
+      if (open(tried, driver)) return true;
     } else {
       tried += (tried.empty() ? "" : "; ") + driver + ": " + sdl->GetError();
     }
     // Ended, so that the next driver, or a server started later, is found.
     sdl->QuitSubSystem(SDL_INIT_AUDIO);
   }
+  return false;
+}
+
+// Finds a device for the clip; what it found, or what it tried, is left in k. On the keeper,
+// without the lock.
+void openWithClip(Keeper& k, const std::string& clip, int frames) {
+  std::string tried;
+  if (openOnSomeDriver(k, tried, [&](std::string& t, const std::string& driver) {
+        return openDevice(k, clip, frames, t, driver);
+      }))
+    return;
   std::lock_guard<std::mutex> l(k.lock);
   k.found = false;
   k.tried = tried;
@@ -312,11 +248,61 @@ void openWithClip(Keeper& k, const std::string& clip, int frames) {
   k.searchedWhere = whereDevicesAre();
 }
 
+// Opens the default capture device for the microphone, paused, asking for float mono
+// at the given rate and buffer; the device's own rate and channels are taken as they come.
+// On the keeper, without the lock; what it found, or what it tried, is left in k.
+void openCaptureDevice(Keeper& k, int rate, int frames) {
+  if (k.capture) return;  // opened by an open the program stopped waiting for
+  std::string tried;
+  const bool found = openOnSomeDriver(k, tried, [&](std::string& t, const std::string& driver) {
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(frames);
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = sdl->OpenAudioDevice(
+        nullptr, 1, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device) {
+      t += (t.empty() ? "" : "; ") + driver + ": " + sdl->GetError();
+      return false;
+    }
+    std::lock_guard<std::mutex> l(k.lock);
+    k.capture = device;
+    k.captureRate = have.freq;
+    k.captureChannels = have.channels;
+    k.captureFrames = have.samples;
+    k.driver = driver;
+    return true;
+  });
+  std::lock_guard<std::mutex> l(k.lock);
+  k.captureTried = found ? "" : tried.empty() ? "no sound driver" : tried;
+}
+
+// Closes the microphone's device, and ends SDL's audio when its server went away and the
+// output has no device on it. On the keeper, which holds the lock l on entry and on return.
+void closeCaptureDevice(Keeper& k, std::unique_lock<std::mutex>& l) {
+  const SDL_AudioDeviceID device = k.capture;
+  const bool dropDriver = k.dropCaptureDriver && !k.device;
+  k.capture = 0;
+  k.dropCaptureDriver = false;
+  k.working = true;
+  k.workingSince = Clock::now();
+  l.unlock();
+  // SDL's capture thread waits on the server for samples, and the close waits for that
+  // thread: a source that stopped delivering holds the keeper here, not the window.
+  sdl->CloseAudioDevice(device);
+  if (dropDriver) sdl->QuitSubSystem(SDL_INIT_AUDIO);
+  l.lock();
+  if (dropDriver) k.driver.clear();
+}
+
 // Closes the device, and ends SDL's audio when its server went away. On the keeper, which
 // holds the lock l on entry and on return.
 void closeDevice(Keeper& k, std::unique_lock<std::mutex>& l) {
   const SDL_AudioDeviceID device = k.device;
-  const bool dropDriver = k.dropDriver;
+  // The microphone's device keeps SDL's audio up; it finds out about its server itself.
+  const bool dropDriver = k.dropDriver && !k.capture;
   k.device = 0;
   k.started = k.dropDriver = false;
   k.working = true;
@@ -336,6 +322,11 @@ void keep(std::shared_ptr<Keeper> shared) {
   Keeper& k = *shared;
   std::unique_lock<std::mutex> l(k.lock);
   for (;;) {
+    // Before a job: an open of the microphone handed over after its close comes after it.
+    if (k.closeCapture) {
+      k.closeCapture = false;
+      if (k.capture) closeCaptureDevice(k, l);
+    }
     if (k.job) {
       const std::function<void()> job = std::move(k.job);
       k.job = nullptr;
@@ -365,12 +356,13 @@ void keep(std::shared_ptr<Keeper> shared) {
     if (k.quit) {
       // SDL's audio is the process's: ended with the output that started it, so that another
       // output starts it afresh on the drivers it is given.
+      if (k.capture) sdl->CloseAudioDevice(k.capture);
       if (!k.driver.empty()) sdl->QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
     if (k.device && !k.inUse)
       k.changed.wait_until(l, k.started ? k.closeAt : std::min(k.startBy, k.closeAt));
-    else if (!k.job)
+    else if (!k.job && !k.closeCapture)
       k.changed.wait(l);
   }
 }
@@ -458,19 +450,47 @@ bool closeNow(Keeper& k, std::unique_lock<std::mutex>& l) {
 
 }  // namespace
 
-void SdlSound::playFile(const std::string& file) {
-  std::string reason;
-  if (!loadSdl(reason)) return tellNoDevice("SDL: " + reason);
-  const auto bytes = core::readRegularFile(file, MaxWaveFileBytes);
-  if (!bytes) return;
+SdlSound::Keeper& SdlSound::startKeeper() {
   if (!keeper_) {
-    // SDL's own signal handlers would swallow Ctrl+C.
-    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (alsaErrorHandler) alsaErrorHandler(quietAlsa);
     keeper_ = std::make_shared<Keeper>();
     keeper_->thread = std::thread(keep, keeper_);
   }
-  Keeper& k = *keeper_;
+  return *keeper_;
+}
+
+SdlSound::CaptureDevice SdlSound::openCapture(int rate, int frames, std::string& tried) {
+  if (!sdl_library::load(tried)) {
+    tried = "SDL: " + tried;
+    return {};
+  }
+  Keeper& k = startKeeper();
+  std::unique_lock<std::mutex> l(k.lock);
+  if (!waitForKeeper(k, l) || !runOnKeeper(k, l, [&k, rate, frames] { openCaptureDevice(k, rate, frames); })) {
+    tried = "the sound server does not answer";
+    return {};
+  }
+  if (!k.capture) {
+    tried = k.captureTried;
+    return {};
+  }
+  return {k.capture, k.captureRate, k.captureChannels, k.captureFrames};
+}
+
+void SdlSound::closeCapture(bool serverGone) {
+  if (!keeper_) return;
+  std::lock_guard<std::mutex> l(keeper_->lock);
+  if (!keeper_->capture) return;
+  keeper_->closeCapture = true;
+  keeper_->dropCaptureDriver = serverGone;
+  keeper_->changed.notify_all();
+}
+
+void SdlSound::playFile(const std::string& file) {
+  std::string reason;
+  if (!sdl_library::load(reason)) return tellNoDevice("SDL: " + reason);
+  const auto bytes = core::readRegularFile(file, MaxWaveFileBytes);
+  if (!bytes) return;
+  Keeper& k = startKeeper();
   std::unique_lock<std::mutex> l(k.lock);
   if (!waitForKeeper(k, l)) return tellNoDevice("");
   // A server that went away since the last clip has left its device stopped: a new one is

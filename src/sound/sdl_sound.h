@@ -77,9 +77,27 @@ class SdlSound : public SoundOutput {
   // Whether a device is open now.
   bool deviceOpen() const;
 
+  // The microphone beside the output (SdlSoundInput): its capture device is opened and
+  // closed by the same keeper, so that the two never start, end or switch SDL's audio at once.
+  struct CaptureDevice {
+    std::uint32_t id = 0;  // 0: none
+    int rate = 0, channels = 0, frames = 0;
+  };
+  // Opens the default capture device of SDL's audio as it runs (else of the first driver that
+  // has one), asking for float samples at rate in buffers of frames, and starts it; waits for
+  // the keeper at most DeviceGrace. Without one, tried says what was tried, or that the
+  // server does not answer.
+  CaptureDevice openCapture(int rate, int frames, std::string& tried);
+  // Asks the keeper to close the capture device and returns at once: a source that stopped
+  // delivering holds SDL's close until it delivers again, and the window does not wait for
+  // that (a clip meanwhile waits for the keeper as for any close, at most DeviceGrace).
+  // serverGone: SDL's audio is ended with it, so that the next open finds the server anew.
+  void closeCapture(bool serverGone);
+
   struct Keeper;  // the state shared with the keeper thread
 
  private:
+  Keeper& startKeeper();
   bool waitUntilQueued(std::uint32_t atMost);
   void tellNoDevice(const std::string& tried);
 

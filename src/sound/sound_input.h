@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "sound/wave_samples.h"
 
@@ -20,6 +21,11 @@ class SoundInput {
   // ended, it was unplugged): nothing more will come.
   virtual bool read(Samples& into, int waitMs) = 0;
   virtual void close() = 0;
+  // A recording begins: the device hands over what it hears from now on (a file input
+  // starts its next recording from the beginning). Between recordings (pause) what it hears
+  // is dropped, so that nothing piles up while the learner looks at the verdict.
+  virtual void resume() {}
+  virtual void pause() {}
   // The device's own buffer in milliseconds (what the voice waits before the program has
   // it); 0 where there is none.
   virtual double bufferMilliseconds() const { return 0; }
@@ -32,22 +38,28 @@ class NoSoundInput : public SoundInput {
   bool read(Samples&, int) override { return false; }
   void close() override {}
 };
+// The one a program without a microphone holds.
+SoundInput& noMicrophone();
 
-// A wave file as the microphone: each read hands over the next Chunk of it at once (no
-// waiting for the clock, so scripted runs give the same result on any machine), then the
-// silence of a quiet room. A missing or unreadable file is no microphone.
+// Wave files as the microphone: each recording (resume) hears the next file, the last one for
+// every recording after it; each read hands over the next Chunk of it at once (no waiting for
+// the clock, so scripted runs give the same result on any machine), then the silence of a
+// quiet room. A missing or unreadable file is no microphone.
 class FileSoundInput : public SoundInput {
  public:
   static constexpr double ChunkSeconds = 0.02;
-  explicit FileSoundInput(std::string file) : file_(std::move(file)) {}
+  explicit FileSoundInput(std::vector<std::string> files) : files_(std::move(files)) {}
+  explicit FileSoundInput(std::string file) : files_{std::move(file)} {}
   bool open() override;
   bool read(Samples& into, int waitMs) override;
-  void close() override { samples_ = {}; }
-  // Another recording for the next open (a scripted run says what the learner says next).
-  void setFile(std::string file) { file_ = std::move(file); }
+  void close() override;
+  void resume() override;
 
  private:
-  std::string file_;
+  bool load();
+  std::vector<std::string> files_;
+  std::size_t next_ = 0;  // the file the next recording hears
+  bool open_ = false;
   Samples samples_;
   std::size_t at_ = 0;
 };
