@@ -52,7 +52,7 @@ struct ToneItem {
   int tone = 0;
   std::string key;
   // A word of several syllables (exercise 3 only): the tones of the syllables after the first.
-  std::vector<int> laterTones;
+  std::vector<int> laterTones = {};
   bool operator==(const ToneItem&) const = default;
 };
 

@@ -58,9 +58,11 @@ struct Layout {
   ui::Rect questionGroup, hear, next, hearAll, leave, thaiField, wordField;
   std::array<ui::Rect, 5> contours, answers, words;
   ui::Rect shownGroup, shownPlot, confusionGroup, confusionPlot, picture;
-  // Exercise 3 puts the record button where "hear all" is, its plot where the answers are,
-  // and the verdict with the message line where the right and chosen contours are.
-  ui::Rect sayGroup, sayPlot, verdictGroup, verdictField, messageField;
+  // Exercise 3 puts the record button where "hear all" is, the word in fields of its own
+  // (a phrase is longer than a syllable), its plot where the answers are, the grid beside it
+  // as high, and the verdict with the message line below both.
+  ui::Rect sayThaiField, sayWordField, sayGroup, sayPlot, sayConfusionGroup, sayConfusionPlot, verdictGroup,
+      verdictField, messageField;
 };
 
 // Laid out from the screen as the review is: nearly its whole width and seven eighths of its
@@ -119,12 +121,20 @@ Layout toneLayout(int W, int H) {
   l.shownPlot = {15, py + title, inner - picture - gap - 20, ph - title - 6};
   l.picture = {inner + 5 - picture, py, picture, picture};
 
-  l.sayGroup = {5, ay, answersW, answersH};
-  l.sayPlot = {15, ay + title, answersW - 20, answersH - title - 6};
-  l.verdictGroup = l.shownGroup;
-  const int lines = (ph - title - 6) / 2;
-  l.verdictField = {15, py + title, l.shownGroup.w - 20, lines};
-  l.messageField = {15, py + title + lines, l.shownGroup.w - 20, ph - title - 6 - lines};
+  l.sayThaiField = {textX, l.thaiField.y, textW * 2 / 5, l.thaiField.h};
+  l.sayWordField = {textX + textW * 2 / 5 + 5, l.wordField.y, textW - textW * 2 / 5 - 5, l.wordField.h};
+  // A row of the answers' height goes to the verdict: two lines of it and the message's one.
+  const int sayH = answersH - rowH;
+  // The plot a little wider than the answers, for its key of seven names.
+  const int sayW = inner * 23 / 40;
+  l.sayGroup = {5, ay, sayW, sayH};
+  l.sayPlot = {13, ay + title, sayW - 16, sayH - title - 6};
+  l.sayConfusionGroup = {5 + sayW + gap, ay, inner - sayW - gap, sayH};
+  l.sayConfusionPlot = {l.sayConfusionGroup.x + 10, ay + title, l.sayConfusionGroup.w - 20, sayH - title - 6};
+  const int vy = ay + sayH + gap, vh = bottom - vy, inside = vh - title - 6;
+  l.verdictGroup = {5, vy, l.shownGroup.w, vh};
+  l.verdictField = {15, vy + title, l.shownGroup.w - 20, inside * 2 / 3};
+  l.messageField = {15, vy + title + inside * 2 / 3, l.shownGroup.w - 20, inside - inside * 2 / 3};
   return l;
 }
 
@@ -412,8 +422,8 @@ void openToneWindow(program::Program& p) {
   rows.push_back(saying ? ui::ControlRow{RecordButton, ControlKind::Button, t.txtToneRecord, l.hearAll}
                        : ui::ControlRow{HearAllButton, ControlKind::Button, t.txtToneHearAll, l.hearAll});
   const ui::ControlRow question[] = {
-      {ThaiField, ControlKind::Static, "", l.thaiField},
-      {WordField, ControlKind::Static, "", l.wordField},
+      {ThaiField, ControlKind::Static, "", saying ? l.sayThaiField : l.thaiField},
+      {WordField, ControlKind::Static, "", saying ? l.sayWordField : l.wordField},
       {Leave, ControlKind::Button, t.txtExitButton, l.leave},
   };
   for (const ui::ControlRow& r : question) rows.push_back(r);
@@ -431,8 +441,9 @@ void openToneWindow(program::Program& p) {
     rows.push_back({ShownPlot, ControlKind::Plot, "", l.shownPlot});
   }
   const ui::ControlRow bottom[] = {
-      {ConfusionGroup, ControlKind::Group, saying ? t.txtToneSaidLabel : t.txtToneConfusionLabel, l.confusionGroup},
-      {ConfusionPlot, ControlKind::Plot, "", l.confusionPlot},
+      {ConfusionGroup, ControlKind::Group, saying ? t.txtToneSaidLabel : t.txtToneConfusionLabel,
+       saying ? l.sayConfusionGroup : l.confusionGroup},
+      {ConfusionPlot, ControlKind::Plot, "", saying ? l.sayConfusionPlot : l.confusionPlot},
       {PictureField, ControlKind::Picture, "", l.picture},
   };
   for (const ui::ControlRow& r : bottom) rows.push_back(r);
