@@ -59,10 +59,12 @@ void openStartPanel(program::Program& p) {
        {15, l.yg + static_cast<int>(l.dH / 3.5) + 10 + l.bh, l.bw, l.bh}},
   };
   p.ui.addControls(StartPanelWindow, rows);
-  p.ui.showWindow(StartPanelWindow);
+  // Checked and in its font before it shows: the desktop paints a window as it is shown, and
+  // its first frame is the panel as it stays.
   const int group = lessons::languageGroup(p.UiLanguage);
   if (group >= 0) p.ui.setChecked(StartPanelWindow, GermanOption + group, true);
   for (const ui::ControlRow& r : rows) p.ui.setFont(StartPanelWindow, r.id, ui::FontId::Ui);
+  p.ui.showWindow(StartPanelWindow);
 }
 
 void loadInterfaceTexts(program::Program& p) {

@@ -49,6 +49,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lessonfile/lesson_entry.h"
 #include "progress/schedule.h"
 
 namespace progress {
@@ -58,6 +59,10 @@ struct EntryKey {
   std::string german;  // the entry's German word (never empty in a lesson that asks it)
   auto operator<=>(const EntryKey&) const = default;
 };
+
+// The name of an entry's record: its Thai script and its German word, wherever the entry is.
+// The one place the name is made, for the trainers and for the lesson tool's import alike.
+inline EntryKey entryKey(const lessons::LessonEntry& entry) { return {entry.thaiScript(), entry.nativeWord(lessons::German)}; }
 
 // A key to look a record up by without copying its texts.
 struct EntryKeyView {

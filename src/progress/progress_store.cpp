@@ -18,7 +18,7 @@ namespace {
 // it; it keeps two of them from reading and replacing the progress file at the same time.
 class FolderLock {
  public:
-  FolderLock() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  explicit FolderLock(const std::string& dir = ".") : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_ >= 0)
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
@@ -262,6 +262,41 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   progress.saidAdded = {};
   result.wrote = true;
   result.bytes = bytes;
+  return result;
+}
+
+AddedRecords addRecords(const std::string& dir, const Records& records, core::FileWriter& writer) {
+  AddedRecords result;
+  FolderLock lock(dir);
+  const std::string path = dir + "/" + ProgressFile;
+  std::optional<std::string> bytes = core::readRegularFile(path, MaxProgressBytes);
+  ParsedProgress parsed;
+  if (bytes) {
+    parsed = parseProgress(*bytes);
+    if (parsed.oldForm) {
+      result.problem = path + " is of an earlier version of Vocarro; start Vocarro once, which moves it to the new form";
+      return result;
+    }
+    if (parsed.firstBad != 0) {
+      result.problem = path + " is damaged (line " + std::to_string(parsed.firstBad) +
+                       "); start Vocarro once, which sets it aside and keeps what can be read";
+      return result;
+    }
+  } else if (errno != ENOENT) {
+    result.problem = path + ": cannot read: " + std::strerror(errno);
+    return result;
+  }
+  for (const auto& [key, record] : records) {
+    if (parsed.records.emplace(key, record).second)
+      ++result.added;
+    else
+      ++result.kept;
+  }
+  if (result.added == 0) return result;
+  if (!core::writeFileReplacing(path, formatProgress(parsed.records, parsed.tones, parsed.days), writer)) {
+    result.problem = path + ": cannot write: " + std::strerror(errno);
+    result.added = 0;
+  }
   return result;
 }
 

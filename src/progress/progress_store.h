@@ -89,4 +89,17 @@ struct SaveResult {
 // writer. A failed write keeps the answers for the next save and is told once.
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer = core::systemFileWriter());
 
+struct AddedRecords {
+  int added = 0;  // records written for words the file had none for
+  int kept = 0;   // words that had a record, which stays as it was
+  std::string problem;  // why nothing was written, or ""
+};
+
+// Adds records to the progress file of folder dir, under the same lock as a save: a word the
+// file already has a record for keeps it (what the learner did here is never overwritten), the
+// others get the record given. A damaged file or one of version 1 is left as it is (Vocarro
+// mends or moves it at its next start, with the lessons at hand), and so is everything when
+// the file cannot be read or written; problem then says why.
+AddedRecords addRecords(const std::string& dir, const Records& records, core::FileWriter& writer = core::systemFileWriter());
+
 }  // namespace progress

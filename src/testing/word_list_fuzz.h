@@ -37,6 +37,9 @@ inline int fuzzWordList(ListKind kind, std::string_view text) {
     if (list.columns.size() > lessontool::MaxListColumns || list.rows.size() > lessontool::MaxListRows) std::abort();
     for (const lessontool::ListColumn& column : list.columns)
       if (column.names.empty() || column.label.empty()) std::abort();
+    for (const lessontool::ListLesson& lesson : list.lessons)
+      for (const std::size_t row : lesson.rows)
+        if (row >= list.rows.size()) std::abort();
     for (const lessontool::ListRow& row : list.rows) {
       if (row.cells.size() != list.columns.size()) std::abort();
       for (const lessontool::ListCell& cell : row.cells)

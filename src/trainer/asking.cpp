@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "texts/interface_texts.h"
 #include "trainer/entry_sides.h"
 
@@ -83,6 +84,21 @@ void showAskingPicture(program::Program& p, const AskingWindow& w, const std::st
                        const std::string& state) {
   p.ui.setSpokenName(w.number, w.pictureField, texts::spokenText(state));
   p.ui.showPicture(w.number, w.pictureField, picture);
+}
+
+std::string verdictSaid(const program::Program& p, int window, const std::string& verdict,
+                        std::initializer_list<std::pair<int, int>> counters) {
+  std::string said = verdict + ".";
+  const char* between = " ";
+  for (const auto& [group, field] : counters) {
+    // The captions are labels with blanks and a colon round them (" Richtig : ").
+    std::string caption = p.ui.text(window, group);
+    const std::size_t first = caption.find_first_not_of(" :");
+    caption = first == std::string::npos ? std::string() : caption.substr(first, caption.find_last_not_of(" :") - first + 1);
+    said += between + caption + ": " + core::trim(p.ui.text(window, field));
+    between = ", ";
+  }
+  return said;
 }
 
 void applyAskingFonts(program::Program& p, const AskingWindow& w) {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "program/program.h"
 #include "ui/window_services.h"
@@ -52,6 +54,13 @@ void openAskingWindow(program::Program& p, const AskingWindow& w, const std::str
 // Shows picture in the picture field; a screen reader says the question's state in words.
 void showAskingPicture(program::Program& p, const AskingWindow& w, const std::string& picture,
                        const std::string& state);
+// What a screen reader is told of an answer: the verdict with the window's counters as they
+// now stand, each the caption of its group box and the count shown in its field, given as
+// {group, field} ("richtig. Richtig: 3, Falsch: 1"). The handler announces it once the
+// focus has moved on, since a screen reader cuts short what it is saying when the focus
+// moves.
+std::string verdictSaid(const program::Program& p, int window, const std::string& verdict,
+                        std::initializer_list<std::pair<int, int>> counters);
 // The fonts of the question and the answers for the display mode and direction.
 void applyAskingFonts(program::Program& p, const AskingWindow& w);
 // Draws the answers to entry q (0: nothing to ask) of the loaded lesson into AnswerSlots and

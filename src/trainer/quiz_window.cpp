@@ -17,6 +17,10 @@ constexpr AskingWindow Quiz{QuizWindow,    QuestionButton, FirstAnswer, LastAnsw
 
 void showCount(program::Program& p, int field, int count) { p.ui.setText(QuizWindow, field, std::to_string(count)); }
 
+std::string said(const program::Program& p, const std::string& verdict) {
+  return verdictSaid(p, QuizWindow, verdict, {{RightGroup, RightCountField}, {WrongGroup, WrongCountField}});
+}
+
 }  // namespace
 
 void openQuizWindow(program::Program& p) {
@@ -65,7 +69,7 @@ void nextQuestion(program::Program& p) {
 
 void refreshQuestion(program::Program& p) { refreshAsking(p, Quiz); }
 
-void judgeAnswer(program::Program& p, int button) {
+std::string judgeAnswer(program::Program& p, int button) {
   const bool counted = button == p.CorrectButton && p.SolutionShownEntry != p.QuestionEntry;
   recordFirstTry(p, counted ? progress::Outcome::Right : progress::Outcome::Wrong);
   if (button != p.CorrectButton) {
@@ -75,8 +79,9 @@ void judgeAnswer(program::Program& p, int button) {
     p.DoneMarks[p.QuestionEntry] = false;
     showCount(p, WrongCountField, p.WrongCount);
     showAskingPicture(p, Quiz, p.WrongPicture, p.texts.txtSayWrong);
-    return;
+    return said(p, p.texts.txtSayWrong);
   }
+  std::string verdict;
   if (!counted) {
     // Answered after the solution was pointed out: not counted, asked again later.
     p.DoneMarks[p.QuestionEntry] = false;
@@ -85,6 +90,7 @@ void judgeAnswer(program::Program& p, int button) {
     ++p.RightCount;
     showCount(p, RightCountField, p.RightCount);
     showAskingPicture(p, Quiz, p.RightPicture, p.texts.txtSayRight);
+    verdict = said(p, p.texts.txtSayRight);
     p.ui.pause(RightAnswerPauseMs);
   }
   if (p.RightCount == p.entryCount) {
@@ -97,6 +103,7 @@ void judgeAnswer(program::Program& p, int button) {
   }
   showAskingPicture(p, Quiz, p.EmptyPicture, p.texts.txtSayOpenQuestion);
   nextQuestion(p);
+  return verdict;
 }
 
 void handleQuizEvent(program::Program& p, const ui::Event& e) {
@@ -107,8 +114,9 @@ void handleQuizEvent(program::Program& p, const ui::Event& e) {
   if (e.kind != ui::EventKind::Command) return;
   const int id = e.control;
   if (id >= FirstAnswer && id <= LastAnswer) {
-    judgeAnswer(p, id);
+    const std::string verdict = judgeAnswer(p, id);
     p.ui.setFocus(QuizWindow, QuestionButton);
+    if (!verdict.empty()) p.ui.announce(QuizWindow, verdict);
     return;
   }
   switch (id) {

@@ -27,8 +27,9 @@ void nextQuestion(program::Program& p);
 // Shows the question already drawn with the current settings.
 void refreshQuestion(program::Program& p);
 // Judges and counts an answer; the first answer to each question is recorded in the
-// learner's progress (one given after the solution was shown as a wrong one).
-void judgeAnswer(program::Program& p, int button);
+// learner's progress (one given after the solution was shown as a wrong one). Gives what a
+// screen reader is to be told of it, or "" when it shows no verdict.
+std::string judgeAnswer(program::Program& p, int button);
 // Leaving the window saves what was recorded.
 void handleQuizEvent(program::Program& p, const ui::Event& e);
 

@@ -282,7 +282,10 @@ TEST(QuizWindow, WrongThenRightAnswer) {
   t.trace.take();
   for (int wrong = 1; wrong <= 2; ++wrong) {
     t.click(handleQuizEvent, wrongButton(t));
-    EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"beep", "picture 323 FALSCH.BMP"}));
+    // A screen reader is told the verdict with both counts, once the focus is back on the question.
+    EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"beep", "picture 323 FALSCH.BMP",
+                                                        "announce \"falsch. Richtig: 0, Falsch: " +
+                                                            std::to_string(wrong) + "\""}));
     EXPECT_EQ(t.p.WrongCount, wrong);
     EXPECT_EQ(text(t, WrongCountField), std::to_string(wrong));
     EXPECT_EQ(text(t, RightCountField), "0");
@@ -292,7 +295,8 @@ TEST(QuizWindow, WrongThenRightAnswer) {
     EXPECT_TRUE(t.control(QuizWindow, QuestionButton).focused);
   }
   t.click(handleQuizEvent, t.p.CorrectButton);
-  EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"picture 323 RICHTIG.BMP", "pause 660", "picture 323 LEER.BMP"}));
+  EXPECT_EQ(t.trace.take(), (std::vector<std::string>{"picture 323 RICHTIG.BMP", "pause 660", "picture 323 LEER.BMP",
+                                                      "announce \"richtig. Richtig: 1, Falsch: 2\""}));
   EXPECT_EQ(t.p.RightCount, 1);
   EXPECT_EQ(text(t, RightCountField), "1");
   EXPECT_EQ(text(t, WrongCountField), "2");
@@ -300,6 +304,33 @@ TEST(QuizWindow, WrongThenRightAnswer) {
   EXPECT_FALSE(t.p.DoneMarks[q]);
   EXPECT_TRUE(t.p.DoneMarks[t.p.QuestionEntry]);
   EXPECT_TRUE(t.control(QuizWindow, QuestionButton).focused);
+}
+
+TEST(QuizWindow, EachVerdictIsAnnouncedWithTheCountsInTheInterfaceLanguage) {
+  const struct {
+    const char* language;
+    const char *wrong, *right;
+  } cases[] = {
+      {"D", "falsch. Richtig: 0, Falsch: 1", "richtig. Richtig: 1, Falsch: 1"},
+      {"F", "faux. correct: 0, faux: 1", "correct. correct: 1, faux: 1"},
+      {"GB", "wrong. correct: 0, wrong: 1", "correct. correct: 1, wrong: 1"},
+      {"NL", "fout. juist: 0, fout: 1", "juist. juist: 1, fout: 1"},
+  };
+  for (const auto& c : cases) {
+    Trainer t(20);
+    t.p.UiLanguage = c.language;
+    texts::loadInterfaceTexts(t.p.texts, t.p.UiLanguage);
+    enter(t);
+    t.click(handleQuizEvent, wrongButton(t));
+    t.click(handleQuizEvent, t.p.CorrectButton);
+    // Skipping, the solution and an answer after it judge nothing and announce nothing.
+    t.click(handleQuizEvent, SkipButton);
+    t.click(handleQuizEvent, SolutionButton);
+    t.click(handleQuizEvent, t.p.CorrectButton);
+    EXPECT_EQ(t.services.announcements(),
+              (std::vector<std::pair<int, std::string>>{{QuizWindow, c.wrong}, {QuizWindow, c.right}}))
+        << c.language;
+  }
 }
 
 TEST(QuizWindow, RightAnswerAtTheFirstTryKeepsItsEntryOutOfTheRound) {
@@ -384,7 +415,9 @@ TEST(QuizWindow, TenthRightAnswerEndsTheRound) {
     t.click(handleQuizEvent, t.p.CorrectButton);
     const std::vector<std::string> expected = {
         "picture 323 RICHTIG.BMP", "pause 660",
-        "alert 4 \"Sie haben soeben alle Fragen der Lektion beantwortet\"", "picture 323 LEER.BMP"};
+        "alert 4 \"Sie haben soeben alle Fragen der Lektion beantwortet\"", "picture 323 LEER.BMP",
+        // The counts as they stood at the answer, not as the new round sets them.
+        "announce \"richtig. Richtig: 10, Falsch: 1\""};
     EXPECT_EQ(t.trace.take(), expected) << seed;
     EXPECT_EQ(t.p.RightCount, 0);
     EXPECT_EQ(t.p.WrongCount, 0);

@@ -11,9 +11,7 @@
 
 namespace trainer {
 
-progress::EntryKey progressKey(const lessons::LessonEntry& entry) {
-  return {entry.thaiScript(), entry.nativeWord(lessons::German)};
-}
+progress::EntryKey progressKey(const lessons::LessonEntry& entry) { return progress::entryKey(entry); }
 
 progress::OldKeyPlaces oldProgressKeyPlaces() {
   progress::OldKeyPlaces places;

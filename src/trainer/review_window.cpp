@@ -125,6 +125,10 @@ void applyTypedFonts(program::Program& p) {
   p.ui.setFont(ReviewWindow, ExpectedField, sideFont(p, lowerSide(p)));
 }
 
+std::string said(const program::Program& p, const std::string& verdict) {
+  return verdictSaid(p, ReviewWindow, verdict, {{DueGroup, DueCountField}, {LearnedGroup, LearnedCountField}});
+}
+
 void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdStartPanel, p.open.startPanel); }
 
 }  // namespace
@@ -307,31 +311,34 @@ std::string reviewSummary(const program::Program& p) {
   return summary;
 }
 
-void judgeReviewAnswer(program::Program& p, int button) {
+std::string judgeReviewAnswer(program::Program& p, int button) {
   if (button != p.CorrectButton) {
     // Due again tomorrow; the question stays for another try.
     p.ui.beep();
     firstAnswer(p, progress::Outcome::Wrong);
     showCounts(p);
     showAskingPicture(p, Review, p.WrongPicture, p.texts.txtSayWrong);
-    return;
+    return said(p, p.texts.txtSayWrong);
   }
   firstAnswer(p, progress::Outcome::Right);
+  std::string verdict;
   if (!p.ReviewSolutionShown) {
     showCounts(p);
     showAskingPicture(p, Review, p.RightPicture, p.texts.txtSayRight);
+    verdict = said(p, p.texts.txtSayRight);
     p.ui.pause(RightAnswerPauseMs);
   }
   moveOn(p);
+  return verdict;
 }
 
-void checkTypedAnswer(program::Program& p) {
+std::string checkTypedAnswer(program::Program& p) {
   if (p.ReviewAwaitingNext) {
     moveOn(p);
-    return;
+    return {};
   }
   const std::string typed = p.ui.text(ReviewWindow, AnswerField);
-  if (core::trim(typed).empty() || p.QuestionEntry == 0) return;
+  if (core::trim(typed).empty() || p.QuestionEntry == 0) return {};
   AnswerKind kind;
   const std::string expected = expectedAnswer(p, kind);
   const TypedVerdict v = judgeTypedAnswer(typed, expected, kind);
@@ -341,7 +348,7 @@ void checkTypedAnswer(program::Program& p) {
     showExpected(p, p.texts.txtSayWrong, v.shown);
     showCounts(p);
     showAskingPicture(p, Review, p.WrongPicture, p.texts.txtSayWrong);
-    return;
+    return said(p, p.texts.txtSayWrong);
   }
   // Nearly right counts as right: the learner knew the word and sees what to mend.
   firstAnswer(p, progress::Outcome::Right);
@@ -350,11 +357,13 @@ void checkTypedAnswer(program::Program& p) {
   if (v.match == TypedMatch::Almost) {
     showExpected(p, p.texts.txtAlmostRight, v.shown);
     p.ReviewAwaitingNext = true;
-    return;
+    return said(p, p.texts.txtAlmostRight);
   }
+  const std::string verdict = said(p, p.texts.txtSayRight);
   showExpected(p, p.texts.txtSayRight, v.shown);
   if (!p.ReviewSolutionShown) p.ui.pause(RightAnswerPauseMs);
   moveOn(p);
+  return verdict;
 }
 
 void handleReviewEvent(program::Program& p, const ui::Event& e) {
@@ -365,8 +374,9 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
   if (e.kind != ui::EventKind::Command) return;
   const int id = e.control;
   if (id >= FirstAnswer && id <= LastAnswer) {
-    judgeReviewAnswer(p, id);
+    const std::string verdict = judgeReviewAnswer(p, id);
     p.ui.setFocus(ReviewWindow, QuestionButton);
+    if (!verdict.empty()) p.ui.announce(ReviewWindow, verdict);
     return;
   }
   switch (id) {
@@ -409,10 +419,12 @@ void handleReviewEvent(program::Program& p, const ui::Event& e) {
         p.ui.setFocus(ReviewWindow, p.CorrectButton);
       }
       break;
-    case CheckButton:
-      checkTypedAnswer(p);
+    case CheckButton: {
+      const std::string verdict = checkTypedAnswer(p);
       if (p.CommandWord == program::CmdReview) p.ui.setFocus(ReviewWindow, AnswerField);
+      if (!verdict.empty()) p.ui.announce(ReviewWindow, verdict);
       break;
+    }
     case AnswerModeToggle: {
       // The same question, answered the other way: the window is built anew around it.
       p.ReviewTyped = !p.ReviewTyped;

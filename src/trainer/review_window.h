@@ -63,9 +63,10 @@ void openReviewWindow(program::Program& p);
 // Asks the next entry of the queue, loading its lesson when another one is loaded; with none
 // left, says what this visit did (or that nothing is due) and returns to the start panel.
 void nextReviewQuestion(program::Program& p);
-void judgeReviewAnswer(program::Program& p, int button);
+// Both give what a screen reader is to be told of the answer, or "" when it shows no verdict.
+std::string judgeReviewAnswer(program::Program& p, int button);
 // Judges what is typed in the answer field; after a nearly right answer, goes on.
-void checkTypedAnswer(program::Program& p);
+std::string checkTypedAnswer(program::Program& p);
 // A date as the interface language writes it ("28.12.2026", "28/12/2026", "28-12-2026"),
 // and without the year ("28.12.", "28/12", "28-12").
 std::string dateText(progress::Day day, const std::string& uiLanguage);

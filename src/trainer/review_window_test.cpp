@@ -196,7 +196,8 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
 
   click(p.CorrectButton);
   EXPECT_EQ(record('b', 5), (EntryRecord{3, Monday + 7, 2, 1}));
-  EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP"}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP",
+                                                    "announce \"richtig. fällig: 2, gelernt: 0\""}));
   EXPECT_EQ(p.LessonStem, "001") << "the next question is of lesson 001, loaded for it";
   EXPECT_EQ(text(review::QuestionButton), "a2.2");
   EXPECT_EQ(text(review::LessonField), "001 : Familie");
@@ -204,13 +205,14 @@ TEST_F(Review, AnswersLeadThroughTheDueEntriesToTheEnd) {
 
   click(wrongButton());
   EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2}));
-  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "announce \"falsch. fällig: 2, gelernt: 0\""}));
   EXPECT_EQ(text(review::DueCountField), "2") << "it comes again";
   click(wrongButton());
   click(p.CorrectButton);
   EXPECT_EQ(record('a', 2), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
-  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "picture 723 RICHTIG.BMP",
-                                                    "pause 660", "picture 723 LEER.BMP"}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "announce \"falsch. fällig: 2, gelernt: 0\"",
+                                                    "picture 723 RICHTIG.BMP", "pause 660", "picture 723 LEER.BMP",
+                                                    "announce \"richtig. fällig: 2, gelernt: 0\""}));
   EXPECT_EQ(text(review::QuestionButton), "a7.2");
 
   click(review::SolutionButton);
@@ -357,7 +359,7 @@ TEST_F(TypedReview, RightNearlyRightAndWrongAreJudgedAndRecorded) {
   EXPECT_EQ(text(review::ExpectedField), "die Kat[z]e");
   EXPECT_EQ(p.LearnerProgress.records.at(cat), (EntryRecord{2, Monday + 3, 2, 1})) << "nearly right counts as right";
   EXPECT_EQ(text(review::QuestionButton), "a2.2") << "stays until the learner goes on";
-  EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP"}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"picture 723 RICHTIG.BMP", "announce \"fast richtig. fällig: 1, gelernt: 0\""}));
   click(review::CheckButton);
   EXPECT_EQ(text(review::QuestionButton), "a3.2");
   EXPECT_EQ(text(review::AnswerField), "");
@@ -369,7 +371,7 @@ TEST_F(TypedReview, RightNearlyRightAndWrongAreJudgedAndRecorded) {
   EXPECT_EQ(text(review::VerdictField), "falsch");
   EXPECT_EQ(text(review::ExpectedField), "der Hund");
   EXPECT_EQ(p.LearnerProgress.records.at(dog), (EntryRecord{1, Monday + 1, 1, 2}));
-  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP"}));
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"beep", "picture 723 FALSCH.BMP", "announce \"falsch. fällig: 1, gelernt: 0\""}));
   typeAnswer("  HUND ");
   EXPECT_EQ(p.LearnerProgress.records.at(dog), (EntryRecord{1, Monday + 1, 1, 2})) << "only the first try counts";
   // Missed: it comes again at once, the queue being empty.

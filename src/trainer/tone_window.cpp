@@ -550,7 +550,8 @@ void judgeToneAnswer(program::Program& p, int k) {
   const bool isRight = chosen == right;
   p.ui.showPicture(ToneWindow, PictureField, isRight ? p.RightPicture : p.WrongPicture);
   p.ui.setSpokenName(ToneWindow, PictureField, texts::spokenText(isRight ? p.texts.txtSayRight : p.texts.txtSayWrong));
-  p.ui.showPlot(ToneWindow, ShownPlot, shownPlot(p, right, chosen));
+  const ui::Plot shown = shownPlot(p, right, chosen);
+  p.ui.showPlot(ToneWindow, ShownPlot, shown);
   p.ui.showPlot(ToneWindow, ConfusionPlot, confusionPlot(p));
   showWord(p, readItem(asked(p)), ThaiField, WordField);
   if (p.ToneExercise == 2) {
@@ -561,6 +562,10 @@ void judgeToneAnswer(program::Program& p, int k) {
     p.ui.setEnabled(ToneWindow, HearAllButton, true);
   }
   p.ui.setFocus(ToneWindow, NextButton);
+  // Once the focus has moved; a wrong answer is told the right tone and the one chosen, as
+  // its picture says them.
+  p.ui.announce(ToneWindow, verdictSaid(p, ToneWindow, isRight ? p.texts.txtSayRight : p.texts.txtSayWrong + ". " + shown.summary,
+                                        {{RightGroup, RightField}, {WrongGroup, WrongField}}));
 }
 
 namespace {

@@ -208,12 +208,18 @@ TEST_F(ToneTrainer, NameTheToneCountsTheFirstAnswerAndShowsBothContours) {
   EXPECT_EQ(shown->series[1].style, ui::PlotStyle::Dashed);
   EXPECT_NE(services.text(ToneWindow, WordField), "");  // the word, now that it was answered
   EXPECT_NE(std::find(trace.lines.begin(), trace.lines.end(), "beep"), trace.lines.end());
+  // A screen reader is told the verdict, the right and the chosen tone, and the counts.
+  ASSERT_EQ(services.announcements().size(), 1u);
+  EXPECT_EQ(services.announcements().back(),
+            (std::pair<int, std::string>{ToneWindow, western((std::string("falsch. richtig: ") + names[item.tone] + ", gewählt: " +
+                                                                  names[wrong] + ". Richtig: 0, Falsch: 1").c_str())}));
 
   // The right answer now counts nothing more, but shows one contour.
   press(std::to_string(item.tone + 1));
   EXPECT_EQ(p.ToneRightCount, 0);
   EXPECT_EQ(p.LearnerProgress.tones[item.tone][item.tone], 0);
   EXPECT_EQ(services.plot(ToneWindow, ShownPlot)->series.size(), 1u);
+  EXPECT_EQ(services.announcements().back(), (std::pair<int, std::string>{ToneWindow, "richtig. Richtig: 0, Falsch: 1"}));
   const ui::Plot grid = confusionPlot(p);
   EXPECT_EQ(*services.plot(ToneWindow, ConfusionPlot), grid);
   EXPECT_EQ(grid.cells[item.tone * 5 + wrong].text, "1");

@@ -267,6 +267,14 @@ class WindowServices {
     doAlert(kind, text);
     return 1;
   }
+  // Tells a screen reader at once what just happened (an answer judged, with the counts),
+  // wherever the focus is: the desktop speaks it as a notification of window n, and nothing
+  // is shown. text is program bytes, as in an alert.
+  void announce(int window, const std::string& text) {
+    if (!isOpen(window)) return;
+    traceLine("announce " + core::quoted(text));
+    doAnnounce(window, text);
+  }
   void beep() {
     traceLine("beep");
     doBeep();
@@ -301,6 +309,7 @@ class WindowServices {
   // The plot's summary becomes the control's text.
   virtual void doShowPlot(int window, int id, const Plot& plot) = 0;
   virtual void doAlert(int kind, const std::string& text) = 0;
+  virtual void doAnnounce(int window, const std::string& text) = 0;
   virtual void doBeep() = 0;
   virtual void doPause(int ms) = 0;
   virtual void doShowProgress(const std::vector<std::string>& lines) = 0;

@@ -12,7 +12,9 @@ are checked: a word button's Thai script with its transcription, the picture fie
 the counters with their caption, and the names in the interface language. Buttons are
 pressed through AT-SPI's action interface, as a screen reader does; the lesson is chosen
 with real keys (Tab, Down, Enter), and a Thai word is typed into the dictionary with real keys
-of a US keyboard under --thai-keys. Everything started here is ended here.
+of a US keyboard under --thai-keys. A listener of its own (announcements.py) hears, as a screen
+reader would, the notifications that announce each right and wrong answer with the counts.
+Everything started here is ended here.
 """
 import os
 import re
@@ -97,6 +99,43 @@ processes.append(launcher)
 
 import pyatspi  # noqa: E402  (it connects to the bus named in the environment)
 
+# A listener of our own, as a screen reader listens: what each notification says as it shows.
+heard_file = open(os.path.join(work, "heard"), "w")
+listener = started([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "announcements.py")],
+                   stdout=heard_file, stderr=subprocess.DEVNULL)
+processes.append(listener)
+
+
+def heard():
+    with open(os.path.join(work, "heard")) as f:
+        return [line.rstrip("\n") for line in f]
+
+
+def announced(want, seconds=10):
+    """Until the listener has heard a notification saying want (a text or a pattern), after
+    the ones heard before; gives what it heard."""
+    before = len(announced.seen)
+    for _ in range(seconds * 20):
+        lines = heard()
+        for line in lines[before:]:
+            if re.fullmatch(want, line) if isinstance(want, re.Pattern) else line == want:
+                announced.seen = lines
+                return line
+        time.sleep(0.05)
+    fail(f"no notification said {want if isinstance(want, str) else want.pattern!r}; heard {heard()[before:]!r}")
+    announced.seen = heard()
+    return None
+
+
+announced.seen = []
+for _ in range(200):
+    if heard()[:1] == ["listening"]:
+        break
+    time.sleep(0.05)
+else:
+    fail("the notification listener never registered")
+announced.seen = heard()
+
 trace = open(os.path.join(work, "trace"), "w")
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", SDL_AUDIODRIVER="dummy")
 program = started([vocarro, "--platform", "xcb", "--trace", "--seed", "7", "--thai-keys", "--data", work], stdout=trace,
@@ -126,7 +165,9 @@ def window(title):
 
 
 def controls(w):
-    return [w.getChildAtIndex(i) for i in range(w.childCount)]
+    """The window's controls; what it announces is a notification beside them, no control."""
+    children = [w.getChildAtIndex(i) for i in range(w.childCount)]
+    return [c for c in children if c is not None and c.getRole() != pyatspi.ROLE_NOTIFICATION]
 
 
 def names(w):
@@ -225,18 +266,24 @@ quiz_title = "Vocarro212 (Vokabel abfragen)"
 _, c = check_window(quiz_title, "click 102\nselect 501 1", {
     301: THAI_WORD, 311: "nächste Frage", 314: "Lösung", 317: "Richtig", 318: "Richtig: 0", 320: "Falsch: 0",
     323: "offene Frage"})
-# The eighth answer never carries the right one.
+# The eighth answer never carries the right one. Each verdict is announced with the counts,
+# wherever the focus is.
 press(c[310])
 if not renamed(c[323], "falsch"):
     fail(f"quiz: after a wrong answer the picture field says {c[323].name!r}")
 if not renamed(c[320], "Falsch: 1"):
     fail(f"quiz: after a wrong answer the wrong counter says {c[320].name!r}")
+announced("falsch. Richtig: 0, Falsch: 1")
 for k in range(303, 310):
     press(c[k])
     if renamed(c[318], "Richtig: 1", 2):
         break
 else:
     fail(f"quiz: no answer counted as right; the counter says {c[318].name!r}")
+# Any wrong answers on the way were told too; the right one says the wrong count shown.
+said = announced(re.compile(r"richtig\. Richtig: 1, Falsch: \d+"))
+if said and not said.endswith(", " + c[320].name):
+    fail(f"quiz: the right answer was announced as {said!r}, the wrong counter says {c[320].name!r}")
 if not renamed(c[323], "offene Frage"):
     fail(f"quiz: the next question's picture field says {c[323].name!r}")
 press(c[2])
@@ -291,6 +338,9 @@ _, c = check_window("Vocarro212 (Töne)", "click 107", {
     943: re.compile(r"Antworten je Ton: .*"), 908: "Hören", 2: "Ende"})
 keys("3")
 wait_for(r'^plot 941 "richtig: ')
+said = announced(re.compile(r"(richtig|falsch\. richtig: \w+, gewählt: \w+)\. Richtig: [01], Falsch: [01]"))
+if said and said.startswith("richtig") != said.endswith("Richtig: 1, Falsch: 0"):
+    fail(f"tone trainer: the verdict and the counts disagree in {said!r}")
 if not renamed(c[941], next(l for l in open(os.path.join(work, "trace")) if l.startswith('plot 941 "richtig'))[10:-2]):
     fail(f"tone trainer: the answer's picture says {c[941].name!r}")
 press(c[2])

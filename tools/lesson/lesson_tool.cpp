@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "import/lesson_import.h"
+#include "lesson_export.h"
 #include "lesson_folder.h"
 #include "lesson_source.h"
 #include "lessonfile/generation.h"
@@ -32,6 +33,7 @@ const char* const HelpText = R"help(Usage:
   vocarro-lesson build SOURCE.tsv --out DIR --number N [--no-sound]
   vocarro-lesson unpack DIR/NNN.DAT --out DIR
   vocarro-lesson check DIR
+  vocarro-lesson export DIR/NNN.DAT --out DIR --format kvtml|csv
   vocarro-lesson import FILE --out DIR --number N [--title TEXT]... [--map SOURCE=COLUMN]...
                  [--format kvtml|anki|csv] [--media DIR] [--no-sound] [--replace]
                  [--truncate | --skip-bad]
@@ -54,10 +56,21 @@ check   checks a lesson folder: lessons numbered from 001 without gaps, whole re
         the notes list the fields left empty and the entries the tone trainer leaves out:
         those whose transcription has no tone marks to read, and the words of one syllable
         whose marked tone is not the one their Thai spelling gives.
+export  writes a lesson for other vocabulary trainers: DIR/NNN.kvtml (KVTML 2, for Parley and
+        KWordQuiz) or DIR/NNN.csv, and its clips as DIR/NNN/KK.wav (KK the entry number).
+        The KVTML file holds the lesson's words in Thai (with the clip) and in each language
+        the lesson has (word, remark as comment, transcription as pronunciation, literal
+        translation as paraphrase), the lesson as one KVTML lesson named by its German title,
+        and your progress on each word (the PROGRESS.TXT beside the lesson) as its grade. The
+        CSV table has the columns of the table below and sound. import reads either back into
+        the same entries, clips and (KVTML) progress; the titles come back as the German one.
 import  makes lesson N from another trainer's word list: a KVTML 2 file (.kvtml: Parley,
         KWordQuiz), Anki's notes exported as plain text (.txt) or a CSV or TSV table whose
-        first row names the columns (.csv, .tsv). The entries go through the checks of build;
-        a list of more than 99 entries fills lessons N, N+1, ... in even parts. Sound files
+        first row names the columns (.csv, .tsv). The entries go through the checks of build.
+        KVTML's own lessons become lessons N, N+1, ... in the file's order, the entries no
+        lesson names one more; a list or lesson of more than 99 entries fills several in even
+        parts. KVTML's grades become your progress in DIR's PROGRESS.TXT, where a word with a
+        record keeps it. Sound files
         that are not already a wave file a lesson holds are converted with sox to 8-bit mono
         wave at 11025 Hz. When anything does not fit, nothing is written and every problem is
         listed with its line and the list's column. A lesson already there is not replaced
@@ -101,7 +114,8 @@ Importing:
                        paraphrase, synonym, antonym or sound.
   Without --map, columns named like the table's (thai, de_word, ..., sound; any case) go
   there, and in KVTML the languages by locale: th to thai, its <sound> to sound; de, fr, en
-  and nl to the words and their <comment> to the remarks. Anything else is left out, and a
+  and nl to the words, their <comment> to the remarks, their <pronunciation> to the
+  transcriptions and their <paraphrase> to the literal translations (as export writes them). Anything else is left out, and a
   note names it. Anki's tags, deck, note type and id columns are never imported; with
   #html:true the markup is removed.
   Sound: a column sent to sound holds a file name or [sound:FILE]; without one, the first
@@ -111,7 +125,13 @@ Importing:
   --title TEXT gives all four titles, --title de=TEXT (fr=, gb=, nl=) one of them. Otherwise
   the list's title (KVTML <title>, Anki #deck) or its file name, and the German title begins
   with "Wörter: " so that the dictionary takes the lesson. A list split into several lessons
-  has "(1/2)", "(2/2)", ... after its titles.
+  has "(1/2)", "(2/2)", ... after its titles. A KVTML lesson (<container>) is titled by its
+  <name>; one whose name no title holds, by the list's title and its number.
+  Grades (KVTML <grade>: currentgrade, count, errorcount, date) of the Thai translation (else
+  of the German one) become records: box the grade (5 for 6 and 7), due that box's interval
+  after the date (today without one), right count minus errorcount, wrong errorcount; grade 0
+  never asked gives none. A word PROGRESS.TXT has a record for keeps it; a damaged or version 1
+  PROGRESS.TXT is left as it is and the grades are not taken in (start Vocarro, import again).
   Every entry needs its German word (de_word); the fields the list lacks stay empty.
   --truncate cuts a cell over 64 bytes to what a field holds; --skip-bad leaves out an entry
   with a cell that does not fit; each such cell is named in a note. Without them the list is
@@ -623,6 +643,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::optional<int> number;
   bool withSound = true;
   ImportOptions importOptions;
+  std::optional<ExportFormat> exportFormat;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--out" || a == "--number") {
@@ -645,6 +666,11 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       if (importOptions.badCells != BadCells::Refuse && importOptions.badCells != chosen)
         return usage("--truncate and --skip-bad exclude each other");
       importOptions.badCells = chosen;
+    } else if (a == "--format" && command == "export") {
+      if (i + 1 >= args.size()) return usage(a + " needs a value");
+      const std::string format = lowerAscii(args[++i]);
+      if (format != "kvtml" && format != "csv") return usage("export's --format takes kvtml or csv, not \"" + args[i] + "\"");
+      exportFormat = format == "kvtml" ? ExportFormat::Kvtml : ExportFormat::Csv;
     } else if (command == "import" && isImportOption(a)) {
       if (i + 1 >= args.size()) return usage(a + " needs a value");
       std::string why;
@@ -667,6 +693,11 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (operands.size() != 1 || outDir.empty() || !number) return usage("import takes FILE --out DIR --number N");
     importOptions.withSound = withSound;
     return importLesson(operands[0], outDir, *number, importOptions, out, err);
+  }
+  if (command == "export") {
+    if (operands.size() != 1 || outDir.empty() || number || !exportFormat)
+      return usage("export takes NNN.DAT --out DIR --format kvtml|csv");
+    return exportLesson(operands[0], outDir, *exportFormat, out, err);
   }
   if (command == "check") {
     if (operands.size() != 1 || !outDir.empty() || number) return usage("check takes one folder");

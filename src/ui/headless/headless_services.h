@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "ui/keyboard/keyboard.h"
@@ -59,6 +60,8 @@ class HeadlessServices : public WindowServices, public UserInput {
   bool hasEvent() const { return !queue_.empty(); }
   const FontDesc& font(FontId which) { return fonts_[which]; }
   const std::vector<std::string>& progressLines() const { return progress_; }
+  // What was announced to a screen reader, oldest first, as window number and text.
+  const std::vector<std::pair<int, std::string>>& announcements() const { return announcements_; }
   std::string picture(int window, int id) const;
   // The picture plot control id shows, or nullptr for no such control.
   const Plot* plot(int window, int id) const;
@@ -70,6 +73,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   void doShowPlot(int window, int id, const Plot& plot) override;
   // Input pending when the box comes up goes to the box, not to the program.
   void doAlert(int, const std::string&) override { queue_.clear(); }
+  void doAnnounce(int window, const std::string& text) override { announcements_.emplace_back(window, text); }
   void doBeep() override {}
   void doPause(int) override {}
   void doShowProgress(const std::vector<std::string>& lines) override { progress_ = lines; }
@@ -115,6 +119,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   std::deque<Event> queue_;
   std::function<bool()> idle_;
   std::vector<std::string> progress_;
+  std::vector<std::pair<int, std::string>> announcements_;
 };
 
 }  // namespace ui

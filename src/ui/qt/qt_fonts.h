@@ -1,7 +1,6 @@
 // Fonts on Qt from the program's font descriptions. Qt sizes a font by its pixel size, the
-// program by its cell height (ascent + descent), so the pixel size comes from one
-// measurement of the face; the average character width, when given, becomes a horizontal
-// stretch.
+// program by its cell height (ascent + descent), so the pixel size comes from measuring the
+// face, loaded once; the average character width, when given, becomes a horizontal stretch.
 #pragma once
 
 #include <QFont>
@@ -16,9 +15,7 @@ namespace ui {
 // face that covers Thai. Other names are left to fontconfig.
 QString familyFor(const std::string& face);
 
-// The pixel size at which family, at weight, has the cell height nearest to cellHeight.
-int pixelSizeForCellHeight(const QString& family, int weight, int cellHeight);
-
+// The font whose cell height is nearest to desc's.
 QFont fontFor(const FontDesc& desc);
 
 }  // namespace ui

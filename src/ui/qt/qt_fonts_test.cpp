@@ -50,6 +50,36 @@ TEST_F(QtFonts, CellHeightsOfEveryRowOfTheFontTable) {
   for (const std::string& face : unmet) ADD_FAILURE() << "cell height not met by " << face;
 }
 
+// The size is found by measuring one loaded font scaled to other sizes; at every cell height
+// it must be as good as the best of fonts loaded at every size, as they are then drawn.
+TEST_F(QtFonts, EachCellHeightGetsThePixelSizeNearestToIt) {
+  struct Face {
+    const char* face;
+    int weight;
+    bool variablePitch, swissFamily;
+  };
+  for (const Face& face : {Face{"arial", 400, true, true}, Face{"arial", 600, true, true},
+                           Face{"VOCA212", 400, false, false}, Face{"VOCA212", 500, false, false}}) {
+    QFont loaded(familyFor(face.face));
+    loaded.setWeight(static_cast<QFont::Weight>(face.weight));
+    if (!face.variablePitch) loaded.setFixedPitch(true);
+    if (face.swissFamily) loaded.setStyleHint(QFont::SansSerif);
+    std::vector<int> heights = {0};  // by pixel size
+    for (int px = 1; px <= 150; ++px) {
+      loaded.setPixelSize(px);
+      heights.push_back(QFontMetrics(loaded).height());
+    }
+    for (int cell = 6; cell <= 72; ++cell) {
+      const QFont f = fontFor(FontDesc{cell, 0, face.weight, face.face, 0, face.variablePitch, face.swissFamily});
+      int best = 1000;
+      for (int h : heights) best = std::min(best, std::abs(h - cell));
+      EXPECT_EQ(std::abs(QFontMetrics(f).height() - cell), best)
+          << face.face << " " << face.weight << " cell " << cell << " got pixel size " << f.pixelSize();
+      EXPECT_EQ(QFontMetrics(f).height(), heights[f.pixelSize()]) << face.face << " cell " << cell;
+    }
+  }
+}
+
 TEST_F(QtFonts, FacesStandForTheProgramsNames) {
   EXPECT_EQ(familyFor("arial"), "Liberation Sans");
   EXPECT_EQ(familyFor("VOCA212"), "Loma");

@@ -288,9 +288,25 @@ void PlotWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-// A plot is a picture to a screen reader, named by what it shows.
-QAccessibleInterface* plotAccessible(const QString&, QObject* object) {
+// What a window announces: nothing on screen, and to the accessibility bus an object of the
+// notification role named by the text. Qt here has no announcement event, but a screen
+// reader speaks a notification whenever one starts showing, wherever the focus is. Each
+// announcement is a new one: a listener that keeps the names it has read (as the AT-SPI
+// client library does) would otherwise hear the old text again.
+class Notice : public QWidget {
+ public:
+  Notice(QWidget* parent, const QString& text) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    setAccessibleName(text);
+  }
+};
+
+// A plot is a picture to a screen reader, named by what it shows; a notice is a notification.
+QAccessibleInterface* ownAccessible(const QString&, QObject* object) {
   if (auto* plot = dynamic_cast<PlotWidget*>(object)) return new QAccessibleWidget(plot, QAccessible::Graphic);
+  if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
   return nullptr;
 }
 
@@ -304,8 +320,8 @@ QtServices::QtServices(bool withBackdrop) : withBackdrop_(withBackdrop) {
   fontDescs_[FontId::System] = fontDescs_[FontId::Ui] = fontDescs_[FontId::Thai] = keyboard::systemFont();
   if (!dynamic_cast<LinedGroupFrames*>(QApplication::style())) QApplication::setStyle(new LinedGroupFrames);
   qApp->installEventFilter(this);
-  static const bool plotsNamed = (QAccessible::installFactory(plotAccessible), true);
-  (void)plotsNamed;
+  static const bool ownNamed = (QAccessible::installFactory(ownAccessible), true);
+  (void)ownNamed;
 }
 
 QtServices::~QtServices() {
@@ -354,8 +370,16 @@ int QtServices::backdropClientWidth() const { return backdrop_ ? backdrop_->widt
 int QtServices::backdropClientHeight() const { return backdrop_ ? backdrop_->height() : screenHeight(); }
 
 void QtServices::createFont(FontId which, const FontDesc& desc) {
-  fonts_[which] = fontFor(desc);
+  // Made when a control first takes it (font()): the start panel shows no Thai, so its first
+  // frame does not wait for the Thai face to be loaded and sized.
+  fonts_.erase(which);
   fontDescs_[which] = desc;
+}
+
+const QFont& QtServices::font(FontId which) const {
+  auto it = fonts_.find(which);
+  if (it == fonts_.end()) it = fonts_.emplace(which, fontFor(fontDescs_.at(which))).first;
+  return it->second;
 }
 
 QtServices::Window* QtServices::window(int n) {
@@ -511,7 +535,7 @@ void QtServices::addControl(int n, int id, ControlKind kind, const std::string& 
   c.bytes = caption;
   c.widget = createWidget(n, id, kind, w->widget.get());
   c.widget->setFocusPolicy(!keyboard::holdsFocus(kind) ? Qt::NoFocus : tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-  c.widget->setFont(fonts_[FontId::System]);
+  c.widget->setFont(font(FontId::System));
   c.widget->setGeometry(rect.x, rect.y, rect.w, rect.h);
   // Later controls lie above earlier ones, so a group box created first never takes the
   // clicks meant for the controls inside it.
@@ -674,7 +698,7 @@ void QtServices::setFont(int n, int id, FontId font) {
   if (!c) return;
   Quiet quiet(*this);
   c->font = font;
-  c->widget->setFont(fonts_[font]);
+  c->widget->setFont(this->font(font));
   // The same bytes stand for other characters in the other code page.
   render(*c);
   keepCapacity(*c);
@@ -808,6 +832,16 @@ void QtServices::doAlert(int kind, const std::string& text) {
     box.exec();
   }
   if (owner) activate(*owner);
+}
+
+void QtServices::doAnnounce(int n, const std::string& text) {
+  Window* w = window(n);
+  if (!w) return;
+  Quiet quiet(*this);
+  // The one before stays until now, so that a screen reader still busy with it can read it.
+  delete w->notice;
+  w->notice = new Notice(w->widget.get(), shownText(text, FontId::System));
+  w->notice->show();
 }
 
 void QtServices::doBeep() { QApplication::beep(); }

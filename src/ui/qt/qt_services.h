@@ -87,7 +87,7 @@ class QtServices : public QObject, public WindowServices {
   virtual QWidget* controlWidget(int window, int id) const;
   QWidget* backdropWidget() const { return backdrop_.get(); }
   QWidget* progressWidget() const;
-  const QFont& font(FontId which) const { return fonts_.at(which); }
+  const QFont& font(FontId which) const;
   bool hasEvent() const { return !queue_.empty(); }
   const Plot* plot(int window, int id) const;
 
@@ -97,6 +97,7 @@ class QtServices : public QObject, public WindowServices {
   void doShowPicture(int window, int id, const std::string& file) override;
   void doShowPlot(int window, int id, const Plot& plot) override;
   void doAlert(int kind, const std::string& text) override;
+  void doAnnounce(int window, const std::string& text) override;
   void doBeep() override;
   void doPause(int ms) override;
   void doShowProgress(const std::vector<std::string>& lines) override;
@@ -122,6 +123,7 @@ class QtServices : public QObject, public WindowServices {
     std::string title;
     std::unique_ptr<QWidget> widget;
     std::vector<Control> controls;
+    QWidget* notice = nullptr;  // what it announces to a screen reader (owned by widget)
   };
   // The program's own writes: what they cause is never reported as input.
   struct Quiet {
@@ -160,7 +162,7 @@ class QtServices : public QObject, public WindowServices {
   bool withBackdrop_;
   std::unique_ptr<QWidget> backdrop_;  // before windows_: the windows are its children
   std::unique_ptr<QLabel> progress_;
-  std::map<FontId, QFont> fonts_;
+  mutable std::map<FontId, QFont> fonts_;  // made from fontDescs_ when first asked for
   std::map<FontId, FontDesc> fontDescs_;  // as the field rules measure them
   std::map<int, Window> windows_;
   std::vector<int> shownOrder_;

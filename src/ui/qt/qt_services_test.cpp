@@ -421,6 +421,44 @@ TEST_F(QtWidgets, PlotPaintsItsLinesStackedBarsAndShadedGridWhereTheAxesPutThem)
   EXPECT_NE(std::find(trace.lines.begin(), trace.lines.end(), "plot 340 \"falling\""), trace.lines.end());
 }
 
+TEST_F(QtWidgets, AnAnnouncementIsANewNotificationBesideTheControlsShowingNothing) {
+  fixture::CollectedTrace trace;
+  s.setTrace(&trace);
+  build(s);
+  s.setFocus(4, 411);
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(s.windowWidget(4));
+  ASSERT_NE(window, nullptr);
+  const int controls = window->childCount();
+  const QImage before = s.windowWidget(4)->grab().toImage();
+  // The notifications among the window's children, with their names.
+  auto notices = [window] {
+    std::vector<QString> names;
+    for (int i = 0; i < window->childCount(); ++i)
+      if (window->child(i)->role() == QAccessible::Notification) names.push_back(window->child(i)->text(QAccessible::Name));
+    return names;
+  };
+  EXPECT_TRUE(notices().empty());
+  trace.take();
+  // Program bytes, as an alert's: 0xE4 is the a with diaeresis.
+  s.announce(4, "falsch. f\xE4llig: 2");
+  EXPECT_EQ(notices(), std::vector<QString>{QString::fromUtf8("falsch. fällig: 2")});
+  s.announce(4, "richtig. f\xE4llig: 1");
+  // The one before has gone: one notification, said anew.
+  EXPECT_EQ(notices(), std::vector<QString>{QString::fromUtf8("richtig. fällig: 1")});
+  EXPECT_EQ(window->childCount(), controls + 1);
+  for (int i = 0; i < window->childCount(); ++i)
+    if (window->child(i)->role() == QAccessible::Notification) EXPECT_FALSE(window->child(i)->state().invisible);
+  // It takes nothing from the user: the focus stays, nothing is queued, nothing is drawn.
+  EXPECT_TRUE(s.controlWidget(4, 411)->hasFocus());
+  EXPECT_FALSE(s.hasEvent());
+  EXPECT_EQ(s.windowWidget(4)->grab().toImage(), before);
+  EXPECT_EQ(s.windowState(4).controls.size(), 7u);
+  EXPECT_EQ(trace.take(), (std::vector<std::string>{"announce \"falsch. fällig: 2\"", "announce \"richtig. fällig: 1\""}));
+  // A window that is not open announces nothing.
+  s.announce(3, "nobody");
+  EXPECT_TRUE(trace.take().empty());
+}
+
 TEST_F(QtWidgets, AlertIsAModalBoxWithTheIconAndOneOkButton) {
   const std::pair<int, QMessageBox::Icon> kinds[] = {{Exclamation, QMessageBox::Warning},
                                                      {Question, QMessageBox::Question},

@@ -2,6 +2,7 @@
 // in-memory backend, at the screen size of this run.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QWindow>
 #include <functional>
@@ -80,6 +81,37 @@ TEST_F(QtStartPanel, TheWorkedExampleOfTheSmallScreen) {
                                          {111, {15, 161, 365, 23}}, {114, {15, 230, 365, 23}}, {106, {15, 270, 180, 30}},
                                          {107, {195, 270, 180, 30}}};
   for (const auto& [id, rect] : rects) EXPECT_EQ(qt.services.controlWidget(1, id)->geometry(), rect) << id;
+}
+
+// What the panel's buttons show: font and check.
+std::vector<std::string> buttonLooks(const QWidget& window) {
+  std::vector<std::string> looks;
+  for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+    looks.push_back(b->font().toString().toStdString() + (b->isChecked() ? " checked" : ""));
+  return looks;
+}
+
+// Catches the start panel as its first frame is painted.
+struct FirstFrame : QObject {
+  FirstFrame() { qApp->installEventFilter(this); }
+  ~FirstFrame() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && looks.empty())
+      if (auto* button = qobject_cast<QAbstractButton*>(watched)) looks = buttonLooks(*button->window());
+    return false;
+  }
+  std::vector<std::string> looks;
+};
+
+// A person never sees the panel in the system font or without its language checked first.
+TEST_F(QtStartPanel, TheFirstFrameIsThePanelAsItStays) {
+  FirstFrame first;
+  ProgramRun<testing::ScriptedQt> qt;
+  qt.events();
+  const std::vector<std::string> stays = buttonLooks(*qt.services.windowWidget(1));
+  ASSERT_EQ(stays.size(), 13u);
+  EXPECT_EQ(first.looks, stays);
+  EXPECT_EQ(qt.services.text(1, 106), qt.program->texts.txtReviewButton + " (0)");
 }
 
 struct PanelCase {

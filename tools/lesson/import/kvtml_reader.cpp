@@ -11,7 +11,8 @@ namespace lessontool {
 namespace {
 
 // The elements of a KVTML translation that hold one text (the DTD's #PCDATA children that
-// belong to a word); grades, conjugations, images and the like have no place in a lesson.
+// belong to a word); conjugations, images and the like have no place in a lesson. (Grades
+// become progress, apart from the texts.)
 const std::set<std::string> TranslationTexts = {"text", "pronunciation", "comment", "example",
                                                 "paraphrase", "synonym", "antonym", "sound"};
 
@@ -50,8 +51,38 @@ std::vector<int> kvtmlTargets(const std::string& locale, const std::string& name
     if (language != lang) continue;
     if (element == "text") return {fieldOfColumn(language + "_word")};
     if (element == "comment") return {fieldOfColumn(language + "_remark")};
+    // Where export puts a lesson's transcription for readers of that language and its literal
+    // translation, so that a lesson comes back whole.
+    if (element == "pronunciation") return {fieldOfColumn(language + "_phonetic")};
+    if (element == "paraphrase") return {fieldOfColumn(language + "_literal")};
   }
   return {};
+}
+
+// A number of a grade: digits only, and no more than a count can be.
+bool gradeNumber(const std::string& text, int& number) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  number = std::stoi(text);
+  return true;
+}
+
+// The children of a <grade>: the box, the times asked and answered wrongly, the last day.
+// False when one of the numbers is no number.
+bool readGrade(QXmlStreamReader& xml, ListGrade& grade) {
+  bool read = true;
+  while (xml.readNextStartElement()) {
+    const std::string name = xml.name().toString().toStdString();
+    const std::string text = cellOf(textOf(xml), 0, false).text;
+    if (name == "currentgrade")
+      read = gradeNumber(text, grade.grade) && read;
+    else if (name == "count")
+      read = gradeNumber(text, grade.count) && read;
+    else if (name == "errorcount")
+      read = gradeNumber(text, grade.errors) && read;
+    else if (name == "date")
+      grade.date = text;
+  }
+  return read;
 }
 
 }  // namespace
@@ -70,6 +101,12 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
   std::map<std::pair<std::string, std::string>, std::size_t> columnOf;
   std::vector<std::pair<std::string, std::string>> keys;
   std::vector<std::pair<ListRow, std::map<std::size_t, ListCell>>> entries;
+  std::map<std::string, std::size_t> rowOfId;  // entries by their id, which the lessons name them by
+  struct Container {
+    std::string name;
+    std::vector<std::string> ids;
+  };
+  std::vector<Container> containers;  // the file's lessons, each before the lessons inside it
   bool tooMany = false;
   // What a lesson has no place for (grades, images, conjugations, the file's own lessons, ...),
   // counted by element, for the one note that names it.
@@ -145,6 +182,7 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
                                " entries, more than 255 lessons hold");
             return false;
           }
+          const std::string entryId = xml.attributes().value(QLatin1String("id")).toString().toStdString();
           ListRow row;
           row.line = line();
           std::map<std::size_t, ListCell> cells;
@@ -156,7 +194,15 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
             const std::string id = xml.attributes().value(QLatin1String("id")).toString().toStdString();
             while (xml.readNextStartElement()) {
               const std::string element = xml.name().toString().toStdString();
-              if (element == "multimedia") {
+              if (element == "grade") {
+                ListGrade grade;
+                grade.translation = id;
+                grade.from = xml.attributes().value(QLatin1String("fromid")).toString().toStdString();
+                if (readGrade(xml, grade))
+                  row.grades.push_back(std::move(grade));
+                else
+                  ++leftOut["<grade> (not a grade: a count that is no number)"];
+              } else if (element == "multimedia") {
                 while (xml.readNextStartElement()) {
                   if (is("sound"))
                     take(id, "sound", cells);
@@ -170,7 +216,32 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
               }
             }
           }
+          if (!entryId.empty() && !rowOfId.count(entryId)) rowOfId[entryId] = entries.size();
           entries.emplace_back(std::move(row), std::move(cells));
+        }
+      } else if (is("lessons")) {
+        // Lessons nest (a unit and its parts); they are read with a stack of their own, not by
+        // recursion, so that no depth of nesting runs out of stack.
+        std::vector<std::size_t> open;
+        for (;;) {
+          if (!xml.readNextStartElement()) {
+            if (open.empty()) break;
+            open.pop_back();
+            continue;
+          }
+          if (is("container")) {
+            containers.emplace_back();
+            open.push_back(containers.size() - 1);
+          } else if (open.empty()) {
+            leaveOut();
+          } else if (is("name")) {
+            containers[open.back()].name = cellOf(textOf(xml), line(), false).text;
+          } else if (is("entry") || is("containerentry")) {
+            containers[open.back()].ids.push_back(xml.attributes().value(QLatin1String("id")).toString().toStdString());
+            xml.skipCurrentElement();
+          } else {
+            leaveOut();
+          }
         }
       } else {
         leaveOut();
@@ -192,6 +263,24 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     return false;
   }
 
+  // Each lesson of the file with entries becomes a lesson; an entry it names twice is taken once.
+  int unknown = 0;
+  for (const Container& container : containers) {
+    ListLesson lesson;
+    lesson.name = container.name;
+    std::set<std::size_t> taken;
+    for (const std::string& id : container.ids) {
+      const auto found = rowOfId.find(id);
+      if (found == rowOfId.end())
+        ++unknown;
+      else if (taken.insert(found->second).second)
+        lesson.rows.push_back(found->second);
+    }
+    if (!lesson.rows.empty()) list.lessons.push_back(std::move(lesson));
+  }
+  if (unknown > 0)
+    list.notes.push_back(name + ": " + std::to_string(unknown) + (unknown == 1 ? " entry" : " entries") +
+                         " named in <lessons> but not in <entries>; left out");
   if (!leftOut.empty()) {
     std::string counted;
     for (const auto& [element, count] : leftOut) counted += (counted.empty() ? "" : ", ") + std::to_string(count) + " " + element;
@@ -212,6 +301,7 @@ bool readKvtml(std::string_view bytes, const std::string& name, WordList& list, 
     if (!bases.empty() && bases[0] != translation) column.label += " (" + bases[0] + ")";
     column.label += " <" + element + ">";
     column.targets = kvtmlTargets(identifier.locale, identifier.name, element);
+    column.translation = translation;
     list.columns.push_back(std::move(column));
   }
   for (auto& [row, cells] : entries) {

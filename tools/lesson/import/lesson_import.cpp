@@ -1,21 +1,33 @@
 #include "import/lesson_import.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "import/anki_reader.h"
 #include "import/clip_maker.h"
 #include "import/csv_reader.h"
+#include "import/grades.h"
 #include "import/kvtml_reader.h"
 #include "import/splitting.h"
 #include "lesson_folder.h"
 #include "lesson_tool.h"
+#include "lessonfile/lesson_records.h"
+#include "progress/progress_store.h"
 
 namespace fs = std::filesystem;
 
 namespace lessontool {
+
+namespace {
+
+constexpr int GermanWordField = lessons::LessonEntry::nativeWordField(lessons::German);
+
+}  // namespace
 
 bool isImportOption(const std::string& option) {
   return option == "--format" || option == "--map" || option == "--title" || option == "--media";
@@ -73,6 +85,54 @@ ListFormat guessFormat(const std::string& path, std::string_view bytes) {
   return ListFormat::Csv;
 }
 
+// The translation whose text goes to field f, or "".
+std::string translationTo(const WordList& list, int f) {
+  for (const ListColumn& column : list.columns)
+    if (std::find(column.targets.begin(), column.targets.end(), f) != column.targets.end()) return column.translation;
+  return "";
+}
+
+// The list's grades as the learner's progress in outDir, for the words of the lessons written
+// there: named as Vocarro names them, from the lessons read back as Vocarro reads them. Says
+// what was taken in; false, said on err, when the progress file could not take them.
+bool takeGrades(const WordList& list, const std::vector<std::size_t>& rowOfEntry, const std::vector<Lesson>& lessons,
+                const std::string& outDir, int number, std::ostream& out, std::ostream& err) {
+  const std::string thai = translationTo(list, 0), german = translationTo(list, GermanWordField);
+  const progress::Day today = progress::localToday();
+  progress::Records records;
+  auto read = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
+  for (std::size_t k = 0; k < lessons.size(); ++k) {
+    std::vector<std::optional<progress::EntryRecord>> graded;
+    for (const std::size_t e : lessons[k].entries) {
+      const ListGrade* grade = gradeOfRow(list.rows[rowOfEntry[e]], thai, german);
+      graded.push_back(grade ? recordOfGrade(*grade, today) : std::nullopt);
+    }
+    if (std::none_of(graded.begin(), graded.end(), [](const auto& g) { return g.has_value(); })) continue;
+    const std::string stem = (fs::path(outDir) / core::zeroPadded(number + static_cast<int>(k), 3)).string();
+    auto file = lessons::openLessonFile(stem);
+    const int count = file ? lessons::readEntries(*file, *read) : -1;
+    if (count != static_cast<int>(graded.size())) {
+      err << stem << ".DAT: cannot read the lesson just written back: " << std::strerror(errno) << "; its grades are not taken in\n";
+      return false;
+    }
+    for (int i = 1; i <= count; ++i)
+      if (graded[i - 1]) records.emplace(progress::entryKey((*read)[i]), *graded[i - 1]);
+  }
+  if (records.empty()) return true;
+  const progress::AddedRecords added = progress::addRecords(outDir, records);
+  if (!added.problem.empty()) {
+    err << added.problem << "; the list's " << records.size() << (records.size() == 1 ? " grade is" : " grades are")
+        << " not taken in (import again with --replace then)\n";
+    return false;
+  }
+  out << "took " << added.added << (added.added == 1 ? " grade" : " grades") << " of the list in as progress into "
+      << (fs::path(outDir) / progress::ProgressFile).string();
+  if (added.kept > 0)
+    out << "; " << added.kept << (added.kept == 1 ? " word keeps the progress it has" : " words keep the progress they have");
+  out << "\n";
+  return true;
+}
+
 }  // namespace
 
 int importLesson(const std::string& path, const std::string& outDir, int number, const ImportOptions& options,
@@ -98,17 +158,19 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
   std::vector<std::string> notes = list.notes;
   std::vector<SourceEntry> entries;
   std::vector<Clip> clips;
+  std::vector<std::size_t> rowOfEntry;
   ClipMaker maker;
   std::vector<Lesson> lessons;
   if (read) {
     applyMaps(list, options.maps, problems);
-    entriesOf(list, path, entries, clips, problems, notes, options.badCells);
+    entriesOf(list, path, entries, clips, rowOfEntry, problems, notes, options.badCells);
   }
   if (problems.empty() && options.withSound) {
     const std::string listDir = fs::path(path).parent_path().string();
     attachClips(entries, clips, options.mediaDir ? *options.mediaDir : listDir.empty() ? "." : listDir, maker, problems);
   }
-  if (problems.empty()) lessonsOf(entries, titlesOf(options.titles, list, path), number, path, options.withSound, lessons, problems);
+  if (problems.empty())
+    lessonsOf(entries, groupsOf(list, rowOfEntry, options.titles, path, notes), number, path, options.withSound, lessons, problems);
 
   for (const std::string& note : notes) out << "note: " << note << "\n";
   if (!problems.empty()) {
@@ -125,9 +187,10 @@ int importLesson(const std::string& path, const std::string& outDir, int number,
       if (!keepOldLesson(outDir, number + static_cast<int>(part), out, err)) return 1;
   // All the lessons in one batch: one look at the folder and one sync of it for the run.
   std::vector<LessonToWrite> parts;
-  for (const Lesson& lesson : lessons) parts.push_back({&lesson.files, lesson.entries});
+  for (const Lesson& lesson : lessons) parts.push_back({&lesson.files, lesson.entries.size()});
   if (const int status = writeLessons(parts, outDir, number, options.withSound, out, err)) return status;
-  return removeDictionaryIndex(outDir, out, err) ? 0 : 1;
+  if (!removeDictionaryIndex(outDir, out, err)) return 1;
+  return takeGrades(list, rowOfEntry, lessons, outDir, number, out, err) ? 0 : 1;
 }
 
 }  // namespace lessontool

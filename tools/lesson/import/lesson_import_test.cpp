@@ -173,6 +173,7 @@ const char* const AnimalsKvtml = R"(<?xml version="1.0" encoding="UTF-8"?>
       <name>Tiere</name>
       <containerentry id="0"/>
       <containerentry id="1"/>
+      <containerentry id="2"/>
     </container>
   </lessons>
 </kvtml>
@@ -195,7 +196,7 @@ TEST(LessonImport, KvtmlLanguagesTranslationsAndSounds) {
   // What no column takes is named, with where to find it and how to take it in.
   // What a lesson has no place for is named once, with its count.
   EXPECT_NE(r.out.find("note: list/animals.kvtml: left out, having no place in a lesson: 1 <date>, 1 <deactivated>, "
-                       "1 <generator>, 1 <grade>, 1 <image>, 1 <lessons>\n"),
+                       "1 <generator>, 1 <image>\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("note: list/animals.kvtml: line 43: <translation id=\"3\"> (ja) <text> (\"犬\") is not imported; "

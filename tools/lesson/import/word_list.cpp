@@ -261,7 +261,7 @@ void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& p
 // The entries of a list as build's rows, with their clip references; every cell checked as
 // build checks it.
 void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
-               Problems& problems, std::vector<std::string>& notes, BadCells badCells) {
+               std::vector<std::size_t>& rowOfEntry, Problems& problems, std::vector<std::string>& notes, BadCells badCells) {
   std::array<std::vector<std::size_t>, FieldCount + 1> sources;
   for (std::size_t c = 0; c < list.columns.size(); ++c)
     for (const int target : list.columns[c].targets) sources[target].push_back(c);
@@ -307,7 +307,8 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
   const int thaiColumn = sources[0].empty() ? -1 : static_cast<int>(sources[0][0]);
 
   int toneMarksChanged = 0;
-  for (const ListRow& row : list.rows) {
+  for (std::size_t r = 0; r < list.rows.size(); ++r) {
+    const ListRow& row = list.rows[r];
     Problems rowProblems;
     bool empty = true;
     for (const ListCell& cell : row.cells) empty = empty && cell.text.empty() && cell.sounds.empty();
@@ -373,6 +374,7 @@ void entriesOf(const WordList& list, const std::string& name, std::vector<Source
     problems.insert(problems.end(), rowProblems.begin(), rowProblems.end());
     entries.push_back(std::move(entry));
     clips.push_back(std::move(clip));
+    rowOfEntry.push_back(r);
   }
   if (toneMarksChanged > 0)
     notes.push_back(name + ": " + std::to_string(toneMarksChanged) +

@@ -34,6 +34,7 @@ struct ListColumn {
   // Left out without a note: the trainer's own records (tags, note ids), the note columns of a
   // build table, and what --map sends to -.
   bool quiet = false;
+  std::string translation;  // in KVTML, the id of the translation it comes from
 };
 
 struct ListCell {
@@ -42,16 +43,33 @@ struct ListCell {
   std::vector<std::string> sounds;  // the files of its [sound:FILE] references
 };
 
+// What another trainer knows of how well the learner knows one translation of a word: KVTML's
+// grade, its Leitner box (0 never practised, 1 to 7), how often it was asked and answered
+// wrongly, and when it was last practised.
+struct ListGrade {
+  std::string translation, from;  // the translation graded, and the one it was asked from ("" when not said)
+  int grade = 0, count = 0, errors = 0;
+  std::string date;  // as written, "YYYY-MM-DD" then perhaps a time
+};
+
 struct ListRow {
   int line = 0;
   std::vector<ListCell> cells;  // one per column
+  std::vector<ListGrade> grades;
+};
+
+// A lesson of the list's own (a KVTML container): its name and its rows, in its order.
+struct ListLesson {
+  std::string name;
+  std::vector<std::size_t> rows;
 };
 
 struct WordList {
   std::string title;  // the list's own title, when it has one
   std::vector<ListColumn> columns;
   std::vector<ListRow> rows;
-  std::vector<std::string> notes;  // what the reader left out, for the user
+  std::vector<ListLesson> lessons;  // empty: the list is one lesson
+  std::vector<std::string> notes;   // what the reader left out, for the user
 };
 
 // Helpers the readers share.
@@ -87,9 +105,11 @@ void applyMaps(WordList& list, const std::vector<std::string>& maps, Problems& p
 // is named in a note.
 enum class BadCells { Refuse, Truncate, Skip };
 
-// The entries of a list as build's rows, with their clip references; every cell checked as
-// build checks it. Transcriptions get their tone marks as the lessons write them.
+// The entries of a list as build's rows, with their clip references and the row each one
+// comes from; every cell checked as build checks it. Transcriptions get their tone marks as
+// the lessons write them.
 void entriesOf(const WordList& list, const std::string& name, std::vector<SourceEntry>& entries, std::vector<Clip>& clips,
-               Problems& problems, std::vector<std::string>& notes, BadCells badCells = BadCells::Refuse);
+               std::vector<std::size_t>& rowOfEntry, Problems& problems, std::vector<std::string>& notes,
+               BadCells badCells = BadCells::Refuse);
 
 }  // namespace lessontool
