@@ -97,8 +97,8 @@ std::vector<std::string> sayTwice(Services& services, Input& input, QWidget** pl
       QWidget* plot = services.controlWidget(ToneWindow, SayPlot);
       EXPECT_GT(pixelsOf(plot, QColor(44, 160, 44)), 60) << "the learner's contour, right, in green";
       EXPECT_GT(pixelsOf(plot, QColor(127, 127, 127)), 40) << "the model's in grey";
-      // The guides are pale: the falling tone's red a third of its strength over white.
-      EXPECT_GT(pixelsOf(plot, QColor(244, 190, 190)), 10) << "the falling guide";
+      // The guides are pale: the falling tone's red at half its strength over white.
+      EXPECT_GT(pixelsOf(plot, QColor(235, 147, 148)), 10) << "the falling guide";
       redAfterRight = pixelsOf(plot, QColor(214, 39, 40));  // the key's name of the falling guide
       *plotAfterRight = plot;
     }

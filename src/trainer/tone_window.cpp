@@ -727,6 +727,14 @@ void showVerdict(program::Program& p, const pitch::Verdict& v) {
   p.ui.showPicture(ToneWindow, PictureField, right ? p.RightPicture : p.WrongPicture);
   p.ui.setSpokenName(ToneWindow, PictureField, texts::spokenText(right ? p.texts.txtSayRight : p.texts.txtSayWrong));
   p.ui.showPlot(ToneWindow, ConfusionPlot, confusionPlot(p));
+  p.ui.announce(ToneWindow, verdictSaid(p, ToneWindow, (right ? p.texts.txtSayRight : p.texts.txtSayWrong) + ". " + verdictText(p, v),
+                                        {{RightGroup, RightField}, {WrongGroup, WrongField}}));
+}
+
+// The one line of what kept the recording from a verdict, told to a screen reader as well.
+void showMessage(program::Program& p, const std::string& message) {
+  p.ui.setText(ToneWindow, MessageField, message);
+  p.ui.announce(ToneWindow, message);
 }
 
 }  // namespace
@@ -738,7 +746,7 @@ void recordSaid(program::Program& p) {
   // A microphone plugged in since the exercise began is found now.
   if (recording.state() != pitch::MicrophoneState::Ready) recording.open();
   if (!recording.start()) {
-    p.ui.setText(ToneWindow, MessageField, t.txtNoMicrophone);
+    showMessage(p, t.txtNoMicrophone);
     program::traceLine(p, "say microphone none");
     return;
   }
@@ -768,11 +776,11 @@ void recordSaid(program::Program& p) {
   p.ui.setText(ToneWindow, MessageField, "");
   const pitch::Verdict v = recording.judge(model ? *model : pitch::Utterance{}, itemTones(item));
   if (recording.end() == pitch::RecordingEnd::Gone) {
-    p.ui.setText(ToneWindow, MessageField, t.txtMicrophoneGone);
+    showMessage(p, t.txtMicrophoneGone);
     program::traceLine(p, "say verdict gone");
   } else if (v.hearing != pitch::Hearing::Voice) {
     const bool loud = v.hearing == pitch::Hearing::TooLoud;
-    p.ui.setText(ToneWindow, MessageField, loud ? t.txtTooLoud : t.txtNothingHeard);
+    showMessage(p, loud ? t.txtTooLoud : t.txtNothingHeard);
     program::traceLine(p, std::string("say verdict ") + (loud ? "loud" : "nothing"));
   } else {
     std::string line = "say verdict voice " + std::to_string(v.score);

@@ -240,7 +240,7 @@ void PlotWidget::paintEvent(QPaintEvent*) {
   // Guides first, thin and pale, so that every other line stands out in front of them.
   for (const PlotSeries& s : plot_.series) {
     if (s.style != PlotStyle::Guide || s.points.empty()) continue;
-    p.setPen(QPen(shaded(s.colour, 0.35), 1));
+    p.setPen(QPen(shaded(s.colour, 0.5), 1));
     QPolygonF points;
     for (const PlotPoint& pt : s.points) points << QPointF(px(pt.x), py(pt.y));
     p.drawPolyline(points);
