@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/files.h"
+#include "texts/interface_texts.h"
 
 namespace app {
 
@@ -59,13 +60,7 @@ DataFolderChoice finish(const fs::path& dir, const DataFolderPlaces& places) {
   choice.path = dir.string();
   choice.writable = canWrite(dir);
   if (choice.writable) return choice;
-  // Says exactly what is lost: the index is built in memory, and words are heard as long as
-  // their wave files have somewhere to go.
   choice.privateFolder = privateFolder(places);
-  choice.message = "Vocarro cannot write into the folder \"" + choice.path +
-                   "\". Your settings will not be saved, and a dictionary index built now and your progress are "
-                   "kept only until Vocarro ends.";
-  if (choice.privateFolder.empty()) choice.message += " Words cannot be spoken: there is no folder for their sound.";
   return choice;
 }
 
@@ -98,6 +93,15 @@ DataFolderChoice chooseDataFolder(const DataFolderPlaces& places) {
     }
   }
   return finish(dir, places);
+}
+
+std::string readOnlyFolderNotice(const texts::InterfaceTexts& t, const DataFolderChoice& choice) {
+  if (choice.writable) return "";
+  // Says exactly what is lost: the index is built in memory, and words are heard as long as
+  // their wave files have somewhere to go.
+  std::string text = texts::withValues(t.txtFolderReadOnly, {texts::fromSystem(choice.path)});
+  if (choice.privateFolder.empty()) text += " " + t.txtNoSoundFolder;
+  return text;
 }
 
 std::string installedSamples(const std::string& exe) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "texts/interface_texts.h"
+
 namespace app {
 
 struct DataFolderChoice {
@@ -12,7 +14,7 @@ struct DataFolderChoice {
   // When the folder cannot be written: a new folder that only the user may enter, for the
   // temporary wave files; empty when none could be made.
   std::string privateFolder;
-  std::string message;      // what to tell the user once, or empty
+  std::string message;      // why there is no folder to work in, or empty
 };
 
 struct DataFolderPlaces {
@@ -28,6 +30,10 @@ struct DataFolderPlaces {
 // else the per-user folder (XDG data home + "/vocarro"), created on first use and filled with a
 // copy of the sample lessons.
 DataFolderChoice chooseDataFolder(const DataFolderPlaces& places);
+
+// What the user is told once at start-up when the folder cannot be written, in the interface
+// language of t; "" when it can.
+std::string readOnlyFolderNotice(const texts::InterfaceTexts& t, const DataFolderChoice& choice);
 
 // Where the installed sample lessons are for a program at exe: PREFIX/share/vocarro/sample beside
 // PREFIX/bin; empty when there are none.

@@ -129,8 +129,10 @@ TEST_F(DataFolder, AReadOnlyFolderGetsAPrivateFolderForTheWaveFiles) {
       const bool privateToUs = ::stat(c.privateFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
                                (st.st_mode & 0777) == 0700 && st.st_uid == ::geteuid();
       ::rmdir(c.privateFolder.c_str());
+      texts::InterfaceTexts english;
+      texts::loadInterfaceTexts(english, "GB");
       return std::string(c.writable ? "writable" : "read-only") + "|" + (privateToUs ? "private" : c.privateFolder) +
-             "|" + c.message;
+             "|" + readOnlyFolderNotice(english, c);
     });
   };
   const std::string notice = "Vocarro cannot write into the folder \"" + places.current +
@@ -140,6 +142,38 @@ TEST_F(DataFolder, AReadOnlyFolderGetsAPrivateFolderForTheWaveFiles) {
   // Without $XDG_RUNTIME_DIR the private folder goes to the temporary folder.
   EXPECT_EQ(choose(""), "read-only|private|" + notice);
   ::chmod("cwd", 0755);
+}
+
+// The start notice of a folder that cannot be written, in each language: the folder named
+// (a UTF-8 path in the interface's bytes), and the words' silence said when the wave files
+// have nowhere to go.
+TEST(ReadOnlyFolderNotice, NamesTheFolderInEachLanguage) {
+  const struct {
+    const char* language;
+    const char* says;
+    const char* silent;
+  } cases[] = {
+      {"D", "Vocarro kann nicht in den Ordner \"/home/j\xFCrgen/Vokabeln\" schreiben. Ihre Einstellungen werden",
+       " Die W\xF6rter bleiben stumm: es gibt keinen Ordner f\xFCr ihre Tondateien."},
+      {"F", "Vocarro ne peut pas \xE9" "crire dans le dossier \"/home/j\xFCrgen/Vokabeln\". Vos r\xE9glages",
+       " Les mots restent muets : il n'y a aucun dossier pour leurs fichiers son."},
+      {"GB", "Vocarro cannot write into the folder \"/home/j\xFCrgen/Vokabeln\". Your settings will not be saved",
+       " Words cannot be spoken: there is no folder for their sound."},
+      {"NL", "Vocarro kan niet schrijven in de map \"/home/j\xFCrgen/Vokabeln\". Uw instellingen worden niet",
+       " De woorden blijven stil: er is geen map voor hun geluidsbestanden."},
+  };
+  for (const auto& c : cases) {
+    texts::InterfaceTexts t;
+    texts::loadInterfaceTexts(t, c.language);
+    DataFolderChoice choice{"/home/j\xC3\xBCrgen/Vokabeln", false, "/run/user/1000/vocarro-x", ""};
+    const std::string withFolder = readOnlyFolderNotice(t, choice);
+    EXPECT_EQ(withFolder.rfind(c.says, 0), 0u) << c.language << ": " << withFolder;
+    EXPECT_EQ(withFolder.find(c.silent), std::string::npos) << c.language;
+    choice.privateFolder.clear();
+    EXPECT_EQ(readOnlyFolderNotice(t, choice), withFolder + c.silent) << c.language;
+    choice.writable = true;
+    EXPECT_EQ(readOnlyFolderNotice(t, choice), "") << c.language;
+  }
 }
 
 TEST(InstalledSamples, BesideTheBinFolder) {

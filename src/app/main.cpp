@@ -158,7 +158,7 @@ void onInterrupt(int) {
     runner->attach();
   }
   app::startUp(*program);
-  if (!folder.message.empty()) services.alert(ui::Exclamation, folder.message);
+  if (!folder.writable) services.alert(ui::Exclamation, app::readOnlyFolderNotice(program->texts, folder));
   app::runMainLoop(*program);
 }
 

@@ -62,6 +62,7 @@ TEST(SaveFaults, AFailedSyncOrRenameKeepsTheOldFileAndIsTold) {
       SCOPED_TRACE(std::string(s.what) + ", " + f.step);
       fixture::TempDir dir;
       fixture::TestProgram t;
+      texts::loadInterfaceTexts(t.p.texts, "GB");
       s.prepare(t.p);
       const std::string before = readFile(s.file);
       fixture::StepFailingWriter writer(f.step, f.error);
@@ -85,8 +86,12 @@ TEST(SaveFaults, AFailedSyncOrRenameKeepsTheOldFileAndIsTold) {
         continue;
       }
       EXPECT_FALSE(failed.wrote);
-      EXPECT_EQ(failed.message, "Vocarro cannot write the file \"PROGRESS.TXT\": " + std::string(std::strerror(f.error)) +
-                                    ". Your progress is kept until you leave Vocarro.");
+      progress::ProgressNotice toldOf;
+      toldOf.writeError = f.error;
+      EXPECT_EQ(failed.notice, toldOf);
+      EXPECT_EQ(program::progressNoticeText(t.p.texts, failed.notice),
+                "Vocarro cannot write the file \"PROGRESS.TXT\": " + std::string(std::strerror(f.error)) +
+                    ". Your progress is kept until you leave Vocarro.");
       // The answer waits for the next save that reaches the disk.
       EXPECT_EQ(t.p.LearnerProgress.unsaved.size(), 1u);
       ASSERT_TRUE(progress::saveProgress(t.p.LearnerProgress).wrote);

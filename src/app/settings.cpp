@@ -1,7 +1,6 @@
 #include "app/settings.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -40,9 +39,7 @@ void saveSettings(program::Program& p) {
   // A failed save (a full disk) leaves the old file whole; the program still ends normally,
   // and the user learns which settings were not kept.
   if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) {
-    p.ui.alert(ui::Exclamation, std::string("Vocarro cannot write the file \"") + SettingsFile + "\": " + std::strerror(errno) +
-                                    ". The settings of this session are not saved; the file keeps the ones saved "
-                                    "before.");
+    p.ui.alert(ui::Exclamation, texts::withValues(p.texts.txtSettingsWriteFailed, {SettingsFile, texts::systemReason(errno)}));
     return;
   }
   program::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));

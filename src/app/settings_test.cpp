@@ -115,16 +115,29 @@ TEST_F(Settings, MissingFileKeepsTheDefaults) {
 // A full disk at exit: the user is warned, the old file stays whole and no temporary is
 // left; the program goes on to end normally.
 TEST_F(Settings, AFailedSaveWarnsAndKeepsTheOldFile) {
-  for (const int error : {ENOSPC, EDQUOT, EIO}) {
+  // In the language of the session, with the system's reason.
+  const struct {
+    int error;
+    const char* language;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {ENOSPC, "GB", "Vocarro cannot write the file \\\"VOCA212.CFG\\\": ",
+       ". The settings of this session are not saved; the file keeps the ones saved before."},
+      {EDQUOT, "D", "Vocarro kann die Datei \\\"VOCA212.CFG\\\" nicht schreiben: ",
+       ". Die Einstellungen dieser Sitzung werden nicht gespeichert; die Datei behält die zuvor gespeicherten."},
+      {EIO, "NL", "Vocarro kan het bestand \\\"VOCA212.CFG\\\" niet schrijven: ",
+       ". De instellingen van deze sessie worden niet bewaard; het bestand houdt de eerder bewaarde."},
+  };
+  for (const auto& [error, language, before, after] : cases) {
     writeFile(SettingsFile, "n\r\nF\r\n");
-    p.UiLanguage = "GB";
+    p.UiLanguage = language;
+    texts::loadInterfaceTexts(p.texts, language);
     fixture::FailingWriter full(5, error);
     p.fileWriter = &full;
     saveSettings(p);
-    EXPECT_EQ(t.trace.alerts(), std::vector<std::string>{"alert 1 \"Vocarro cannot write the file \\\"VOCA212.CFG\\\": " +
-                                                          std::string(std::strerror(error)) +
-                                                          ". The settings of this session are not saved; the file "
-                                                          "keeps the ones saved before.\""});
+    EXPECT_EQ(t.trace.alerts(),
+              std::vector<std::string>{"alert 1 \"" + std::string(before) + std::strerror(error) + after + "\""});
     EXPECT_EQ(readFile(SettingsFile), "n\r\nF\r\n");
     EXPECT_FALSE(fixture::temporaryLeft(SettingsFile));
     t.trace.clear();

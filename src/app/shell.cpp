@@ -66,11 +66,11 @@ void startUp(program::Program& p) {
   // Progress in a folder that cannot be written lives for this session only.
   p.LearnerProgress.kept = p.DataFolderWritable;
   p.LearnerProgress.placeOldKeys = trainer::oldProgressKeyPlaces;
-  const std::string progressMessage = progress::loadProgress(p.LearnerProgress);
+  const progress::ProgressNotice progressNotice = progress::loadProgress(p.LearnerProgress);
   lessons::buildLessonTitles(p);
   loadInterfaceTexts(p);
   openStartPanel(p);
-  if (!progressMessage.empty()) p.ui.alert(ui::Exclamation, progressMessage);
+  program::tellProgressNotice(p, progressNotice);
 }
 
 void dispatchEvent(program::Program& p, const ui::Event& e) {

@@ -295,8 +295,8 @@ TEST_F(StartPanelReview, ADamagedProgressFileIsToldOnceTheStartPanelIsOpen) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2].substr(0, 7), "open 1 ");
   EXPECT_EQ(lines.back(),
-            "alert 1 \"Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 3). It was set aside "
-            "as PROGRESS.BAD; the entries that could be read are kept.\"");
+            "alert 1 \"Die Fortschrittsdatei PROGRESS.TXT ist beschädigt oder stammt nicht von Vocarro (Zeile 3). Die "
+            "Datei wurde als PROGRESS.BAD beiseitegelegt; die lesbaren Einträge bleiben erhalten.\"");
   EXPECT_EQ(t.services.text(1, ReviewButton), "Wiederholen (1)");
 }
 

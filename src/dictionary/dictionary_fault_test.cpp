@@ -63,8 +63,10 @@ TEST_F(IndexFaults, AFullDiskEndsTheBuildWithItsMessageAndKeepsTheOldFiles) {
   services.setTrace(&trace);
   fixture::FailingWriter full(10, ENOSPC);
   p.fileWriter = &full;
+  texts::loadInterfaceTexts(p.texts, "F");
   auto failingBuild = [&] { buildDictionaryIndex(p); };
-  EXPECT_EXIT(failingBuild(), ::testing::ExitedWithCode(1), "alert 3 .*TH\\.DIC.*No space left on device");
+  EXPECT_EXIT(failingBuild(), ::testing::ExitedWithCode(1),
+              "alert 3 .*ne peut pas .*crire le fichier .*TH\\.DIC.* : No space left on device \\(erreur 28\\)");
   EXPECT_EQ(current(), old);
   EXPECT_TRUE(noTemporaries());
 }

@@ -44,18 +44,18 @@ IndexColumns collectIndexEntries(program::Program& p) {
     auto file = lessons::openLessonFile(stem);
     // A damaged lesson is left out, as one too short for its header is below.
     if (!file && lessons::isDamage(errno)) continue;
-    if (!file) program::fatalFileError(p, name, "open", errno);
+    if (!file) program::fatalFileError(p, name, &texts::InterfaceTexts::txtCannotOpenFile, errno);
     // A file shorter than its header has no title to test and no entries.
     if (file->recordCount() == 0) continue;
     lessons::Record record;
-    if (!file->readRecord(0, record)) program::fatalFileError(p, name, "read", errno);
+    if (!file->readRecord(0, record)) program::fatalFileError(p, name, &texts::InterfaceTexts::txtCannotReadFile, errno);
     if (!isWordLesson(record[1])) continue;
     // Only complete records count, as when a lesson is loaded. The reference has two digits
     // for the entry and the tables hold 15,000 entries: what lies beyond is left out.
     const int last = std::min(file->recordCount() - 1, MaxEntryNumber);
     for (int e = 1; e <= last; ++e) {
       if (entries == MaxIndexEntries) return columns;
-      if (!file->readRecord(e, record)) program::fatalFileError(p, name, "read", errno);
+      if (!file->readRecord(e, record)) program::fatalFileError(p, name, &texts::InterfaceTexts::txtCannotReadFile, errno);
       for (std::size_t k = 0; k < IndexFiles.size(); ++k)
         columns[k].push_back({core::trim(record[IndexFiles[k].field]), n * 100 + e});
       ++entries;
@@ -98,7 +98,7 @@ void writeIndexFiles(program::Program& p, IndexColumns& columns) {
     }
     // Written beside the old file and renamed over it: a failed build never leaves a
     // truncated index, and the files already written stay new.
-    if (!core::writeFileReplacing(IndexFiles[k].name, bytes, *p.fileWriter)) program::fatalFileError(p, IndexFiles[k].name, "write", errno);
+    if (!core::writeFileReplacing(IndexFiles[k].name, bytes, *p.fileWriter)) program::fatalFileError(p, IndexFiles[k].name, &texts::InterfaceTexts::txtCannotWriteFile, errno);
     program::traceLine(p, std::string("wrote ") + IndexFiles[k].name + " " + std::to_string(bytes.size()));
     columns[k] = IndexColumn();
   }

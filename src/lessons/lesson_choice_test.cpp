@@ -98,18 +98,29 @@ TEST_F(Titles, AllLessonsPresent) {
 
 // A lesson whose title record cannot be read is damaged: the list ends there, as at a
 // missing lesson, with one message that names the file and says so, also when the list is
-// built again for another language; the lessons before it stay listed and usable.
+// built again for another language; the lessons before it stay listed and usable. The list
+// is built before the texts of the language are loaded, and the message is in that language
+// all the same.
 TEST_F(Titles, ADamagedLessonEndsTheListWithOneMessage) {
   using namespace fixture;
   const struct {
     const char* what;
     void (*make)();
-    const char* reason;
+    const char* language;
+    const char* says;
   } cases[] = {
-      {"500 bytes", [] { writeFile("002.DAT", std::string(500, ' ')); }, "it is shorter than its title record"},
-      {"no bytes", [] { writeFile("002.DAT", ""); }, "it is shorter than its title record"},
-      {"a FIFO", [] { makeFifo("002.DAT"); }, "it is not a regular file"},
-      {"a link to /dev/zero", [] { linkToZeros("002.DAT"); }, "it is not a regular file"},
+      {"500 bytes", [] { writeFile("002.DAT", std::string(500, ' ')); }, "GB",
+       "The lesson file \\\"002.DAT\\\" is damaged: it is shorter than its title record. Vocarro lists only the "
+       "lessons before it."},
+      {"no bytes", [] { writeFile("002.DAT", ""); }, "D",
+       "Die Lektionsdatei \\\"002.DAT\\\" ist beschädigt: sie ist kürzer als ihr Titelsatz. Vocarro zeigt nur die "
+       "Lektionen davor an."},
+      {"a FIFO", [] { makeFifo("002.DAT"); }, "F",
+       "Le fichier de leçon \\\"002.DAT\\\" est endommagé : ce n'est pas un fichier ordinaire. Vocarro n'affiche que "
+       "les leçons qui le précèdent."},
+      {"a link to /dev/zero", [] { linkToZeros("002.DAT"); }, "NL",
+       "Het lesbestand \\\"002.DAT\\\" is beschadigd: het is geen gewoon bestand. Vocarro toont alleen de lessen "
+       "ervoor."},
   };
   for (const auto& c : cases) {
     writeLessons({1, 3});
@@ -118,6 +129,7 @@ TEST_F(Titles, ADamagedLessonEndsTheListWithOneMessage) {
       fixture::TestProgram fresh;
       CollectedTrace trace;
       fresh.services.setTrace(&trace);
+      fresh.p.UiLanguage = c.language;
       buildLessonTitles(fresh.p);
       fresh.p.UiLanguage = "GB";
       buildLessonTitles(fresh.p);
@@ -125,9 +137,7 @@ TEST_F(Titles, ADamagedLessonEndsTheListWithOneMessage) {
       for (const std::string& line : trace.take("alert")) seen += line + "\n";
       return seen + fresh.p.LessonTitles[1] + "|" + fresh.p.LessonTitles[2] + "|" + fresh.p.LessonTitles[3];
     });
-    EXPECT_EQ(result, std::string("alert 1 \"The lesson file \\\"002.DAT\\\" is damaged: ") + c.reason +
-                          ". Vocarro lists only the lessons before it.\"\n001 : Lesson 001||")
-        << c.what;
+    EXPECT_EQ(result, std::string("alert 1 \"") + c.says + "\"\n001 : Lesson 001||") << c.what;
     std::remove("002.DAT");
   }
 }

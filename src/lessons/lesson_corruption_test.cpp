@@ -78,10 +78,12 @@ TEST_F(Truncated, ATitleRecordCutShortEndsTheListWithItsMessage) {
     fixture::TestProgram fresh;
     fixture::CollectedTrace trace;
     fresh.services.setTrace(&trace);
+    fresh.p.UiLanguage = "GB";
     buildLessonTitles(fresh.p);
     const auto alerts = trace.take("alert");
     ASSERT_EQ(alerts.size(), 1u) << "cut at " << cut;
-    EXPECT_NE(alerts[0].find("\\\"001.DAT\\\" is damaged"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("\\\"001.DAT\\\" is damaged: it is shorter than its title record"), std::string::npos)
+        << alerts[0];
     EXPECT_EQ(fresh.p.LessonTitles[1], "") << "cut at " << cut;
     EXPECT_EQ(fresh.p.LessonTitles[2], "") << "cut at " << cut;  // the list has ended
   }

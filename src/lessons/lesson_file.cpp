@@ -1,7 +1,6 @@
 #include "lessons/lesson_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -12,11 +11,15 @@ namespace lessons {
 void reportDamagedLesson(program::Program& p, const std::string& name, int error) {
   if (p.ReportedDamagedLesson == name) return;
   p.ReportedDamagedLesson = name;
-  const std::string what = error == ENODATA  ? "is damaged: it is shorter than its title record"
-                           : isDamage(error) ? "is damaged: it is not a regular file"
-                                             : "cannot be read: " + std::string(std::strerror(error)) + " (error " +
-                                                   std::to_string(error) + ")";
-  p.ui.alert(ui::Exclamation, "The lesson file \"" + name + "\" " + what + ". Vocarro lists only the lessons before it.");
+  // The title list is built before the texts of a language just chosen are loaded (at
+  // start-up and at each switch), so the message takes its words from that language itself.
+  texts::InterfaceTexts t = p.texts;
+  texts::loadInterfaceTexts(t, p.UiLanguage);
+  const std::string file = texts::fromSystem(name);
+  p.ui.alert(ui::Exclamation, error == ENODATA  ? texts::withValues(t.txtLessonTooShort, {file})
+                              : isDamage(error) ? texts::withValues(t.txtLessonNotAFile, {file})
+                                                : texts::withValues(t.txtLessonUnreadable, {file, texts::systemReason(error),
+                                                                                            std::to_string(error)}));
 }
 
 void loadLesson(program::Program& p) {
@@ -35,10 +38,10 @@ void loadLesson(program::Program& p) {
     p.open.startPanel(p);
     return;
   }
-  if (!file) program::fatalFileError(p, name, "open", errno);
+  if (!file) program::fatalFileError(p, name, &texts::InterfaceTexts::txtCannotOpenFile, errno);
   const int count = readEntries(*file, p.LessonEntries);
   const auto title = readGermanTitle(*file);
-  if (count < 0 || !title) program::fatalFileError(p, name, "read", errno);
+  if (count < 0 || !title) program::fatalFileError(p, name, &texts::InterfaceTexts::txtCannotReadFile, errno);
   p.entryCount = static_cast<std::int16_t>(count);
   p.LessonTitleGerman = *title;
   p.RightCount = 0;

@@ -68,7 +68,7 @@ void playClip(program::Program& p, int k) {
     // that name, say); the user is told which file is in the way.
     const int error = errno;
     std::fclose(archive);
-    program::fatalFileError(p, temp, "create", error);
+    program::fatalFileError(p, temp, &texts::InterfaceTexts::txtCannotCreateFile, error);
   }
   struct stat st {};
   const std::int64_t archiveSize = ::fstat(::fileno(archive), &st) == 0 ? st.st_size : -1;

@@ -295,9 +295,11 @@ TEST_F(Sound, ATempFileThatCannotBeCreatedIsToldAndTheAnswersKept) {
     playClip(p, 0);
     playClip(p, 0);
   };
+  // In the interface language, as every message of the program.
+  texts::loadInterfaceTexts(p.texts, "D");
   EXPECT_EXIT(playTwice(), ::testing::ExitedWithCode(1),
-              "play 0 \"TEMP1.WAV\" 3\nalert 3 \"Vocarro cannot create the file \\\\\"TEMP2.WAV\\\\\": Is a directory "
-              "\\(error 21\\)\\.\"\n");
+              "play 0 \"TEMP1.WAV\" 3\nalert 3 \"Vocarro kann die Datei \\\\\"TEMP2.WAV\\\\\" nicht anlegen: Is a "
+              "directory \\(Fehler 21\\)\\.\"\n");
   EXPECT_EQ(progress::parseProgress(readFile(progress::ProgressFile)).records.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory("TEMP2.WAV"));
 }

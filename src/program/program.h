@@ -247,11 +247,17 @@ struct Program {
 // Writes one trace line when the run is scripted, on the window services' one trace.
 inline void traceLine(Program& p, const std::string& text) { p.ui.traceLine(text); }
 
-// A file that a window opens without testing it first could not be opened, created, read,
-// written or deleted: shows a stop message naming the file, what failed and the system's
-// reason, saves the learner's progress, and ends the program with a non-zero status. Does not
-// return.
-[[noreturn]] void fatalFileError(Program& p, const std::string& file, const std::string& what, int error);
+// A file that a window opens without testing it first could not be opened, created, read or
+// written: shows the stop message action (txtCannotOpenFile, ...) naming the file, the
+// system's reason and the error number, saves the learner's progress, and ends the program
+// with a non-zero status. Does not return.
+[[noreturn]] void fatalFileError(Program& p, const std::string& file, texts::TextKey action, int error);
+
+// What the progress store has to tell, in the interface language of t; "" when nothing.
+std::string progressNoticeText(const texts::InterfaceTexts& t, const progress::ProgressNotice& notice);
+
+// Shows the progress store's notice as a warning, when it has something to tell.
+void tellProgressNotice(Program& p, const progress::ProgressNotice& notice);
 
 // Ends the program with the given status, writing the trace line of a scripted run.
 [[noreturn]] void endProgram(Program& p, int status);

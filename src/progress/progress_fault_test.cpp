@@ -56,17 +56,17 @@ TEST(ProgressDamagedAtEveryByte, IsSetAsideAndLosesOnlyTheLinesItTouches) {
       fixture::TempDir dir;
       writeFile(ProgressFile, damaged);
       Progress progress;
-      const std::string message = loadProgress(progress);
+      const ProgressNotice notice = loadProgress(progress);
       const std::string where = "byte " + std::to_string(at) + " of " + std::to_string(damaged.size());
       if (damaged.rfind(OldProgressHeader, 0) == 0) {
         // The header now says version 1: no lesson here holds its words, so the file is kept
         // as it is under the old form's name.
-        ASSERT_EQ(message, "") << where;
+        ASSERT_TRUE(notice.empty()) << where;
         ASSERT_EQ(readFile(OldFormFile), damaged) << where;
         ASSERT_EQ(readFile(ProgressFile), formatProgress({})) << where;
         continue;
       }
-      if (message.empty()) {
+      if (notice.empty()) {
         ++readSilently;
         std::vector<std::string> written = linesOf(formatProgress(progress.records)), read = linesOf(damaged);
         std::sort(written.begin(), written.end());
@@ -136,7 +136,7 @@ TEST(ProgressKilledWhileSaving, LeavesAWholeFile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
     if (!core::fileExists(ProgressFile)) continue;  // killed before its first save
     Progress next;
-    ASSERT_EQ(loadProgress(next), "") << "round " << round;
+    ASSERT_TRUE(loadProgress(next).empty()) << "round " << round;
     ASSERT_FALSE(next.records.empty());
   }
   EXPECT_TRUE(core::fileExists(ProgressFile));
@@ -159,7 +159,7 @@ TEST(ProgressTwoSessionsAtOnce, KeepBothSessionsAnswers) {
           recordAnswer(progress, {"Session " + std::to_string(s), "Wort " + std::to_string(w)}, Outcome::Right,
                        Monday + round);
         const SaveResult saved = saveProgress(progress);
-        if (!saved.wrote || !saved.message.empty()) ::_exit(1);
+        if (!saved.wrote || !saved.notice.empty()) ::_exit(1);
         // Every file this session sees is whole.
         if (parseProgress(readFile(ProgressFile)).firstBad != 0) ::_exit(2);
       }

@@ -49,17 +49,12 @@ std::string setAside() {
   return "";
 }
 
-std::string damageMessage(int line) {
-  return "Vocarro's progress file " + ProgressFile + " is damaged or is not Vocarro's (line " + std::to_string(line) +
-         ").";
-}
-
 struct ReadBack {
   bool present = false;
   ParsedProgress parsed;  // of version 2; a file of version 1 is moved to it
   std::string oldBytes;   // a file of version 1 still in place, to keep before it is replaced
   bool setAside = false;  // renamed, so what could be read of it is on disk nowhere else
-  std::string message;    // set when the file could not be read or set aside
+  ProgressNotice notice;  // set when the file could not be read or was set aside
 };
 
 // The records of a version 1 file given to the words of the lessons at hand.
@@ -81,11 +76,6 @@ bool keepOldForm(const std::string& bytes, core::FileWriter& writer) {
   return false;
 }
 
-std::string writeFailure() {
-  return "Vocarro cannot write the file \"" + ProgressFile + "\": " + std::strerror(errno) +
-         ". Your progress is kept until you leave Vocarro.";
-}
-
 // Replaces the progress file with records and tone counts, keeping a version 1 file first; false (errno set)
 // when either write fails, the progress file then as it was.
 bool replaceProgressFile(const ReadBack& back, const Records& records, const ToneCounts& tones, const AnswerDays& days,
@@ -98,23 +88,21 @@ bool replaceProgressFile(const ReadBack& back, const Records& records, const Ton
 
 // Sets the file aside (when progress is kept) for what is wrong with it, and says so; partial:
 // some of its entries could be read.
-void setAsideFor(Progress& progress, ReadBack& back, const std::string& what, bool partial) {
-  const std::string onlyNow = "progress is kept only until you leave Vocarro.";
-  if (!progress.kept) {
-    back.message = what + (partial ? " The entries that could be read are used in this session." : " Your " + onlyNow);
-    return;
-  }
+void setAsideFor(Progress& progress, ReadBack& back, ProgressNotice::Trouble trouble, bool partial) {
+  back.notice.trouble = trouble;
+  back.notice.partial = partial;
+  if (!progress.kept) return;
   const std::string name = setAside();
   if (name.empty()) {
-    back.message = what + " It cannot be set aside: " + std::strerror(errno) + "." +
-                   (partial ? " The entries that could be read are used, but your " : " Your ") + onlyNow;
+    back.notice.fate = ProgressNotice::Fate::NotSetAside;
+    back.notice.error = errno;
     progress.kept = false;
     return;
   }
   back.present = false;
   back.setAside = true;
-  back.message = what + " It was set aside as " + name +
-                 (partial ? "; the entries that could be read are kept." : "; your progress starts anew.");
+  back.notice.fate = ProgressNotice::Fate::SetAside;
+  back.notice.setAsideAs = name;
 }
 
 // The file as it is now; a damaged one is set aside (when progress is kept) and said so.
@@ -126,14 +114,13 @@ ReadBack readBack(Progress& progress) {
     // Too large to be Vocarro's, or no file at all (a folder, a pipe, a device): left in its
     // place it would keep every later start from saving anything.
     back.present = true;
-    const std::string what = "Vocarro's progress file " + ProgressFile +
-                             (errno == EFBIG ? " is larger than a progress file can be." : " is not a regular file.");
-    setAsideFor(progress, back, what, false);
+    setAsideFor(progress, back, errno == EFBIG ? ProgressNotice::Trouble::TooLarge : ProgressNotice::Trouble::NotAFile,
+                false);
     return back;
   }
   if (!bytes) {
-    back.message = "Vocarro cannot read its progress file " + ProgressFile + ": " + std::strerror(errno) +
-                   ". Your progress is kept only until you leave Vocarro.";
+    back.notice.trouble = ProgressNotice::Trouble::Unreadable;
+    back.notice.error = errno;
     progress.kept = false;
     return back;
   }
@@ -144,13 +131,14 @@ ReadBack readBack(Progress& progress) {
     if (back.parsed.oldForm) back.oldBytes = std::move(*bytes);
     return back;
   }
-  setAsideFor(progress, back, damageMessage(back.parsed.firstBad), true);
+  back.notice.line = back.parsed.firstBad;
+  setAsideFor(progress, back, ProgressNotice::Trouble::Damaged, true);
   return back;
 }
 
 }  // namespace
 
-std::string loadProgress(Progress& progress) {
+ProgressNotice loadProgress(Progress& progress) {
   FolderLock lock;
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
@@ -166,10 +154,9 @@ std::string loadProgress(Progress& progress) {
     // Kept in memory: the next save writes them, or tells again why it cannot.
     progress.rewrite = true;
     progress.toldSaveFailure = true;
-    if (!back.message.empty()) back.message += "\n";
-    back.message += writeFailure();
+    back.notice.writeError = errno;
   }
-  return back.message;
+  return back.notice;
 }
 
 void recordToneAnswer(Progress& progress, int asked, int answered) {
@@ -200,7 +187,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
                           progress.saidAdded == ToneCounts{})) return result;
   FolderLock lock;
   ReadBack back = readBack(progress);
-  result.message = back.message;
+  result.notice = back.notice;
   if (!progress.kept) return result;
   Records merged;
   AnswerDays days;
@@ -246,8 +233,7 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   if (!replaceProgressFile(back, merged, tones, days, said, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
-      if (!result.message.empty()) result.message += "\n";
-      result.message += writeFailure();
+      result.notice.writeError = errno;
     }
     return result;
   }

@@ -31,6 +31,26 @@ struct Answer {
   bool operator==(const Answer&) const = default;
 };
 
+// What the user should be told of the progress file, for the program to word in the interface
+// language: what was wrong with it, what became of it, and whether writing it failed.
+struct ProgressNotice {
+  enum class Trouble { None, Damaged, TooLarge, NotAFile, Unreadable };
+  // What became of a troubled file: left alone in a folder that cannot be written, set aside
+  // under a free name, or left alone because setting it aside failed. An unreadable one is
+  // always left alone.
+  enum class Fate { LeftAlone, SetAside, NotSetAside };
+  Trouble trouble = Trouble::None;
+  Fate fate = Fate::LeftAlone;
+  std::string file = ProgressFile;
+  int line = 0;              // Damaged: the first line that could not be read
+  bool partial = false;      // some of its entries could be read, and are used
+  std::string setAsideAs;    // SetAside: the name it has now
+  int error = 0;             // Unreadable, NotSetAside: the system's reason (errno)
+  int writeError = 0;        // the progress file could not be written (errno), or 0
+  bool empty() const { return trouble == Trouble::None && writeError == 0; }
+  bool operator==(const ProgressNotice&) const = default;
+};
+
 struct Progress {
   Records records;
   // The answers given since the last save, in order: a save replays them onto what the file
@@ -56,14 +76,14 @@ struct Progress {
 };
 
 // Reads the progress file of the current folder into progress (a missing file is no
-// progress yet). Returns what the user should be told, or "". A damaged or foreign file (or
+// progress yet). Returns what the user should be told, empty when nothing. A damaged or foreign file (or
 // one too large to be Vocarro's, or something of that name that is no regular file) is
 // set aside under a free name and what could be read of it written anew at once, so it is
 // kept even when nothing is answered; when it cannot be set aside, or cannot be read at
 // all, it is left as it is and progress.kept becomes false, so that it is never
 // overwritten. With kept already false (a folder that cannot be written) nothing is renamed
 // or written. A file of version 1 is moved to version 2 at once, the old one kept beside it.
-std::string loadProgress(Progress& progress);
+ProgressNotice loadProgress(Progress& progress);
 
 // Records one answer of the tone trainer: tone asked was answered with tone answered
 // (each 0 mid, 1 low, 2 falling, 3 high, 4 rising).
@@ -79,7 +99,7 @@ struct SaveResult {
   bool wrote = false;
   std::size_t bytes = 0;
   bool othersAnswers = false;  // what was written holds answers another session had saved
-  std::string message;  // what the user should be told, or ""
+  ProgressNotice notice;  // what the user should be told, if anything
 };
 
 // Writes the answers of this session into the progress file, when there are any and progress

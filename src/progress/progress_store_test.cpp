@@ -1,8 +1,14 @@
 #include "progress/progress_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -19,13 +25,28 @@ namespace {
 using fixture::readFile;
 using fixture::writeFile;
 
+using Trouble = ProgressNotice::Trouble;
+using Fate = ProgressNotice::Fate;
+
 const Day Monday = 20811;
+const ProgressNotice Nothing;
+
+// A notice as the store should give it.
+ProgressNotice notice(Trouble trouble, Fate fate, int line = 0, const std::string& setAsideAs = "") {
+  ProgressNotice n;
+  n.trouble = trouble;
+  n.fate = fate;
+  n.line = line;
+  n.partial = trouble == Trouble::Damaged;  // some of a damaged file's entries can be read
+  n.setAsideAs = setAsideAs;
+  return n;
+}
 const EntryKey Mother{"\xA1\xA1", "Mutter"}, Father{"\xA2\xA2", "Vater"}, Water{"\xA3\xA3", "Wasser"};
 
 TEST(ProgressStore, NoFileIsNoProgressAndNothingIsWrittenUntilAnAnswer) {
   fixture::TempDir dir;
   Progress progress;
-  EXPECT_EQ(loadProgress(progress), "");
+  EXPECT_EQ(loadProgress(progress), Nothing);
   EXPECT_TRUE(progress.records.empty());
   EXPECT_TRUE(progress.kept);
   EXPECT_FALSE(saveProgress(progress).wrote);
@@ -41,7 +62,7 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
   recordAnswer(progress, Father, Outcome::Right, Monday);
   const SaveResult saved = saveProgress(progress);
   EXPECT_TRUE(saved.wrote);
-  EXPECT_EQ(saved.message, "");
+  EXPECT_EQ(saved.notice, Nothing);
   const std::string bytes = readFile(ProgressFile);
   EXPECT_EQ(saved.bytes, bytes.size());
   EXPECT_EQ(bytes,
@@ -53,7 +74,7 @@ TEST(ProgressStore, WhatIsSavedIsWhatTheNextStartReads) {
   EXPECT_FALSE(saveProgress(progress).wrote) << "nothing new to save";
 
   Progress next;
-  EXPECT_EQ(loadProgress(next), "");
+  EXPECT_EQ(loadProgress(next), Nothing);
   EXPECT_EQ(next.records, progress.records);
 }
 
@@ -63,10 +84,7 @@ TEST(ProgressStore, ADamagedFileIsSetAsideUnderAFreeNameAndItsWholeLinesKept) {
   writeFile(SetAsideFile, "set aside before");
   writeFile(ProgressFile, damaged);
   Progress progress;
-  const std::string message = loadProgress(progress);
-  EXPECT_EQ(message,
-            "Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 3). It was set aside as "
-            "PROGRESS.BAD.2; the entries that could be read are kept.");
+  EXPECT_EQ(loadProgress(progress), notice(Trouble::Damaged, Fate::SetAside, 3, "PROGRESS.BAD.2"));
   EXPECT_EQ(readFile("PROGRESS.BAD.2"), damaged);
   EXPECT_EQ(readFile(SetAsideFile), "set aside before");
   // The entries that could be read are on disk again at once, kept even if nothing is answered.
@@ -105,15 +123,13 @@ TEST(ProgressStore, AFileRewrittenByAnEditorLosesOnlyTheLineThatCannotBeRead) {
   writeFile(ProgressFile, edited);
 
   Progress next;
-  EXPECT_EQ(loadProgress(next),
-            "Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 3). It was set aside as "
-            "PROGRESS.BAD; the entries that could be read are kept.");
+  EXPECT_EQ(loadProgress(next), notice(Trouble::Damaged, Fate::SetAside, 3, SetAsideFile));
   EXPECT_EQ(readFile(SetAsideFile), edited);
   const Records kept = {{Mother, progress.records.at(Mother)}, {Water, progress.records.at(Water)}};
   EXPECT_EQ(next.records, kept);
   EXPECT_EQ(readFile(ProgressFile), formatProgress(kept, {}, progress.days)) << "the day's answers are kept too";
   Progress third;
-  EXPECT_EQ(loadProgress(third), "") << "what was kept is a whole file";
+  EXPECT_EQ(loadProgress(third), Nothing) << "what was kept is a whole file";
   EXPECT_EQ(third.records, kept);
 }
 
@@ -133,7 +149,7 @@ TEST(ProgressStore, AVersionOneFileIsMovedToTheWordsAndKept) {
     ++asked;
     return OldKeyPlaces{{{"W\xF6rter: Familie", "\xA1\xA1"}, {Mother}}};
   };
-  EXPECT_EQ(loadProgress(progress), "");
+  EXPECT_EQ(loadProgress(progress), Nothing);
   EXPECT_EQ(asked, 1);
   const Records moved = {{Mother, {2, Monday + 3, 1, 0}}};
   EXPECT_EQ(progress.records, moved);
@@ -143,7 +159,7 @@ TEST(ProgressStore, AVersionOneFileIsMovedToTheWordsAndKept) {
 
   Progress next;
   next.placeOldKeys = progress.placeOldKeys;
-  EXPECT_EQ(loadProgress(next), "");
+  EXPECT_EQ(loadProgress(next), Nothing);
   EXPECT_EQ(asked, 1) << "a file of version 2 needs no lessons";
   EXPECT_EQ(next.records, moved);
 }
@@ -154,9 +170,7 @@ TEST(ProgressStore, AFolderThatCannotBeWrittenKeepsProgressForTheSession) {
   writeFile(ProgressFile, damaged);
   Progress progress;
   progress.kept = false;  // as the start-up finds the folder
-  EXPECT_EQ(loadProgress(progress),
-            "Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 1). The entries that could be "
-            "read are used in this session.");
+  EXPECT_EQ(loadProgress(progress), notice(Trouble::Damaged, Fate::LeftAlone, 1));
   recordAnswer(progress, Mother, Outcome::Right, Monday);
   EXPECT_EQ(progress.records.size(), 1u);
   EXPECT_FALSE(saveProgress(progress).wrote);
@@ -170,25 +184,23 @@ TEST(ProgressStore, SomethingTooLargeOrNoRegularFileIsSetAside) {
   const struct {
     const char* what;
     void (*make)();
-    const char* says;
+    Trouble says;
   } cases[] = {
-      {"a folder", [] { std::filesystem::create_directory(ProgressFile); }, "is not a regular file"},
-      {"a pipe", [] { ASSERT_EQ(::mkfifo(ProgressFile.c_str(), 0644), 0); }, "is not a regular file"},
-      {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", ProgressFile); },
-       "is not a regular file"},
+      {"a folder", [] { std::filesystem::create_directory(ProgressFile); }, Trouble::NotAFile},
+      {"a pipe", [] { ASSERT_EQ(::mkfifo(ProgressFile.c_str(), 0644), 0); }, Trouble::NotAFile},
+      {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", ProgressFile); }, Trouble::NotAFile},
       {"a sparse file one byte over the limit",
        [] {
          writeFile(ProgressFile, std::string(ProgressHeader) + "\r\n");
          std::filesystem::resize_file(ProgressFile, MaxProgressBytes + 1);
        },
-       "is larger than a progress file can be"},
+       Trouble::TooLarge},
   };
   for (const auto& c : cases) {
     fixture::TempDir dir;
     c.make();
     Progress progress;
-    EXPECT_EQ(loadProgress(progress), std::string("Vocarro's progress file PROGRESS.TXT ") + c.says +
-                                          ". It was set aside as PROGRESS.BAD; your progress starts anew.")
+    EXPECT_EQ(loadProgress(progress), notice(c.says, Fate::SetAside, 0, SetAsideFile))
         << c.what;
     EXPECT_TRUE(progress.kept) << c.what;
     EXPECT_TRUE(progress.records.empty()) << c.what;
@@ -206,9 +218,7 @@ TEST(ProgressStore, NoRegularFileInAFolderThatCannotBeWrittenIsLeftAlone) {
   std::filesystem::create_directory(ProgressFile);
   Progress progress;
   progress.kept = false;
-  EXPECT_EQ(loadProgress(progress),
-            "Vocarro's progress file PROGRESS.TXT is not a regular file. Your progress is kept only until you "
-            "leave Vocarro.");
+  EXPECT_EQ(loadProgress(progress), notice(Trouble::NotAFile, Fate::LeftAlone));
   recordAnswer(progress, Mother, Outcome::Right, Monday);
   EXPECT_FALSE(saveProgress(progress).wrote);
   EXPECT_TRUE(std::filesystem::is_directory(ProgressFile));
@@ -273,7 +283,7 @@ TEST(ProgressStore, ToneCountsOfTwoSessionsAddUp) {
   writeFile(ProgressFile, "Vocarro progress 2\r\n2\t2026-12-27\t1\t0\t\xA3\xA3\tEssen\r\n"
                           "tones\thigh\t0\t0\t0\t4\tx\r\ntones\tlow\t0\t6\t0\t0\t0\r\n");
   Progress third;
-  EXPECT_NE(loadProgress(third).find("(line 3)"), std::string::npos);
+  EXPECT_EQ(loadProgress(third).line, 3);
   EXPECT_TRUE(core::fileExists(SetAsideFile));
   EXPECT_EQ(third.records.size(), 1u);
   EXPECT_EQ(third.tones[1], (std::array<int, 5>{0, 6, 0, 0, 0}));
@@ -365,15 +375,75 @@ TEST(ProgressStore, AFailedSaveIsToldOnceAndTriedAgain) {
   const SaveResult failed = saveProgress(progress, tooLarge), again = saveProgress(progress, tooLarge);
 
   EXPECT_FALSE(failed.wrote);
-  EXPECT_EQ(failed.message,
-            "Vocarro cannot write the file \"PROGRESS.TXT\": File too large. Your progress is kept until you leave "
-            "Vocarro.");
+  ProgressNotice toldOf;
+  toldOf.writeError = EFBIG;
+  EXPECT_EQ(failed.notice, toldOf);
   EXPECT_FALSE(again.wrote);
-  EXPECT_EQ(again.message, "");
+  EXPECT_EQ(again.notice, Nothing);
   EXPECT_EQ(readFile(ProgressFile), before);
   ASSERT_TRUE(saveProgress(progress).wrote);
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).records.size(), 2u);
 }
 
+// Records an import brings: added for the words without one, under the lock a save takes, and
+// kept by a session that was running all along and saves later.
+TEST(ProgressStore, AddedRecordsJoinTheFileAndASessionsLaterSaveKeepsThem) {
+  fixture::TempDir dir;
+  Progress progress;
+  loadProgress(progress);
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+
+  const EntryRecord imported{3, Monday + 7, 4, 1};
+  const AddedRecords added = addRecords(".", {{Mother, EntryRecord{5, Monday + 60, 9, 0}}, {Water, imported}});
+  EXPECT_EQ(added.problem, "");
+  EXPECT_EQ(added.added, 1);
+  EXPECT_EQ(added.kept, 1);
+  recordAnswer(progress, Father, Outcome::Wrong, Monday);
+  ASSERT_TRUE(saveProgress(progress).wrote);
+  const Records saved = parseProgress(readFile(ProgressFile)).records;
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved.at(Water), imported);
+  EXPECT_EQ(saved.at(Mother), (EntryRecord{2, Monday + 3, 1, 0}));  // the learner's own, not the import's
+
+  // Nothing new: the file is not written at all.
+  const std::string before = readFile(ProgressFile);
+  fixture::FailingWriter never(0, EIO);
+  EXPECT_EQ(addRecords(".", {{Water, EntryRecord{}}}, never).kept, 1);
+  // A failed write leaves the file as it was and says why.
+  const AddedRecords failed = addRecords(".", {{EntryKey{"\xA4", "Haus"}, imported}}, never);
+  EXPECT_EQ(failed.added, 0);
+  EXPECT_EQ(failed.problem, "./PROGRESS.TXT: cannot write: Input/output error");
+  EXPECT_EQ(readFile(ProgressFile), before);
+}
+
+TEST(ProgressStore, AddedRecordsWaitForASaveHoldingTheLock) {
+  fixture::TempDir dir;
+  std::filesystem::create_directory("folder");
+  const int held = ::open("folder", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> done = false;
+  std::thread import([&done] {
+    addRecords("folder", {{Water, EntryRecord{2, Monday, 1, 0}}});
+    done = true;
+  });
+  // While the lock is held nothing is written (a slow machine can only make this pass).
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(core::fileExists("folder/" + ProgressFile));
+  ::close(held);
+  import.join();
+  EXPECT_EQ(parseProgress(readFile("folder/" + ProgressFile)).records.at(Water), (EntryRecord{2, Monday, 1, 0}));
+}
+
 }  // namespace
+
+// What a failed comparison shows.
+void PrintTo(const ProgressNotice& n, std::ostream* os) {
+  *os << "{trouble " << static_cast<int>(n.trouble) << ", fate " << static_cast<int>(n.fate) << ", file " << n.file
+      << ", line " << n.line << ", partial " << n.partial << ", set aside as \"" << n.setAsideAs << "\", error "
+      << n.error << ", write error " << n.writeError << "}";
+}
+
 }  // namespace progress

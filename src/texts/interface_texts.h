@@ -45,6 +45,18 @@ struct InterfaceTexts {
       txtNoMicrophone, txtNothingHeard, txtTooLoud, txtMicrophoneGone;
   // Told once when no clip can be heard (no sound device or server).
   std::string txtNoSound;
+  // What Vocarro tells of files it cannot use. "%1" is the file's name; in the others "%2" is
+  // the system's reason and "%3" its error number (the line for a damaged progress file, the
+  // name for one set aside).
+  std::string txtLessonTooShort, txtLessonNotAFile, txtLessonUnreadable;
+  std::string txtFolderReadOnly, txtNoSoundFolder;
+  // A progress file's trouble, then what became of it, joined by a blank.
+  std::string txtProgressDamaged, txtProgressTooLarge, txtProgressNotAFile, txtProgressUnreadable,
+      txtProgressUsedNow, txtProgressSessionOnly, txtProgressNotSetAside, txtProgressPartlyUsed,
+      txtProgressSetAsideKept, txtProgressSetAsideAnew, txtProgressWriteFailed;
+  std::string txtSettingsWriteFailed;
+  // A file Vocarro cannot do without: the stop message before the program ends.
+  std::string txtCannotOpenFile, txtCannotReadFile, txtCannotCreateFile, txtCannotWriteFile;
   // Not shown: what a screen reader says for controls whose caption does not say it.
   std::string txtSayPreviousPage, txtSayNextPage, txtSayNextQuestion, txtSayNumberDown, txtSayNumberUp,
       txtSayRight, txtSayWrong, txtSayOpenQuestion, txtSayLessonList, txtSayContour, txtSayRightTone,
@@ -65,6 +77,12 @@ void loadInterfaceTexts(InterfaceTexts& t, const std::string& uiLanguage);
 
 // An interface text as a screen reader is given it (UTF-8).
 std::string spokenText(const std::string& text);
+
+// A text the system gives in UTF-8 (a path, an error's reason) as the interface's bytes.
+std::string fromSystem(const std::string& utf8);
+
+// The system's reason for an error number, as the interface's bytes.
+std::string systemReason(int error);
 
 // A text with "%1", "%2", ... replaced by the values, in order.
 std::string withValues(std::string text, const std::vector<std::string>& values);

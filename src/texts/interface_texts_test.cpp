@@ -1,5 +1,8 @@
 #include "texts/interface_texts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/codepage.h"
@@ -16,10 +19,32 @@ struct TextsTest : ::testing::Test {
 
 TEST_F(TextsTest, EveryLanguageFillsEveryKey) {
   const auto keys = languageDependentKeys();
-  EXPECT_EQ(keys.size(), 123u);  // 107 texts shown, 16 only spoken by a screen reader
+  EXPECT_EQ(keys.size(), 144u);  // 128 texts shown, 16 only spoken by a screen reader
   for (const char* language : {"D", "F", "GB", "NL"}) {
     load(language);
     for (TextKey key : keys) EXPECT_FALSE((texts.*key).empty()) << language;
+  }
+}
+
+// A translation that drops or adds a "%1" would show a message without the file it is about,
+// or with a raw mark in it.
+TEST_F(TextsTest, EveryLanguageHasTheSameValueMarks) {
+  // In any order: a language may name the values in an order of its own.
+  const auto marks = [](const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+      found.push_back(text.substr(at, 2));
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  std::vector<std::vector<std::string>> german;
+  load("D");
+  for (TextKey key : languageDependentKeys()) german.push_back(marks(texts.*key));
+  for (const char* language : {"F", "GB", "NL"}) {
+    load(language);
+    const auto keys = languageDependentKeys();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      EXPECT_EQ(marks(texts.*keys[k]), german[k]) << language << ": " << utf8(texts.*keys[k]);
   }
 }
 

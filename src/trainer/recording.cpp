@@ -55,7 +55,7 @@ void saveLearnerProgress(program::Program& p) {
   // Another session's answers came in with the save: the count is taken again from memory.
   if (saved.othersAnswers) p.DueCount = -1;
   if (saved.wrote) program::traceLine(p, "wrote " + progress::ProgressFile + " " + std::to_string(saved.bytes));
-  if (!saved.message.empty()) p.ui.alert(ui::Exclamation, saved.message);
+  program::tellProgressNotice(p, saved.notice);
 }
 
 void leaveFor(program::Program& p, int window, const std::string& command, program::Opener next) {

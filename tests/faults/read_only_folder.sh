@@ -43,8 +43,9 @@ chmod -R a+rX,a-w "$dir"
 fingerprint() { (cd "$dir" && ls -lA --time-style=full-iso . | sed 1d && sha256sum -- *); }
 before=$(fingerprint)
 failed=0
-notice="alert 1 \"Vocarro cannot write into the folder \\\"$dir\\\". Your settings will not be saved, and a dictionary index built now and your progress are kept only until Vocarro ends.\""
-damaged="alert 1 \"Vocarro's progress file PROGRESS.TXT is damaged or is not Vocarro's (line 1). The entries that could be read are used in this session.\""
+# In French, the language of the settings file.
+notice="alert 1 \"Vocarro ne peut pas écrire dans le dossier \\\"$dir\\\". Vos réglages ne seront pas enregistrés, et un index du lexique créé maintenant ainsi que vos progrès ne sont conservés que jusqu'à la fin de Vocarro.\""
+damaged="alert 1 \"Le fichier de progression PROGRESS.TXT est endommagé ou ne vient pas de Vocarro (ligne 1). Les entrées lisibles sont utilisées pendant cette session.\""
 check() {  # NAME SCRIPT TRACE-LINE-EXPECTED...
   local name=$1 script=$2 trace line
   shift 2

@@ -118,6 +118,17 @@ put("kvtml_list", "version-1", "<kvtml><e><o>x</o></e></kvtml>".encode("utf-8"))
 put("kvtml_list", "nested-100000", (kvtml_head + '<entry id="0"><translation id="0"><text>' + "<b>" * 100000 + "ก" +
                                     "</b>" * 100000 + '</text></translation><translation id="1"><text>Hund</text>'
                                     '</translation></entry>\n</entries>\n</kvtml>\n').encode("utf-8"))
+kvtml_lessons = kvtml.replace('<text>แมว</text>', '<text>แมว</text><grade fromid="1"><currentgrade>3</currentgrade>'
+                              '<count>4</count><errorcount>1</errorcount><date>2026-12-01T10:00:00</date></grade>'
+                              '<grade><currentgrade>x</currentgrade></grade>').replace(
+    "</entries>", '</entries>\n<lessons><container><name>Haus</name><entry id="1"/><container><name>Tiere</name>'
+    '<entry id="0"/><entry id="0"/><entry id="9"/></container></container></lessons>')
+put("kvtml_list", "lessons-and-grades", kvtml_lessons.encode("utf-8"))
+put("lesson_import", "kvtml-lessons-and-grades", ("k" + kvtml_lessons).encode("utf-8"))
+put("kvtml_list", "lessons-nested-100000", (kvtml_head + '<entry id="0"><translation id="0"><text>ก</text></translation>'
+                                            '<translation id="1"><text>Hund</text></translation></entry>\n</entries>\n<lessons>' +
+                                            "<container>" * 100000 + '<entry id="0"/>' + "</container>" * 100000 +
+                                            "</lessons>\n</kvtml>\n").encode("utf-8"))
 put("kvtml_list", "300-translation-ids", (kvtml_head + '<entry id="0">' + "".join(
     '<translation id="%d"><text>x</text></translation>' % k for k in range(300)) + "</entry>\n</entries>\n</kvtml>\n").encode("utf-8"))
 put("kvtml_list", "surrogate", (kvtml_head + '<entry id="0"><translation id="0"><text>ก</text></translation>'

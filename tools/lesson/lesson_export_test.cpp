@@ -101,7 +101,9 @@ TEST(LessonExport, ALessonGoesOutAndComesBackUnchanged) {
     ASSERT_EQ(after.size(), before.size());
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(record(after, r), record(before, r)) << "entry " << r;
     // The German title comes back (CSV has none but its file name, which --title mends).
-    if (c.grades) EXPECT_EQ(record(after, 0).substr(64, 64), record(before, 0).substr(64, 64));
+    if (c.grades) {
+      EXPECT_EQ(record(after, 0).substr(64, 64), record(before, 0).substr(64, 64));
+    }
     const std::vector<std::string> clipsBefore = clipsOf("lessons/001"), clipsAfter = clipsOf("back/001");
     ASSERT_EQ(clipsAfter.size(), clipsBefore.size());
     for (std::size_t k = 1; k < clipsBefore.size(); ++k) EXPECT_TRUE(clipsAfter[k] == clipsBefore[k]) << "clip " << k;
@@ -117,6 +119,29 @@ TEST(LessonExport, ALessonGoesOutAndComesBackUnchanged) {
     progress::Records expected = mine.records;
     expected.erase(progress::EntryKey{"\xCB\xC1\xD2", "Hund"});  // not a word of the lesson
     EXPECT_EQ(back.records, expected);
+  }
+}
+
+// Every bundled lesson, as the lessons' authors wrote them (every tone mark, every field),
+// goes out in both forms and comes back byte for byte, records and clips.
+TEST(LessonExport, EveryBundledLessonComesBackByteForByte) {
+  for (const char* format : {"kvtml", "csv"}) {
+    for (int n = 1; fs::exists(std::string(VOCARRO_SAMPLE_DIR) + "/" + core::zeroPadded(n, 3) + ".DAT"); ++n) {
+      const std::string stem = core::zeroPadded(n, 3);
+      SCOPED_TRACE(stem + "." + format);
+      fixture::TempDir dir;
+      const Result e = run({"export", std::string(VOCARRO_SAMPLE_DIR) + "/" + stem + ".DAT", "--out", "out", "--format", format});
+      ASSERT_EQ(e.status, 0) << e.err;
+      const Result i = run({"import", "out/" + stem + "." + format, "--out", "back", "--number", "1"});
+      ASSERT_EQ(i.status, 0) << i.err;
+      const std::string before = readFile(std::string(VOCARRO_SAMPLE_DIR) + "/" + stem + ".DAT"), after = readFile("back/001.DAT");
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t r = 1; r < before.size() / 1088; ++r)
+        EXPECT_EQ(record(after, static_cast<int>(r)), record(before, static_cast<int>(r))) << "entry " << r;
+      const std::vector<std::string> clipsBefore = clipsOf(std::string(VOCARRO_SAMPLE_DIR) + "/" + stem), clipsAfter = clipsOf("back/001");
+      ASSERT_EQ(clipsAfter.size(), clipsBefore.size());
+      for (std::size_t k = 1; k < clipsBefore.size(); ++k) EXPECT_TRUE(clipsAfter[k] == clipsBefore[k]) << "clip " << k;
+    }
   }
 }
 

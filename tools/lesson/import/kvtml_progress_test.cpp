@@ -111,7 +111,9 @@ TEST(KvtmlImport, TheFilesLessonsBecomeLessons) {
     writeFile("list.kvtml", kvtml(numbered(c.words), c.lessons));
     const Result r = run({"import", "list.kvtml", "--out", "lessons", "--number", "1", "--no-sound"});
     ASSERT_EQ(r.status, 0) << r.err;
-    if (!c.note.empty()) EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+    if (!c.note.empty()) {
+      EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+    }
     EXPECT_EQ(r.out.find("<lessons>,"), std::string::npos) << r.out;  // not among what is left out
     for (std::size_t k = 0; k < c.expected.size(); ++k) {
       SCOPED_TRACE(k + 1);

@@ -881,6 +881,38 @@ TEST(LessonImport, HostileListsAreRefusedInTimeAndMemory) {
     EXPECT_EQ(result, "0\n");
     EXPECT_EQ(field(readFile("001.DAT"), 1, 0), "\xA1");
   }
+  {
+    // Lessons nested 100,000 deep are read with a stack of their own, not one call per level.
+    SCOPED_TRACE("100,000 lessons nested in <lessons>");
+    fixture::TempDir dir;
+    std::string lessons = "<lessons>";
+    for (int k = 0; k < 100000; ++k) lessons += "<container>";
+    lessons += "<name>Innen</name><entry id=\"0\"/>";
+    for (int k = 0; k < 100000; ++k) lessons += "</container>";
+    writeFile("w.kvtml", kvtmlHead + kvtmlEntry("ก", "") + "</entries>\n" + lessons + "</lessons>\n</kvtml>\n");
+    const std::string result = fixture::boundedRun([] {
+      const Result r = run({"import", "w.kvtml", "--out", ".", "--number", "1", "--no-sound"});
+      return std::to_string(r.status) + "\n" + r.err;
+    });
+    EXPECT_EQ(result, "0\n");
+    EXPECT_EQ(field(readFile("001.DAT"), 0, 1), "W\xF6rter: Innen");
+  }
+  {
+    // Lessons nested 100,000 deep are read with a stack of their own, not one call per level.
+    SCOPED_TRACE("100,000 lessons nested in <lessons>");
+    fixture::TempDir dir;
+    std::string lessons = "<lessons>";
+    for (int k = 0; k < 100000; ++k) lessons += "<container>";
+    lessons += "<name>Innen</name><entry id=\"0\"/>";
+    for (int k = 0; k < 100000; ++k) lessons += "</container>";
+    writeFile("w.kvtml", kvtmlHead + kvtmlEntry("ก", "") + "</entries>\n" + lessons + "</lessons>\n</kvtml>\n");
+    const std::string result = fixture::boundedRun([] {
+      const Result r = run({"import", "w.kvtml", "--out", ".", "--number", "1", "--no-sound"});
+      return std::to_string(r.status) + "\n" + r.err;
+    });
+    EXPECT_EQ(result, "0\n");
+    EXPECT_EQ(field(readFile("001.DAT"), 0, 1), "W\xF6rter: Innen");
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fixture::TempDir dir;
