@@ -322,7 +322,7 @@ TEST(ProgressStore, SaidCountsOfTwoSessionsAddUpBesideTheHeardOnes) {
   // Set aside for damage elsewhere: the said counts that could be read are kept.
   writeFile(ProgressFile, "Vocarro progress 2\r\nbroken\r\ntones\thigh\t0\t0\t0\t0\t0\tsaid\t0\t0\t0\t5\t0\r\n");
   Progress third;
-  EXPECT_NE(loadProgress(third).find("(line 2)"), std::string::npos);
+  EXPECT_EQ(loadProgress(third).line, 2);
   EXPECT_EQ(third.said[3], (std::array<int, 5>{0, 0, 0, 5, 0}));
   EXPECT_EQ(parseProgress(readFile(ProgressFile)).said[3], (std::array<int, 5>{0, 0, 0, 5, 0}))
       << "written anew at once";
