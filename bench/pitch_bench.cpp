@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_table.h"
+#include "pitch/recording.h"
 #include "pitch/tone_judge.h"
 #include "sound/sdl_sound_input.h"
 #include "testing/server_test_support.h"
@@ -43,6 +44,28 @@ void trackingFigures() {
              "<= 0.05");
 }
 
+// The microphone, noting when each read handed its samples over: from then until the
+// recording has measured them is the program's own delay.
+class TimedInput : public sound::SoundInput {
+ public:
+  explicit TimedInput(sound::SoundInput& input) : input_(input) {}
+  bool open() override { return input_.open(); }
+  bool read(sound::Samples& into, int waitMs) override {
+    const std::size_t before = into.mono.size();
+    const bool going = input_.read(into, waitMs);
+    if (into.mono.size() > before) arrived = Clock::now();
+    return going;
+  }
+  void close() override { input_.close(); }
+  void resume() override { input_.resume(); }
+  void pause() override { input_.pause(); }
+  double bufferMilliseconds() const override { return input_.bufferMilliseconds(); }
+  Clock::time_point arrived;
+
+ private:
+  sound::SoundInput& input_;
+};
+
 void liveFigures() {
   if (std::system("command -v pulseaudio >/dev/null && command -v paplay >/dev/null") != 0) {
     std::fprintf(stderr, "pitch_bench: no pulseaudio or paplay, no live figures\n");
@@ -61,28 +84,23 @@ void liveFigures() {
   fixture::writeFile("said.wav", fixture::waveFile(fixture::voice(3, rate, [](double t) { return 100 + 60 * t; }), rate));
   sound::testing::CpuLoad load;
   sound::SdlSound output;
-  sound::SdlSoundInput input(output);
-  if (!input.open()) return;
-  input.resume();
+  sound::SdlSoundInput microphone(output);
+  TimedInput timed(microphone);
+  // The recording as the window makes it: the live contour after every read.
+  pitch::Recording recording(timed);
+  if (!recording.open() || !recording.start()) return;
   sound::testing::Child player({"paplay", "said.wav"}, {}, "");
-  pitch::PitchTracker tracker(input.rate());
-  sound::Samples heard;
   std::vector<double> behind;
+  std::size_t frames = 0;
   const auto end = Clock::now() + std::chrono::seconds(4);
-  while (Clock::now() < end) {
-    const std::size_t before = heard.mono.size();
-    if (!input.read(heard, 50)) break;
-    if (heard.mono.size() == before) continue;
-    const auto arrived = Clock::now();
-    tracker.feed(heard.mono.data() + before, heard.mono.size() - before);
-    // What the window does with each read: the contour of everything so far.
-    std::vector<pitch::PitchFrame> frames = tracker.frames();
-    pitch::contour(frames);
-    const double work = std::chrono::duration<double, std::milli>(Clock::now() - arrived).count();
-    if (!frames.empty() && frames.back().voiced) behind.push_back(1000 * tracker.lagSeconds() + work);
+  while (Clock::now() < end && recording.listen(50)) {
+    if (recording.frames().size() == frames) continue;
+    frames = recording.frames().size();
+    const double work = std::chrono::duration<double, std::milli>(Clock::now() - timed.arrived).count();
+    if (recording.frames().back().voiced) behind.push_back(1000 * recording.lagSeconds() + work);
   }
-  const double buffer = input.bufferMilliseconds();
-  input.close();
+  const double buffer = recording.bufferMilliseconds();
+  recording.close();
   if (behind.empty()) {
     std::fprintf(stderr, "pitch_bench: no voice heard from the server\n");
     return;
@@ -94,6 +112,7 @@ void liveFigures() {
   bench::row("live contour behind the newest sample, worst", worst, "50 ms less the device buffer", 50 - buffer, "ms",
              "<= 1");
   bench::row("the microphone's device buffer", buffer, "50 ms", 50, "ms", "-");
+  bench::row("the voice to its live contour (buffer and worst delay)", buffer + worst, "50 ms", 50, "ms", "<= 1");
 }
 
 }  // namespace

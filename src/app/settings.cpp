@@ -39,7 +39,8 @@ void saveSettings(program::Program& p) {
   // A failed save (a full disk) leaves the old file whole; the program still ends normally,
   // and the user learns which settings were not kept.
   if (!core::writeFileReplacing(SettingsFile, bytes, *p.fileWriter)) {
-    p.ui.alert(ui::Exclamation, texts::withValues(p.texts.txtSettingsWriteFailed, {SettingsFile, texts::systemReason(errno)}));
+    const int error = errno;
+    p.ui.alert(ui::Exclamation, texts::withValues(p.texts.txtSettingsWriteFailed, {SettingsFile, texts::systemReason(error)}));
     return;
   }
   program::traceLine(p, std::string("wrote ") + SettingsFile + " " + std::to_string(bytes.size()));

@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <sstream>
 #include <thread>
 
+#include "pitch/recording.h"
 #include "pitch/tone_judge.h"
 #include "sound/sdl_sound_input.h"
 #include "testing/server_test_support.h"
@@ -133,7 +138,10 @@ sound::Samples hear(PipeMicrophone& mic, const std::string& raw) {
     if (sent && end == std::chrono::steady_clock::time_point::max())
       end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
   }
+  // The keeper closes the device while the room is still heard: a source that delivers
+  // nothing would hold the close.
   input.close();
+  output.finish();
   listening = false;
   writer.join();
   return heard;
@@ -195,6 +203,84 @@ std::string swapScript(const std::vector<const fixture::BundledClip*>& clips, co
       << "removeObject: sound, manip, tier, result\n";
   }
   return s.str();
+}
+
+// A learner at the microphone: says what it is given (raw samples at the microphone's format)
+// at about twenty times the pace of speech, and between words the silence of a quiet room at
+// the pace of a clock, until it is told to stop, or never anything (a source that stalls).
+class Learner {
+ public:
+  Learner(const std::string& fifo, bool quietRoom = true) : thread_([this, fifo, quietRoom] { run(fifo, quietRoom); }) {}
+  ~Learner() {
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      quit_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  void say(std::string raw) {
+    {
+      std::lock_guard<std::mutex> l(lock_);
+      words_.push_back(std::move(raw));
+    }
+    changed_.notify_all();
+  }
+  // Waits until all that was given has been said and the room has been quiet for a moment,
+  // so that the next recording hears nothing of the word before.
+  void waitUntilQuiet() {
+    std::unique_lock<std::mutex> l(lock_);
+    changed_.wait(l, [this] { return words_.empty() && !speaking_; });
+    l.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+
+ private:
+  void run(const std::string& fifo, bool quietRoom) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    const std::string quiet(MicRate / 100 * 2 * MicChannels, '\0');
+    std::unique_lock<std::mutex> l(lock_);
+    while (!quit_ && fd >= 0) {
+      if (words_.empty()) {
+        l.unlock();
+        if (quietRoom) [[maybe_unused]] const ssize_t n = ::write(fd, quiet.data(), quiet.size());
+        l.lock();
+        changed_.wait_for(l, std::chrono::milliseconds(10));
+        continue;
+      }
+      const std::string raw = std::move(words_.front());
+      words_.pop_front();
+      speaking_ = true;
+      l.unlock();
+      // Until it is said, or the server has gone and nobody reads the pipe.
+      for (std::size_t at = 0; at < raw.size() && !quit_;) {
+        const ssize_t n = ::write(fd, raw.data() + at, std::min<std::size_t>(raw.size() - at, 8192));
+        if (n > 0) at += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EAGAIN) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      l.lock();
+      speaking_ = false;
+      changed_.notify_all();
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<std::string> words_;
+  std::atomic<bool> quit_ = false;
+  bool speaking_ = false;
+  std::thread thread_;
+};
+
+// A wave file at the microphone's format through sox, with the effect given, between 0.3 s of
+// silence before and a second after (the silence that ends a recording).
+std::string saidAs(const std::string& file, const std::string& effect) {
+  const std::string command = "sox '" + file + "' -r " + std::to_string(MicRate) + " -c " +
+                              std::to_string(MicChannels) + " -b 16 -e signed-integer -t raw said.raw " + effect +
+                              " pad 0.3 1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return fixture::readFile("said.raw");
 }
 
 class MicrophoneServer : public ::testing::Test {
@@ -283,23 +369,154 @@ TEST_F(MicrophoneServer, AClipWhoseToneIsSwappedIsJudgedWrong) {
   EXPECT_GE(wrong, std::ceil(0.98 * static_cast<double>(clips.size())));
 }
 
-// The server ends while the learner speaks: reading stops with false within moments, and the
-// next open finds no microphone rather than waiting.
-TEST_F(MicrophoneServer, AServerThatEndsWhileListeningStopsTheRecording) {
+// The recording as the window makes it, a word at a time: started, fed the word through the
+// server, ended by the silence after it, judged against the word's own clip.
+TEST_F(MicrophoneServer, TheRecordingJudgesWordsSaidIntoTheMicrophone) {
+  const bool swaps = have("praat");
+  const auto clips = oneSyllableClips();
+  // Four words of every tone, the first of each in the lessons.
+  std::vector<const fixture::BundledClip*> words;
+  int ofTone[ToneCount] = {};
+  for (const auto* c : clips)
+    if (ofTone[c->tones[0]] < 4) {
+      ++ofTone[c->tones[0]];
+      words.push_back(c);
+    }
+  ASSERT_EQ(words.size(), 20u);
+  const int swap[ToneCount] = {2, 4, 4, 2, 2};
+  if (swaps) {
+    std::vector<int> tones;
+    for (const auto* w : words) tones.push_back(swap[w->tones[0]]);
+    fixture::writeFile("swap.praat", swapScript(words, tones));
+    ASSERT_EQ(std::system("praat --run swap.praat"), 0);
+  }
+  sound::testing::CpuLoad load;
+  // Speaking until the microphone has closed.
+  Learner learner(mic_->fifo());
   sound::SdlSound output;
-  sound::SdlSoundInput input(output);
-  ASSERT_TRUE(input.open());
-  input.resume();
-  sound::Samples heard;
-  ASSERT_TRUE(input.read(heard, 50));
-  mic_->end();
+  sound::SdlSoundInput microphone(output);
+  Recording r(microphone);
+  ASSERT_TRUE(r.open()) << mic_->log();
+  struct Voice {
+    const char* name;
+    std::string effect;
+    bool swapped;
+  } voices[] = {{"the clips' own voice", "", false},
+                {"six semitones higher", "pitch 600", false},
+                {"four semitones lower", "pitch -400", false},
+                {"another tone's contour", "", true}};
+  for (const Voice& v : voices) {
+    if (v.swapped && !swaps) continue;
+    int asExpected = 0;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      const std::string file = v.swapped ? dir_.path() + "/swapped" + std::to_string(k) + ".wav" : words[k]->file;
+      const std::string raw = saidAs(file, v.effect);
+      learner.waitUntilQuiet();
+      ASSERT_TRUE(r.start());
+      learner.say(raw);
+      while (r.listen(50)) {
+      }
+      EXPECT_EQ(r.end(), RecordingEnd::Silence) << v.name << ", " << words[k]->where;
+      const Utterance model = hearRecording(sound::decodeWave(fixture::readFile(words[k]->file)), 1);
+      const Verdict verdict = r.judge(model, words[k]->tones);
+      const bool expected = verdict.right() != v.swapped;
+      asExpected += expected;
+      if (!expected)
+        std::printf("%s, %s: tone %d heard as %d\n", v.name, words[k]->where.c_str(), words[k]->tones[0],
+                    verdict.syllables.empty() ? -9 : verdict.syllables[0].heard);
+    }
+    std::printf("%s: %d of %zu words judged as expected\n", v.name, asExpected, words.size());
+    // The bar of the test above, 98 %, on twenty words.
+    EXPECT_GE(asExpected, 19) << v.name;
+  }
+}
+
+// What a microphone hears that is no word, through the server: a verdict without a score.
+TEST_F(MicrophoneServer, WhatIsNoWordGetsAVerdictWithoutAScore) {
+  const std::string word = oneSyllableClips().front()->file;
+  struct Case {
+    const char* name;
+    std::string make;  // sox arguments writing in.wav
+    Hearing hearing;
+    RecordingEnd end;
+  } cases[] = {
+      {"a quiet room", "-n -r 44100 -c 1 -b 16 in.wav trim 0 5", Hearing::Nothing, RecordingEnd::Longest},
+      {"noise only", "-n -r 44100 -c 1 -b 16 in.wav synth 6 whitenoise vol 0.3", Hearing::Nothing, RecordingEnd::Longest},
+      {"a hum of five seconds", "-n -r 44100 -c 1 -b 16 in.wav synth 5 sine 110 vol 0.4", Hearing::Nothing,
+       RecordingEnd::Longest},
+      {"a word said too loud", "'" + word + "' in.wav gain 30", Hearing::TooLoud, RecordingEnd::Silence},
+  };
+  const Utterance model = hearRecording(sound::decodeWave(fixture::readFile(word)), 1);
+  Learner learner(mic_->fifo());
+  sound::SdlSound output;
+  sound::SdlSoundInput microphone(output);
+  Recording r(microphone);
+  ASSERT_TRUE(r.open());
+  for (const Case& c : cases) {
+    ASSERT_EQ(std::system(("sox " + c.make + " 2>/dev/null").c_str()), 0) << c.name;
+    learner.waitUntilQuiet();
+    ASSERT_TRUE(r.start()) << c.name;
+    learner.say(saidAs("in.wav", ""));
+    while (r.listen(50)) {
+    }
+    EXPECT_EQ(r.end(), c.end) << c.name;
+    const Verdict v = r.judge(model, {0});
+    EXPECT_EQ(v.hearing, c.hearing) << c.name;
+    EXPECT_TRUE(v.syllables.empty()) << c.name;
+    EXPECT_EQ(v.score, 0) << c.name;
+  }
+}
+
+// The server ends while the learner speaks: the recording ends within moments as a microphone
+// gone, and pressing again finds no microphone rather than waiting.
+TEST_F(MicrophoneServer, AServerThatEndsWhileListeningEndsTheRecording) {
+  sound::SdlSound output;
+  sound::SdlSoundInput microphone(output);
+  Recording r(microphone);
+  {
+    Learner learner(mic_->fifo());
+    ASSERT_TRUE(r.open());
+    ASSERT_TRUE(r.start());
+    ASSERT_TRUE(r.listen(50));
+    mic_->end();
+  }
   const auto start = std::chrono::steady_clock::now();
-  bool going = true;
-  while (going && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) going = input.read(heard, 50);
-  EXPECT_FALSE(going);
+  while (r.listen(50) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  }
+  EXPECT_FALSE(r.recording());
+  EXPECT_EQ(r.end(), RecordingEnd::Gone);
+  EXPECT_EQ(r.state(), MicrophoneState::Gone);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  input.close();
-  EXPECT_FALSE(input.open());
+  EXPECT_EQ(r.judge(r.heard(), {0}).hearing, Hearing::Nothing);
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_FALSE(r.start());
+  EXPECT_EQ(r.state(), MicrophoneState::NoMicrophone);
+  EXPECT_LT(std::chrono::steady_clock::now() - again, sound::SdlSound::DeviceGrace + std::chrono::milliseconds(500));
+}
+
+// A source that stops delivering (nothing written into the pipe): SDL's capture thread then
+// waits on the server without end, and closing the device waits for that thread. The
+// recording ends as a microphone gone, the exercise's end returns at once, and a clip played
+// meanwhile waits no longer than the output's grace.
+TEST_F(MicrophoneServer, AStalledSourceHoldsUpNeitherTheWindowNorTheSound) {
+  fixture::writeFile("clip.wav", fixture::readFile(oneSyllableClips().front()->file));
+  sound::SdlSound output;
+  sound::SdlSoundInput microphone(output);
+  auto r = std::make_unique<Recording>(microphone);
+  Learner silent(mic_->fifo(), false);
+  ASSERT_TRUE(r->open());
+  ASSERT_TRUE(r->start());
+  const auto start = std::chrono::steady_clock::now();
+  while (r->listen(50) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+  }
+  EXPECT_EQ(r->end(), RecordingEnd::Gone);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, sound::SdlSoundInput::Silent + std::chrono::milliseconds(800));
+  const auto closing = std::chrono::steady_clock::now();
+  r.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(100));
+  const auto playing = std::chrono::steady_clock::now();
+  output.playFile("clip.wav");
+  EXPECT_LT(std::chrono::steady_clock::now() - playing, sound::SdlSound::DeviceGrace + std::chrono::seconds(2));
 }
 
 }  // namespace

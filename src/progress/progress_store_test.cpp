@@ -225,6 +225,39 @@ TEST(ProgressStore, NoRegularFileInAFolderThatCannotBeWrittenIsLeftAlone) {
   EXPECT_FALSE(std::filesystem::exists(SetAsideFile));
 }
 
+// A file that cannot be read at all (here a link to itself), or a damaged one that cannot be
+// set aside (every set-aside name taken), is left exactly as it is, and progress lives for
+// this session only; the notice says which, with the system's reason.
+TEST(ProgressStore, AFileThatCannotBeReadOrSetAsideIsLeftAlone) {
+  {
+    fixture::TempDir dir;
+    std::filesystem::create_symlink(ProgressFile, ProgressFile);
+    Progress progress;
+    ProgressNotice unreadable;
+    unreadable.trouble = Trouble::Unreadable;
+    unreadable.error = ELOOP;
+    EXPECT_EQ(loadProgress(progress), unreadable);
+    EXPECT_FALSE(progress.kept);
+    recordAnswer(progress, Mother, Outcome::Right, Monday);
+    EXPECT_FALSE(saveProgress(progress).wrote);
+    EXPECT_TRUE(std::filesystem::is_symlink(ProgressFile));
+  }
+  fixture::TempDir dir;
+  const std::string damaged = "Vocarro progress 2\r\n2\t2026-12-27\t1\t0\t\xA3\xA3\tWasser\r\nbroken\r\n";
+  writeFile(ProgressFile, damaged);
+  writeFile(SetAsideFile, "");
+  for (int n = 2; n < 1000; ++n) writeFile(SetAsideFile + "." + std::to_string(n), "");
+  Progress progress;
+  ProgressNotice stuck = notice(Trouble::Damaged, Fate::NotSetAside, 3);
+  stuck.error = EEXIST;
+  EXPECT_EQ(loadProgress(progress), stuck);
+  EXPECT_FALSE(progress.kept);
+  EXPECT_EQ(progress.records.size(), 1u) << "what could be read is used";
+  recordAnswer(progress, Mother, Outcome::Right, Monday);
+  EXPECT_FALSE(saveProgress(progress).wrote);
+  EXPECT_EQ(readFile(ProgressFile), damaged);
+}
+
 // Two sessions on one folder, one after the other: each save keeps what the other saved,
 // and an entry both answered counts the answers of both, the later save's last.
 TEST(ProgressStore, TwoSessionsKeepEachOthersAnswers) {

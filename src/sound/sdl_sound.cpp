@@ -479,10 +479,17 @@ SdlSound::CaptureDevice SdlSound::openCapture(int rate, int frames, std::string&
 void SdlSound::closeCapture(bool serverGone) {
   if (!keeper_) return;
   std::lock_guard<std::mutex> l(keeper_->lock);
-  if (!keeper_->capture) return;
-  keeper_->closeCapture = true;
-  keeper_->dropCaptureDriver = serverGone;
-  keeper_->changed.notify_all();
+  Keeper& k = *keeper_;
+  if (!k.capture) return;
+  k.closeCapture = true;
+  k.dropCaptureDriver = serverGone;
+  // The close is the keeper's work like any other: a clip, finish and the end wait for it
+  // within the grace, and a close that hangs leaves the keeper to itself.
+  if (!k.working) {
+    k.working = true;
+    k.workingSince = Clock::now();
+  }
+  k.changed.notify_all();
 }
 
 void SdlSound::playFile(const std::string& file) {
