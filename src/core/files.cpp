@@ -10,13 +10,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 
 namespace core {
 
 ssize_t FileWriter::write(int fd, const void* bytes, std::size_t count) { return ::write(fd, bytes, count); }
 int FileWriter::sync(int fd) { return ::fsync(fd); }
 int FileWriter::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int FileWriter::openUnnamed(const std::string& folder) {
+  // The name it gets at the end comes through /proc; without /proc it gets one at the start.
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+}
 
 FileWriter& systemFileWriter() {
   static FileWriter writer;
@@ -231,19 +235,15 @@ std::optional<std::string> readRegularFileLines(const std::string& name, std::si
 
 namespace {
 
-// How old a temporary must be before it counts as left behind: a save takes milliseconds,
-// or seconds on a slow disk.
-constexpr time_t LeftoverAge = 60;
-
 // Removes the temporaries of the names (all in one folder) that a run killed before its
-// rename left behind, in one look at the folder. One that is old and that no program holds
-// locked is a leftover; a save in progress holds its lock until the rename.
+// rename left behind, in one look at the folder. A save holds its temporary locked from the
+// moment it has a name until the rename takes the name away, so one that nobody holds locked
+// belongs to a run that is gone and goes at once, however young it is.
 void removeLeftovers(const std::string& folder, const std::vector<std::string>& names) {
   std::vector<std::string> prefixes;
   for (const std::string& name : names) prefixes.push_back(replacingTemporaryPrefix(name.substr(name.rfind('/') + 1)));
   DIR* d = ::opendir(folder.c_str());
   if (!d) return;
-  const time_t now = ::time(nullptr);
   const bool here = names.front().find('/') == std::string::npos;
   while (const dirent* e = ::readdir(d)) {
     if (std::none_of(prefixes.begin(), prefixes.end(), [e](const std::string& prefix) {
@@ -254,35 +254,60 @@ void removeLeftovers(const std::string& folder, const std::vector<std::string>& 
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < now - LeftoverAge &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlink(path.c_str());
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
     ::close(fd);
   }
   ::closedir(d);
 }
 
 // A temporary beside the file it is to replace, open and locked, with its bytes written.
+// Where the file system allows, it has no name until it is complete, so that a run killed
+// while writing (the long part of a save of sound archives) leaves nothing behind.
 struct Temporary {
-  std::string name;
+  std::string name;  // empty while it has none
   int fd = -1;
 };
 
+bool sameFile(int fd, const std::string& name) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(name.c_str(), &named) == 0 && open.st_ino == named.st_ino &&
+         open.st_dev == named.st_dev;
+}
+
+// A temporary with a name from the start, for file systems without unnamed files: locked,
+// and then looked at again, since between its making and its locking another run may have
+// taken it for a leftover and removed it; then it is made anew.
+Temporary namedTemporary(const std::string& name) {
+  for (;;) {
+    Temporary t{replacingTemporaryPrefix(name) + "XXXXXX"};
+    t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+    if (t.fd < 0) return t;
+    ::flock(t.fd, LOCK_EX);
+    if (sameFile(t.fd, t.name)) {
+      // mkostemp makes the file for its owner alone; the file it replaces was readable by all.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(t.fd, 0644 & ~mask);
+      return t;
+    }
+    ::close(t.fd);
+  }
+}
+
 // Makes the temporary for name and writes bytes to it; fd -1 (errno set) when that fails.
 Temporary writeTemporary(const std::string& name, std::string_view bytes, FileWriter& writer) {
-  // A name of its own: a fixed one was taken from under a second program saving the same
-  // file, and anything standing in the way of it blocked every save.
-  Temporary t{replacingTemporaryPrefix(name) + "XXXXXX"};
-  t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+  // A name of its own when it gets one: a fixed one was taken from under a second program
+  // saving the same file, and anything standing in the way of it blocked every save.
+  Temporary t;
+  t.fd = writer.openUnnamed(folderOf(name));
+  if (t.fd >= 0)
+    ::flock(t.fd, LOCK_EX);  // before it has a name, so that nobody takes it for a leftover
+  else
+    t = namedTemporary(name);
   if (t.fd < 0) return t;
-  ::flock(t.fd, LOCK_EX);
-  // mkostemp makes the file for its owner alone; the file it replaces was readable by all.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(t.fd, 0644 & ~mask);
   if (!writeAll(writer, t.fd, bytes)) {
     const int error = errno;
-    ::unlink(t.name.c_str());
+    if (!t.name.empty()) ::unlink(t.name.c_str());
     ::close(t.fd);
     t.fd = -1;
     errno = error;
@@ -290,17 +315,32 @@ Temporary writeTemporary(const std::string& name, std::string_view bytes, FileWr
   return t;
 }
 
+// Gives an unnamed temporary of name its temporary name, beside name; false (errno set) when
+// it cannot have one.
+bool nameTemporary(Temporary& t, const std::string& name) {
+  static unsigned made = 0;
+  const std::string self = "/proc/self/fd/" + std::to_string(t.fd);
+  for (;;) {
+    const std::string candidate = replacingTemporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(++made);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      t.name = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;  // one a run of the same number left behind
+  }
+}
+
 // Syncs the temporary and renames it over name, so that the name points at bytes on disk;
 // removes it on failure. Closing releases the lock once the temporary name is gone; the bytes
 // were synced, so the close has nothing left to report.
-bool putInPlace(const Temporary& t, const std::string& name, FileWriter& writer) {
-  bool ok = writer.sync(t.fd) == 0;
+bool putInPlace(Temporary& t, const std::string& name, FileWriter& writer) {
+  bool ok = writer.sync(t.fd) == 0 && (!t.name.empty() || nameTemporary(t, name));
   int error = errno;
   if (ok && writer.rename(t.name, name) != 0) {
     ok = false;
     error = errno;
   }
-  if (!ok) ::unlink(t.name.c_str());
+  if (!ok && !t.name.empty()) ::unlink(t.name.c_str());
   ::close(t.fd);
   errno = error;
   return ok;
@@ -310,7 +350,7 @@ bool putInPlace(const Temporary& t, const std::string& name, FileWriter& writer)
 
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer) {
   removeLeftovers(folderOf(name), {name});
-  const Temporary t = writeTemporary(name, bytes, writer);
+  Temporary t = writeTemporary(name, bytes, writer);
   if (t.fd < 0 || !putInPlace(t, name, writer)) return false;
   // The new file is in place; a folder that cannot be synced leaves it there but says so.
   return syncFolder(writer, name);
@@ -348,7 +388,7 @@ bool writeFilesReplacing(const std::vector<std::pair<std::string, std::string_vi
         break;
       }
     for (; k < written.size(); ++k) {
-      ::unlink(written[k].name.c_str());
+      if (!written[k].name.empty()) ::unlink(written[k].name.c_str());
       ::close(written[k].fd);
     }
     if (failedAt != end) {

@@ -73,13 +73,18 @@ class FileWriter {
   // Flushes an open file, or an open folder, to the disk.
   virtual int sync(int fd);
   virtual int rename(const std::string& from, const std::string& to);
+  // A new file in folder that has no name yet (O_TMPFILE), open for writing; -1 (errno set)
+  // where the file system or the system cannot make one.
+  virtual int openUnnamed(const std::string& folder);
 };
 FileWriter& systemFileWriter();
 
 // Writes bytes to a sibling temporary file, syncs it, renames it over name and syncs the
 // folder, so that after a power cut the name holds the old bytes or the new ones. On failure
 // the old file is untouched, the temporary is removed, errno tells why, and false is
-// returned.
+// returned. The temporary has no name while its bytes are written where the file system
+// allows it, and is held locked while it has one: what a run killed midway leaves behind is
+// known for a leftover and removed by the next save of that file at once.
 bool writeFileReplacing(const std::string& name, const std::string& bytes, FileWriter& writer = systemFileWriter());
 
 // Writes several files of one folder, each as writeFileReplacing does and in their order, with

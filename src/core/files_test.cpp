@@ -32,6 +32,14 @@ std::vector<std::string> folderEntries() {
   return names;
 }
 
+// A writer on a file system that has no unnamed files.
+struct NamedOnlyWriter : FileWriter {
+  int openUnnamed(const std::string&) override {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+};
+
 TEST(WriteFileReplacing, ReplacesWholeAndLeavesNoTemporary) {
   TempDir dir;
   writeFile("A.CFG", "old contents that are longer");
@@ -142,42 +150,44 @@ TEST(WriteFileReplacing, NotBlockedByWhatStandsInTheWay) {
 }
 
 // Two programs saving one file at once: neither fails, and the file is always one of the two
-// versions, whole.
+// versions, whole. Each save removes the leftovers it finds, so this is also a race between
+// a save and the removal of what it has just begun, for unnamed and for named temporaries.
 TEST(WriteFileReplacing, TwoWritersAtOnceBothSucceed) {
   TempDir dir;
   const std::string versions[] = {std::string(100000, 'a'), std::string(70000, 'b')};
-  pid_t children[2];
-  for (int i = 0; i < 2; ++i) {
-    children[i] = ::fork();
-    ASSERT_GE(children[i], 0);
-    if (children[i] == 0) {
-      int failed = 0;
-      for (int round = 0; round < 300; ++round) failed += !writeFileReplacing("D.DIC", versions[i]);
-      ::_exit(failed > 100 ? 100 : failed);
+  for (const bool named : {false, true}) {
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        NamedOnlyWriter namedOnly;
+        FileWriter& writer = named ? namedOnly : systemFileWriter();
+        int failed = 0;
+        for (int round = 0; round < 300; ++round) failed += !writeFileReplacing("D.DIC", versions[i], writer);
+        ::_exit(failed > 100 ? 100 : failed);
+      }
     }
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves, named " << named;
+    }
+    const std::string now = readFile("D.DIC");
+    EXPECT_TRUE(now == versions[0] || now == versions[1]) << now.size() << " bytes";
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"D.DIC"});
   }
-  for (pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves";
-  }
-  const std::string now = readFile("D.DIC");
-  EXPECT_TRUE(now == versions[0] || now == versions[1]) << now.size() << " bytes";
-  EXPECT_EQ(folderEntries(), std::vector<std::string>{"D.DIC"});
 }
 
-// A temporary file left by a run that was killed is removed by the next save of that file;
-// one that another program is writing right now is left alone.
-TEST(WriteFileReplacing, RemovesStaleLeftoversOfEarlierRuns) {
+// A temporary file left by a run that was killed is removed by the next save of that file,
+// however fresh it is; one that another program is writing right now is left alone.
+TEST(WriteFileReplacing, RemovesLeftoversOfEarlierRunsAtOnce) {
   TempDir dir;
-  const std::string stale = replacingTemporaryPrefix("A.CFG") + "stale1";
+  const std::string left = replacingTemporaryPrefix("A.CFG") + "left01";
   const std::string busy = replacingTemporaryPrefix("A.CFG") + "busy01";
   const std::string other = replacingTemporaryPrefix("B.CFG") + "other1";
-  for (const std::string& name : {stale, busy, other}) writeFile(name, "half a save");
-  // Old enough to be a leftover, all three.
-  const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-  for (const std::string& name : {stale, busy, other}) ::utimensat(AT_FDCWD, name.c_str(), old, 0);
+  for (const std::string& name : {left, busy, other}) writeFile(name, "half a save");
   // The busy one is held by a writer that is still at work.
   const int held = ::open(busy.c_str(), O_RDWR);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -186,16 +196,54 @@ TEST(WriteFileReplacing, RemovesStaleLeftoversOfEarlierRuns) {
   if (child == 0) ::_exit(writeFileReplacing("A.CFG", "new") ? 0 : 1);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ::close(held);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(readFile("A.CFG"), "new");
-  EXPECT_FALSE(fileExists(stale));
+  EXPECT_FALSE(fileExists(left));
   EXPECT_TRUE(fileExists(busy));
   EXPECT_TRUE(fileExists(other));  // the leftovers of another file wait for its next save
-  // A fresh temporary is not a leftover: it may belong to a save that is just starting.
-  writeFile(stale, "just begun");
+  // Once its writer is gone, the busy one is a leftover too.
+  ::close(held);
   ASSERT_TRUE(writeFileReplacing("A.CFG", "newer"));
-  EXPECT_TRUE(fileExists(stale));
+  EXPECT_FALSE(fileExists(busy));
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"A.CFG", other}));
+}
+
+// What a save has in the folder while its bytes go to disk: what a run killed at that moment
+// leaves. An unnamed temporary leaves nothing; a named one is held locked, which tells the
+// next save that its writer is still at work.
+TEST(WriteFileReplacing, WhileWritingATemporaryHasNoNameOrIsHeld) {
+  TempDir dir;
+  struct Watching : NamedOnlyWriter {
+    bool unnamed = true;
+    std::vector<std::string> seen;
+    std::vector<bool> held;
+    int openUnnamed(const std::string& folder) override {
+      return unnamed ? FileWriter::openUnnamed(folder) : NamedOnlyWriter::openUnnamed(folder);
+    }
+    ssize_t write(int fd, const void* bytes, std::size_t count) override {
+      for (const std::string& name : folderEntries()) {
+        if (name.rfind(replacingTemporaryPrefix("A.CFG"), 0) != 0) continue;
+        seen.push_back(name);
+        const int other = ::open(name.c_str(), O_RDONLY);
+        held.push_back(::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+        ::close(other);
+      }
+      return FileWriter::write(fd, bytes, count);
+    }
+  };
+  for (const bool unnamed : {true, false}) {
+    Watching writer;
+    writer.unnamed = unnamed;
+    ASSERT_TRUE(writeFileReplacing("A.CFG", "bytes", writer)) << unnamed;
+    EXPECT_EQ(readFile("A.CFG"), "bytes");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"A.CFG"});
+    if (unnamed) {
+      EXPECT_TRUE(writer.seen.empty()) << writer.seen.front();
+    } else {
+      ASSERT_EQ(writer.seen.size(), 1u);
+      EXPECT_TRUE(writer.held.front());
+    }
+  }
 }
 
 TEST(WriteFileReplacing, ReadOnlyFolderFailsCleanly) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Vocarro under a window manager (openbox), driven with real X input: the backdrop is a
+# Vocarro under a window manager (openbox, or the one with_desktop names), driven with real X input: the backdrop is a
 # window below everything, out of the taskbar and dark cyan on screen, on the workspace
 # Vocarro starts on and no other; each numbered window is on that workspace too, transient
 # for the backdrop, is the only taskbar entry and keeps its place above the backdrop when the
 # backdrop is clicked; Alt+Tab from another program comes back to it; and each window's outer
 # frame, title bar included, stands at the rectangle its layout gives, as on the headless
-# backend.
+# backend. No window, message boxes included, is sticky.
 # Runs inside with_desktop:  with_desktop WxH window_manager.sh VOCARRO SAMPLE_DIR
 # With VOCARRO_TEST_PANEL naming the test panel program, a panel along the top reserves 32
 # pixels first, and everything above holds inside the work area the window manager then
@@ -47,7 +47,7 @@ expected_open() {
 
 atoms() { xprop -id "$1" "$2" | sed -n 's/.*= //p'; }
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
-active() { printf '0x%x\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
+active() { printf '0x%x\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }  # xfwm4 adds a 0
 hex() { printf '0x%x\n' "$1"; }
 
 # What a taskbar lists of Vocarro's windows, as the freedesktop.org hints tell it: managed
@@ -84,6 +84,7 @@ check_window() {
   [ "$(taskbar)" = "$id" ] || fail "$name: taskbar lists \"$(taskbar | tr '\n' ' ')\", not just the window $id"
   [ "$(active)" = "$id" ] || fail "$name: active window $(active), not $id"
   [ "$(atoms "$id" _NET_WM_DESKTOP)" = "$home" ] || fail "$name: on workspace $(atoms "$id" _NET_WM_DESKTOP), not $home"
+  atoms "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_STICKY && fail "$name: sticky, on every workspace"
   [ "$(stacking | tr ' ' '\n' | grep -n -x "$id" | cut -d: -f1)" -gt \
     "$(stacking | tr ' ' '\n' | grep -n -x "$backdrop" | cut -d: -f1)" ] || fail "$name: not above the backdrop: $(stacking)"
 }
@@ -106,6 +107,7 @@ for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
   [ "$(atoms "$w" _NET_WM_PID)" = "$pid" ] && [ "$(hex "$w")" != "$(hex "$panel")" ] && { backdrop=$(hex "$w"); break; }
 done
 [ "$(atoms "$backdrop" _NET_WM_DESKTOP)" = "$home" ] || fail "backdrop on workspace $(atoms "$backdrop" _NET_WM_DESKTOP), not $home"
+atoms "$backdrop" _NET_WM_STATE | grep -q _NET_WM_STATE_STICKY && fail "backdrop sticky, on every workspace"
 for state in SKIP_TASKBAR SKIP_PAGER BELOW; do
   atoms "$backdrop" _NET_WM_STATE | grep -q "_NET_WM_STATE_$state" || fail "backdrop state lacks $state: $(atoms "$backdrop" _NET_WM_STATE)"
 done
@@ -163,6 +165,52 @@ check_window "learn window" "$learn" "$(expected_open "$(printf 'click 101\nsele
 xdotool key Escape
 wait_for "$work/trace" '^open 1 '
 panel=$(window_id "Version 2.1")
+
+# Every other window of the start panel, opened with a click and left with Escape, passes
+# the same checks: under some window managers some windows were on every workspace and
+# others on one.
+opened=1
+for button in "102 3 Vokabel abfragen" "103 4 Zahlen lernen" "104 6 Uhrzeit lernen" "105 8 Wörterbuch" "107 9 Töne" "108 10 Statistik"; do
+  read -r control number title <<<"$button"
+  actions="click $control"
+  [ "$control" = 102 ] && actions=$(printf 'click 102\nselect 501 1')
+  for _ in $(seq 100); do [ "$(active)" = "$(hex "$panel")" ] && break; sleep 0.05; done
+  click_control "$panel" "$panel_controls" "$control"
+  if [ "$control" = 102 ]; then
+    choice=$(window_id "Lektion laden")
+    wait_for "$work/trace" '^open 5 '
+    read -r ox oy < <(client_origin "$choice")
+    xdotool mousemove "$((ox + lx + lw / 2))" "$((oy + ly + 8))" click 1
+  fi
+  shown=$(window_id "($title)")
+  wait_for "$work/trace" "^open $number "
+  check_window "$title" "$shown" "$(expected_open "$actions" "$number")"
+  xdotool key Escape
+  opened=$((opened + 1))
+  for _ in $(seq 200); do [ "$(grep -c '^open 1 ' "$work/trace")" -gt "$opened" ] && break; sleep 0.05; done
+  panel=$(window_id "Version 2.1")
+done
+
+# A message box (no word is due for review) is on Vocarro's workspace as well.
+click_control "$panel" "$panel_controls" 106
+wait_for "$work/trace" '^alert '
+box=
+for _ in $(seq 100); do
+  for w in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,//g'); do
+    [ "$(atoms "$w" _NET_WM_PID)" = "$pid" ] || continue
+    [ "$(hex "$w")" = "$(hex "$panel")" ] || [ "$(hex "$w")" = "$backdrop" ] || box=$(hex "$w")
+  done
+  [ -n "$box" ] && break
+  sleep 0.05
+done
+if [ -z "$box" ]; then
+  fail "no message box shown"
+else
+  [ "$(atoms "$box" _NET_WM_DESKTOP)" = "$home" ] || fail "message box on workspace $(atoms "$box" _NET_WM_DESKTOP), not $home"
+  atoms "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_STICKY && fail "message box sticky, on every workspace"
+  xdotool key Return
+fi
+for _ in $(seq 100); do [ "$(active)" = "$(hex "$panel")" ] && break; sleep 0.05; done
 xdotool key Escape
 wait_for "$work/trace" '^exit 0$'
 wait "$pid" || fail "vocarro ended with status $?"

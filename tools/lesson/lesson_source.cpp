@@ -316,7 +316,9 @@ bool encodeLesson(const LessonSource& source, const std::string& name, const std
   }
   for (std::size_t i = 0; i < source.entries.size(); ++i) {
     const SourceEntry& entry = source.entries[i];
-    if (readClip(entry.sound, baseDir, clip, problem))
+    if (!entry.clip.empty())
+      clips.push_back(entry.clip);
+    else if (readClip(entry.sound, baseDir, clip, problem))
       clips.push_back(clip);
     else
       problems.push_back(where(name, entry.line) + " (entry " + std::to_string(i + 1) + "), column sound: " + problem);

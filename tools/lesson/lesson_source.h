@@ -30,6 +30,7 @@ struct SourceEntry {
   int line = 0;                            // line of the table, from 1
   std::array<std::string, FieldCount> cells;  // UTF-8
   std::string sound;                       // as written in the table
+  std::string clip;                        // the clip's bytes, when an import made it (sound is then unused)
 };
 
 struct LessonSource {

@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "import/lesson_import.h"
+#include "import/word_list.h"
 #include "lesson_export.h"
 #include "lesson_folder.h"
 #include "lesson_source.h"
@@ -178,13 +179,20 @@ struct Sound {
   std::string archive;
 };
 
-std::optional<std::string> readFileOrReport(const std::string& path, std::ostream& report) {
-  auto bytes = core::readWholeFile(path);
-  if (!bytes) report << path << ": cannot read: " << errorText() << "\n";
-  return bytes;
-}
-
 }  // namespace
+
+std::optional<std::string> readInputFile(const std::string& path, std::size_t most, const std::string& what,
+                                         std::ostream& err) {
+  auto bytes = core::readRegularFile(path, most);
+  if (bytes) return bytes;
+  if (errno == EFBIG)
+    err << path << ": larger than " << (most >> 20) << " MiB, more than " << what << "; refused\n";
+  else if (errno == EINVAL || errno == EISDIR)
+    err << path << ": not a regular file; refused\n";
+  else
+    err << path << ": cannot read: " << errorText() << "\n";
+  return std::nullopt;
+}
 
 // The dictionary's test: ASCII capitals lowered, nothing else changed.
 bool isWordLessonTitle(std::string title) {
@@ -195,7 +203,7 @@ bool isWordLessonTitle(std::string title) {
 
 int buildLesson(const std::string& sourcePath, const std::string& outDir, int number, bool withSound,
                 std::ostream& out, std::ostream& err) {
-  const auto text = readFileOrReport(sourcePath, err);
+  const auto text = readInputFile(sourcePath, MaxListBytes, "a lesson's table", err);
   if (!text) return 1;
   LessonSource source;
   Problems problems;
@@ -314,8 +322,8 @@ int unpackLesson(const std::string& datPath, const std::string& outDir, std::ost
   std::optional<Sound> sound;
   const std::string inxPath = stemPath + ".INX", sndPath = stemPath + ".SND";
   if (core::fileExists(inxPath)) {
-    const auto index = readFileOrReport(inxPath, err);
-    const auto archive = readFileOrReport(sndPath, err);
+    const auto index = readInputFile(inxPath, MaxListBytes, "a lesson's sound index", err);
+    const auto archive = readInputFile(sndPath, MaxListBytes, "a lesson's sound archive", err);
     if (!index || !archive) return 1;
     const auto lines = core::textLines(*index);
     sound = Sound{std::vector<std::string>(lines.begin(), lines.end()), *archive};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ int writeLessons(const std::vector<LessonToWrite>& lessons, const std::string& o
                  std::ostream& out, std::ostream& err);
 int unpackLesson(const std::string& datPath, const std::string& outDir, std::ostream& out, std::ostream& err);
 int checkFolder(const std::string& dir, std::ostream& out);
+
+// The whole of a file the tool is given to read, when it is a regular file of at most `most`
+// bytes: a pipe would hang the tool, a device or a sparse giant take all memory. Otherwise
+// nullopt, with why on err ("larger than N MiB, more than `what`", "not a regular file" or
+// the system's reason).
+std::optional<std::string> readInputFile(const std::string& path, std::size_t most, const std::string& what,
+                                         std::ostream& err);
 
 // Whether a German title, as stored in Windows-1252, marks a word lesson for the dictionary.
 bool isWordLessonTitle(std::string title);

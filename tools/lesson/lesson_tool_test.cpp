@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "core/files.h"
+#include "testing/hostile_files.h"
 #include "testing/temp_dir.h"
 #include "core/text.h"
 #include "lesson_source.h"
@@ -313,6 +314,44 @@ void makeGoodFolder() {
     ASSERT_EQ(run({"build", std::string(n) + ".tsv", "--out", "lessons", "--number", n}).status, 0);
   for (const char* picture : {"RICHTIG.BMP", "FALSCH.BMP", "LEER.BMP"})
     writeFile(std::string("lessons/") + picture, "BM" + std::string(60, '\0'));
+}
+
+// A table or a lesson's sound file that is no regular file, or a sparse giant, is refused at
+// once with its reason: build and unpack read the whole file, and a pipe held them for ever
+// while a terabyte took all memory.
+TEST(LessonTool, BuildAndUnpackRefuseWhatIsNoFileInTimeAndMemory) {
+  fixture::TempDir dir;
+  writeFile("w.wav", pcmWave(50));
+  writeFile("good.tsv", Titles + "thai\tde_word\tsound\nก\tHuhn\tw.wav\n");
+  ASSERT_EQ(run({"build", "good.tsv", "--out", "lesson", "--number", "1"}).status, 0);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"table as a FIFO", [] { fixture::makeFifo("t.tsv"); }, {"build", "t.tsv", "--out", "o", "--number", "1"},
+       "t.tsv: not a regular file; refused\n"},
+      {"table as /dev/zero", [] { fixture::linkToZeros("t.tsv"); }, {"build", "t.tsv", "--out", "o", "--number", "1"},
+       "t.tsv: not a regular file; refused\n"},
+      {"table as a sparse TiB", [] { fixture::makeSparse("t.tsv", std::int64_t{1} << 40, Titles); },
+       {"build", "t.tsv", "--out", "o", "--number", "1"}, "t.tsv: larger than 64 MiB, more than a lesson's table; refused\n"},
+      {"index as a sparse GiB", [] { fixture::makeSparse("lesson/001.INX", std::int64_t{1} << 30, "5\r\n"); },
+       {"unpack", "lesson/001.DAT", "--out", "u"},
+       "lesson/001.INX: larger than 64 MiB, more than a lesson's sound index; refused\n"},
+      {"archive as a FIFO", [] { fixture::makeFifo("lesson/001.SND"); }, {"unpack", "lesson/001.DAT", "--out", "u"},
+       "lesson/001.INX: larger than 64 MiB, more than a lesson's sound index; refused\n"
+       "lesson/001.SND: not a regular file; refused\n"},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const std::string result = fixture::boundedRun([&] {
+      const Result r = run(c.args);
+      return "status " + std::to_string(r.status) + ": " + r.err;
+    });
+    EXPECT_EQ(result, std::string("status 1: ") + c.message) << c.what;
+    EXPECT_FALSE(fs::exists("o")) << c.what;
+  }
 }
 
 TEST(LessonCheck, PassesAGoodFolder) {

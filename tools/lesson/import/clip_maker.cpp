@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -62,11 +65,34 @@ bool soundFile(const std::string& reference, const std::string& mediaDir, std::s
 
 }  // namespace
 
-ClipMaker::~ClipMaker() {
-  if (folder_.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
+// A file in memory without a name, for what sox writes: it goes with the last descriptor,
+// also when the import is killed.
+struct ClipMaker::Unnamed {
+  explicit Unnamed(const char* name) : fd(::memfd_create(name, MFD_CLOEXEC)) {}
+  ~Unnamed() {
+    if (fd >= 0) ::close(fd);
+  }
+  Unnamed(const Unnamed&) = delete;
+  Unnamed& operator=(const Unnamed&) = delete;
+  // What the file holds, up to `most` bytes; nullopt (errno set) when it cannot be read.
+  std::optional<std::string> bytes(std::size_t most) const { return bytesOf(fd, most); }
+  static std::optional<std::string> bytesOf(int fd, std::size_t most) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    std::string bytes(std::min(most, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0))), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+  int fd;
+};
 
 bool ClipMaker::clipFor(const std::string& path, std::string& clip, std::string& problem) {
   auto& made = made_[path];
@@ -101,23 +127,27 @@ void ClipMaker::make(const std::string& path, std::string& clip, std::string& pr
       return;
     }
     if (waveProblem(*bytes).empty()) {
-      clip = path;
+      clip = *bytes;
       return;
     }
   }
-  if (folder_.empty() && !makeFolder(problem)) return;
-  const std::string target = folder_ + "/" + std::to_string(made_.size()) + ".wav";
+  const Unnamed output("vocarro-clip"), errors("vocarro-sox-errors");
+  if (output.fd < 0 || errors.fd < 0) {
+    problem = "cannot convert " + inQuotes(path) + ": no file for what sox makes: " + std::strerror(errno);
+    return;
+  }
   // An absolute name, so that sox never takes a file called "-n" or "-" for an option.
   std::error_code error;
   const std::string source = fs::absolute(path, error).string();
   // Cut at a minute: enough to say how long the sound is, without a large file for a long one.
   if (!runSox({"sox", "-V1", "-q", source, "-t", "wav", "-r", std::to_string(ClipRate), "-b", "8", "-e",
-               "unsigned-integer", "-c", "1", target, "trim", "0", std::to_string(LongestConversion)},
-              problem)) {
+               "unsigned-integer", "-c", "1", "/dev/fd/3", "trim", "0", std::to_string(LongestConversion)},
+              output.fd, errors.fd, problem)) {
     problem = "sox cannot convert " + inQuotes(path) + ": " + problem;
     return;
   }
-  const auto wave = core::readWholeFile(target);
+  // A minute of 8-bit mono at the clip rate, and the header.
+  const auto wave = output.bytes(WaveHeaderBytes + LongestConversion * ClipRate + 4096);
   if (!wave) {
     problem = "cannot read what sox made of " + inQuotes(path) + ": " + std::strerror(errno);
     return;
@@ -136,30 +166,17 @@ void ClipMaker::make(const std::string& path, std::string& clip, std::string& pr
     problem = "sox made no wave file of " + inQuotes(path) + ": " + bad;
     return;
   }
-  clip = target;
+  clip = *wave;
   ++converted_;
 }
 
-bool ClipMaker::makeFolder(std::string& problem) {
-  std::error_code error;
-  fs::path temp = fs::temp_directory_path(error);
-  if (error) temp = "/tmp";
-  std::string pattern = (temp / "vocarro-import-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    problem = "cannot make a folder for the converted clips: " + std::string(std::strerror(errno));
-    return false;
-  }
-  folder_ = pattern;
-  return true;
-}
-
-bool ClipMaker::runSox(const std::vector<std::string>& args, std::string& why) {
-  const std::string errors = folder_ + "/sox.err";
+bool ClipMaker::runSox(const std::vector<std::string>& args, int output, int errors, std::string& why) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output, 3);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -179,7 +196,7 @@ bool ClipMaker::runSox(const std::vector<std::string>& args, std::string& why) {
     }
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  const std::string message = core::readWholeFile(errors).value_or("");
+  const std::string message = Unnamed::bytesOf(errors, 64 << 10).value_or("");
   const auto lines = core::textLines(message);
   why = lines.empty() || lines[0].empty() ? "sox ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)
                                           : std::string(lines[0]);
@@ -191,7 +208,7 @@ void attachClips(std::vector<SourceEntry>& entries, const std::vector<Clip>& cli
   for (std::size_t e = 0; e < entries.size(); ++e) {
     if (clips[e].reference.empty()) continue;
     std::string file, problem;
-    if (!soundFile(clips[e].reference, mediaDir, file, problem) || !maker.clipFor(file, entries[e].sound, problem))
+    if (!soundFile(clips[e].reference, mediaDir, file, problem) || !maker.clipFor(file, entries[e].clip, problem))
       problems.push_back(clips[e].label + ": " + problem);
   }
 }

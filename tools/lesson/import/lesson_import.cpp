@@ -137,18 +137,8 @@ bool takeGrades(const WordList& list, const std::vector<std::size_t>& rowOfEntry
 
 int importLesson(const std::string& path, const std::string& outDir, int number, const ImportOptions& options,
                  std::ostream& out, std::ostream& err) {
-  // Only a regular file, and only as much as a list can be: a pipe, a device or a sparse
-  // giant named as the list would hang the import or take all memory.
-  const auto bytes = core::readRegularFile(path, MaxListBytes);
-  if (!bytes) {
-    if (errno == EFBIG)
-      err << path << ": larger than " << (MaxListBytes >> 20) << " MiB, more than a word list for 255 lessons; refused\n";
-    else if (errno == EINVAL || errno == EISDIR)
-      err << path << ": not a regular file; refused\n";
-    else
-      err << path << ": cannot read: " << std::strerror(errno) << "\n";
-    return 1;
-  }
+  const auto bytes = readInputFile(path, MaxListBytes, "a word list for 255 lessons", err);
+  if (!bytes) return 1;
   Problems problems;
   WordList list;
   const ListFormat format = options.format ? *options.format : guessFormat(path, *bytes);
