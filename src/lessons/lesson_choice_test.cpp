@@ -251,7 +251,7 @@ TEST_F(Choice, TheKeyboardAloneChoosesALesson) {
       {"Backtab, End, Up, Enter", {"Backtab", "End", "Up", "Enter"}, "002"},
       {"Tab, Down, Enter: the first lesson", {"Tab", "Down", "Enter"}, "001"},
       {"Tab, End, Home, Enter", {"Tab", "End", "Home", "Enter"}, "001"},
-      {"Tab, End, Down, Enter: a blank row", {"Tab", "End", "Down", "Enter"}, ""},
+      {"Tab, End, Down, Enter: the keys stop at the last lesson", {"Tab", "End", "Down", "Enter"}, "003"},
       {"Tab, Enter: no row yet, nothing happens; Tab, Enter cancels", {"Tab", "Enter", "Tab", "Enter"}, ""},
       {"Enter at once cancels", {"Enter"}, ""},
   };

@@ -249,7 +249,11 @@ void openReviewWindow(program::Program& p) {
   };
   for (const ui::ControlRow& r : rest) rows.push_back(r);
   openAskingWindow(p, Review, t.txtReviewTitle, rows);
-  if (p.ReviewTyped) p.ui.setSpokenName(ReviewWindow, AnswerField, texts::spokenText(core::trim(t.txtAnswerLabel)));
+  if (p.ReviewTyped) {
+    p.ui.setSpokenName(ReviewWindow, AnswerField, texts::spokenText(core::trim(t.txtAnswerLabel)));
+    // Enter in the field checks the answer, as the learner expects after typing it.
+    p.ui.setEnterButton(ReviewWindow, AnswerField, CheckButton);
+  }
 }
 
 void enterReview(program::Program& p) {

@@ -383,6 +383,18 @@ TEST_F(TypedReview, RightNearlyRightAndWrongAreJudgedAndRecorded) {
   EXPECT_EQ(p.ReviewRightAgain, 1);
 }
 
+TEST_F(TypedReview, EnterInTheFieldChecksTheAnswerAndKeepsTheFocusThere) {
+  enter();
+  services.type(review::AnswerField, "Katze");
+  EXPECT_EQ(focused(), review::AnswerField);
+  ASSERT_TRUE(services.key("Enter"));
+  while (services.hasEvent()) handleReviewEvent(p, services.waitEvent());
+  EXPECT_EQ(p.LearnerProgress.records.at(cat), (EntryRecord{2, Monday + 3, 2, 1})) << "checked as the button does";
+  EXPECT_EQ(text(review::QuestionButton), "a3.2");
+  EXPECT_EQ(focused(), review::AnswerField);
+  EXPECT_EQ(services.announcements().back().second, "richtig. f\xE4llig: 1, gelernt: 0");
+}
+
 TEST_F(TypedReview, ANativeQuestionIsAnsweredInTheThaiSideTheDisplayShows) {
   enter();
   click(review::DirectionToggle);

@@ -215,6 +215,9 @@ class WindowServices {
   virtual void setFont(int window, int id, FontId font) = 0;
   virtual void setChecked(int window, int id, bool checked) = 0;
   virtual void setEnabled(int window, int id, bool enabled) = 0;
+  // Enter in edit field `field` presses push button `button` of the same window (the field's
+  // check button), the focus staying in the field; 0 for none, as every field starts.
+  virtual void setEnterButton(int window, int field, int button) = 0;
   // The most characters the user can type into an edit field.
   virtual void setTextLimit(int window, int id, int characters) = 0;
   // An edit field that does not scroll sideways: it takes only the characters that fit its

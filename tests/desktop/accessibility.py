@@ -6,7 +6,8 @@ Runs inside with_desktop:  with_desktop WxH accessibility.py VOCARRO SAMPLE_DIR
 Starts a D-Bus session bus and the accessibility bus of its own, Vocarro on the sample
 lessons with Qt's accessibility bridge always on, and walks every window the way a blind
 learner goes: the start panel, the lesson choice, learn mode, the quiz, the numbers and the
-time trainer and the dictionary, and the start panel again in English. In each window every
+time trainer, the dictionary, the tone trainer, the statistics, and the start panel again in
+English. In each window every
 control must expose the role of its kind and a name to speak; the names that carry meaning
 are checked: a word button's Thai script with its transcription, the picture field's state,
 the counters with their caption, and the names in the interface language. Buttons are
@@ -44,14 +45,24 @@ def fail(message):
     failures.append(message)
 
 
-def headless_kinds(actions):
-    """The control ids and kinds of the window a script leads to, from a headless run."""
+def headless_dump(actions):
+    """The dump of the window a script leads to, from a headless run, line by line."""
     script = os.path.join(work, "kinds.script")
     with open(script, "w") as f:
         f.write(actions + "\ndump\n")
-    out = subprocess.run([vocarro, "--headless", "--screen", "640x480", "--data", work, "--seed", "7",
-                          "--script", script], capture_output=True, text=True, cwd=work).stdout
-    return [(int(l.split()[1]), l.split()[2]) for l in out.splitlines() if l.startswith("control ")]
+    return subprocess.run([vocarro, "--headless", "--screen", "640x480", "--data", work, "--seed", "7",
+                           "--script", script], capture_output=True, text=True, cwd=work).stdout.splitlines()
+
+
+def headless_kinds(actions):
+    """The control ids and kinds of the window a script leads to."""
+    return [(int(l.split()[1]), l.split()[2]) for l in headless_dump(actions) if l.startswith("control ")]
+
+
+def headless_rows(actions, cid):
+    """The rows of list cid that say something, as the dump gives them (its blank rows it leaves out)."""
+    rows = [l.split(" ", 3)[3] for l in headless_dump(actions) if l.startswith(f"row {cid} ")]
+    return [re.sub(r'\\(.)', r"\1", r[1:-1]) for r in rows]
 
 
 def wait_for(pattern, seconds=15):
@@ -235,6 +246,11 @@ panel, c = check_window("Vocarro212 - Version 2.1", "", {
 press(c[101])
 wait_for(r"^open 5 ")
 _, c = check_window("Vocarro212 (Lektion laden)", "click 101", {501: "Lektionen", 2: "Abbruch"})
+# The list shows 255 rows, one per lesson there could be; a screen reader meets the lessons only.
+lessons = headless_rows("click 101", 501)
+said = [(c[501].getChildAtIndex(i).getRoleName(), c[501].getChildAtIndex(i).name) for i in range(c[501].childCount)]
+if not lessons or said != [("list item", title) for title in lessons]:
+    fail(f"lesson choice: the list says {said!r}, not the lessons {lessons!r}")
 keys("Tab", "Down", "Return")
 wait_for(r"^open 2 ")
 learn_title = "Vocarro212 (Vokabel lernen)"
@@ -345,6 +361,19 @@ if not renamed(c[941], next(l for l in open(os.path.join(work, "trace")) if l.st
     fail(f"tone trainer: the answer's picture says {c[941].name!r}")
 press(c[2])
 wait_for(r"^close 9")
+
+# The statistics: each picture is an image that says in words what it shows; the quiz above
+# gave today's first answers, one of them wrong.
+panel, c = check_window("Vocarro212 - Version 2.1", "", {108: "Statistik"})
+press(c[108])
+wait_for(r"^open 10 ")
+_, c = check_window("Vocarro212 (Statistik)", "click 108", {
+    1000: "fällig in 30 Tagen", 1001: re.compile(r"\d+ Wörter heute fällig, \d+ morgen, \d+ in den nächsten 30 Tagen"),
+    1002: "Fächer je Lektion", 1003: re.compile(r"\d+ Wörter in \d+ Lektionen: Fach 1 \d+, Fach 2 \d+, .*"),
+    1004: "Antworten der letzten 90 Tage",
+    1005: re.compile(r"[1-9]\d* Antworten in 90 Tagen, \d+ richtig, [1-9]\d* falsch; heute [1-9]\d*"), 2: "Ende"})
+press(c[2])
+wait_for(r"^close 10")
 
 # In English, the names are English.
 panel, c = check_window("Vocarro212 - Version 2.1", "", {})

@@ -62,7 +62,8 @@ std::vector<keyboard::ControlView> HeadlessServices::views(const Window& w) cons
   std::vector<keyboard::ControlView> v;
   for (const Control& c : w.controls)
     v.push_back({c.state.kind, c.tabStop, !c.state.disabled, c.state.text, c.selectedRow,
-                 static_cast<int>(c.state.rows.size()), keyboard::lastFilledRow(c.state.rows), c.state.rect});
+                 static_cast<int>(c.state.rows.size()), keyboard::lastFilledRow(c.state.rows), c.state.rect,
+                 c.enterButton ? indexOf(w, c.enterButton) : -1});
   return v;
 }
 
@@ -125,6 +126,11 @@ void HeadlessServices::setEnabled(int n, int id, bool enabled) {
     c->state.disabled = !enabled;
     if (!enabled && w->focus >= 0 && &w->controls[w->focus] == c) w->focus = -1;
   }
+}
+
+void HeadlessServices::setEnterButton(int n, int field, int button) {
+  Control* c = control(n, field);
+  if (c && c->state.kind == ControlKind::Edit) c->enterButton = button;
 }
 
 void HeadlessServices::setTextLimit(int n, int id, int characters) {
@@ -364,6 +370,7 @@ bool HeadlessServices::key(const std::string& name) {
       else
         command(*w, w->controls[a.index], Notify::Click);
       break;
+    case keyboard::Act::PressInPlace:
     case keyboard::Act::ListCommand:
       command(*w, w->controls[a.index], Notify::Click);
       break;

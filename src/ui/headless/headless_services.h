@@ -34,6 +34,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   void setFont(int window, int id, FontId font) override;
   void setChecked(int window, int id, bool checked) override;
   void setEnabled(int window, int id, bool enabled) override;
+  void setEnterButton(int window, int field, int button) override;
   void setTextLimit(int window, int id, int characters) override;
   void setFitsWidth(int window, int id) override;
   void appendRow(int window, int id, const std::string& text) override;
@@ -84,6 +85,7 @@ class HeadlessServices : public WindowServices, public UserInput {
     bool tabStop = false;
     keyboard::FieldRule rule;
     int selectedRow = -1;  // list boxes, from 0
+    int enterButton = 0;   // edit fields: the button Enter presses
     std::string picture;
     Plot plot;
   };

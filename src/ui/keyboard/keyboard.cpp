@@ -102,15 +102,16 @@ int nextInLine(const std::vector<ControlView>& controls, int from, bool forward)
 }
 
 // The row a list's arrow, Home or End key selects; nothing when the list has no rows. Without
-// a selection the arrows start at the top. End goes to the last row that says something:
-// the lesson list keeps blank rows for the lessons that do not exist, and a learner who
-// presses End wants the last lesson, not row 255.
+// a selection the arrows start at the top. The keys go no further than the last row that
+// says something: the lesson list keeps blank rows for the lessons that do not exist, and a
+// learner who presses End or walks down wants the last lesson, not a blank row 255 (the
+// mouse still reaches them, as ever). A list of blank rows only is walked whole.
 Action selectRow(const ControlView& list, int index, Key key) {
   if (list.rowCount <= 0) return {};
-  const int last = list.rowCount - 1;
+  const int last = list.lastFilledRow >= 0 ? std::min(list.lastFilledRow, list.rowCount - 1) : list.rowCount - 1;
   switch (key) {
     case Key::Home: return {Act::SelectRow, index, 0};
-    case Key::End: return {Act::SelectRow, index, list.lastFilledRow >= 0 ? list.lastFilledRow : last};
+    case Key::End: return {Act::SelectRow, index, last};
     case Key::Up: return {Act::SelectRow, index, std::clamp(list.selectedRow - 1, 0, last)};
     default: return {Act::SelectRow, index, std::clamp(list.selectedRow + 1, 0, last)};
   }
@@ -142,6 +143,9 @@ Action actionFor(const std::vector<ControlView>& controls, int focus, KeyPress k
   switch (key.key) {
     case Key::Enter:
       if (isButton(c.kind)) return {Act::Press, focus};
+      if (c.kind == ControlKind::Edit && c.enterButton >= 0 && c.enterButton < static_cast<int>(controls.size()) &&
+          controls[c.enterButton].enabled && isButton(controls[c.enterButton].kind))
+        return {Act::PressInPlace, c.enterButton};
       if (c.kind == ControlKind::List && c.selectedRow >= 0) return {Act::ListCommand, focus};
       return {};
     case Key::Space:

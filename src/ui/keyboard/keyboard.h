@@ -26,6 +26,8 @@ struct ControlView {
   int rowCount = 0;
   int lastFilledRow = -1;
   Rect rect;  // where it stands: push buttons side by side make a row the arrows walk
+  // Edit fields: the index of the push button that Enter in the field presses, or -1.
+  int enterButton = -1;
 };
 
 // The last row of a list that is not blank (blanks only), or -1.
@@ -64,6 +66,8 @@ enum class Act {
   Press,        // the focus moves to control `index` and the control is pressed: a push or
                 // picture button reports its click; an option button takes its window's
                 // check mark and reports its click
+  PressInPlace,  // the push button `index` reports its click, the focus staying where it is
+                 // (Enter in a field that has a button to check it)
   ListCommand,  // the list box `index` reports its command for the selected row
   SelectRow,    // the list box `index` selects row `row` (from 0) and shows it, nothing
                 // reported

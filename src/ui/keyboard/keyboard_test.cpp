@@ -168,6 +168,34 @@ TEST(Keyboard, ARowOfButtonsByArrowsAndDigits) {
   EXPECT_EQ(keyNamed("33"), std::nullopt);
 }
 
+// The typed review's answer field, whose check button Enter presses without leaving the field.
+TEST(Keyboard, EnterInAFieldPressesItsCheckButtonInPlace) {
+  auto field = [](int enterButton) {
+    ControlView c = v(K::Edit, true);
+    c.enterButton = enterButton;
+    return c;
+  };
+  const KeyPress enter{Key::Enter};
+  const struct {
+    const char* what;
+    std::vector<ControlView> controls;
+    int focus;
+    Action action;
+  } cases[] = {
+      {"Enter in the field presses its button", {field(2), v(K::Static), v(K::Button, true)}, 0, {Act::PressInPlace, 2}},
+      {"a field without one does nothing", {field(-1), v(K::Static), v(K::Button, true)}, 0, {}},
+      {"nor with its button disabled", {field(2), v(K::Static), v(K::Button, true, false)}, 0, {}},
+      {"nor when it names no push button", {field(1), v(K::Static), v(K::Button, true)}, 0, {}},
+      {"nor when it names no control", {field(3), v(K::Static), v(K::Button, true)}, 0, {}},
+      {"Enter on the button presses it as ever", {field(2), v(K::Static), v(K::Button, true)}, 2, {Act::Press, 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(actionFor(c.controls, c.focus, enter), c.action) << c.what;
+  // Only Enter: Space and the letters still type into the field.
+  const std::vector<ControlView> typed = {field(1), v(K::Button, true, true, "&Check")};
+  EXPECT_EQ(actionFor(typed, 0, KeyPress{Key::Space}), (Action{Act::ToControl, 0}));
+  EXPECT_EQ(actionFor(typed, 0, KeyPress{Key::Character, 'c'}), (Action{Act::ToControl, 0}));
+}
+
 // The lesson choice's list: 255 rows of which the first 12 name lessons, a tab stop after
 // the cancel button that has the focus when the window opens.
 TEST(Keyboard, TheLessonListFromTheKeyboard) {
@@ -186,8 +214,9 @@ TEST(Keyboard, TheLessonListFromTheKeyboard) {
       {"Down steps to the next row", 3, 0, down, {Act::SelectRow, 0, 4}},
       {"Up steps to the row above", 3, 0, up, {Act::SelectRow, 0, 2}},
       {"Up on the first row stays there", 0, 0, up, {Act::SelectRow, 0, 0}},
-      {"Down steps on into the blank rows", 11, 0, down, {Act::SelectRow, 0, 12}},
-      {"Down on the last row stays there", 254, 0, down, {Act::SelectRow, 0, 254}},
+      {"Down on the last lesson stays there: the blank rows are no lessons", 11, 0, down, {Act::SelectRow, 0, 11}},
+      {"Down from a blank row clicked comes back to the last lesson", 254, 0, down, {Act::SelectRow, 0, 11}},
+      {"Up from a blank row clicked comes back to the last lesson", 200, 0, up, {Act::SelectRow, 0, 11}},
       {"Home goes to the first row", 7, 0, home, {Act::SelectRow, 0, 0}},
       {"End goes to the last lesson, not the last blank row", 2, 0, end, {Act::SelectRow, 0, 11}},
       {"End without a selection", -1, 0, end, {Act::SelectRow, 0, 11}},
@@ -200,6 +229,7 @@ TEST(Keyboard, TheLessonListFromTheKeyboard) {
     EXPECT_EQ(actionFor(window, c.focus, c.key), c.action) << c.what;
   }
   EXPECT_EQ(actionFor({list(4, -1, -1, true)}, 0, end), (Action{Act::SelectRow, 0, 3})) << "all rows blank";
+  EXPECT_EQ(actionFor({list(4, -1, 2, true)}, 0, down), (Action{Act::SelectRow, 0, 3})) << "all rows blank";
   EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, end), Action{}) << "no rows";
   EXPECT_EQ(actionFor({list(0, -1, -1, true)}, 0, down), Action{}) << "no rows";
   EXPECT_EQ(actionFor({v(K::Edit, true)}, 0, KeyPress{Key::Home}), (Action{Act::ToControl, 0})) << "caret";

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -295,10 +296,107 @@ class Notice : public QWidget {
   }
 };
 
-// A plot is a picture to a screen reader, named by what it shows; a notice is a notification.
+// A list box: Qt's own list, but a screen reader meets only its rows up to the last one that
+// says something. The lesson list shows 255 rows, one per lesson there could be, most of
+// them blank; to someone who hears them, they would be 243 empty lessons.
+class ListBox : public QListWidget {
+ public:
+  explicit ListBox(QWidget* parent);
+  // How many rows count, from the top: up to the last that is not blank.
+  int filledRows() const {
+    for (int row = count(); row > 0; --row)
+      if (!item(row - 1)->text().trimmed().isEmpty()) return row;
+    return 0;
+  }
+};
+
+// One row of a list box to a screen reader: its text, and whether it is selected and current.
+class ListRowAccessible : public QAccessibleInterface {
+ public:
+  ListRowAccessible(ListBox* list, int row) : list_(list), row_(row) {}
+  bool isValid() const override { return list_ && row_ < list_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    return isValid() && t == QAccessible::Name ? list_->item(row_)->text() : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = list_->visualItemRect(list_->item(row_));
+    return QRect(list_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) return s;
+    s.selectable = s.focusable = true;
+    s.selected = list_->item(row_)->isSelected();
+    s.focused = list_->hasFocus() && list_->currentRow() == row_;
+    s.invisible = !list_->isVisible();
+    const QRect r = list_->visualItemRect(list_->item(row_));
+    s.offscreen = !list_->viewport()->rect().intersects(r);
+    return s;
+  }
+
+ private:
+  QPointer<ListBox> list_;
+  int row_;
+};
+
+class ListBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit ListBoxAccessible(ListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
+  ~ListBoxAccessible() override {
+    // The rows are registered with Qt's cache, which may have let them go already at exit.
+    for (QAccessible::Id id : rows_)
+      if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
+  }
+  ListBox* list() const { return static_cast<ListBox*>(widget()); }
+  int childCount() const override { return list()->filledRows(); }
+  // The list's item views report a row's focus and selection by its row number, which is
+  // its index here; a blank row has none, and is reported as the list itself.
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    while (static_cast<int>(rows_.size()) <= index)
+      rows_.push_back(QAccessible::registerAccessibleInterface(new ListRowAccessible(list(), static_cast<int>(rows_.size()))));
+    return QAccessible::accessibleInterface(rows_[index]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (QAccessible::accessibleInterface(rows_[i]) == child) return static_cast<int>(i);
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QModelIndex at = list()->indexAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
+    return at.isValid() ? child(at.row()) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    return list()->hasFocus() ? child(list()->currentRow()) : nullptr;
+  }
+
+ private:
+  mutable std::vector<QAccessible::Id> rows_;
+};
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+  // With a screen reader listening, Qt has made the list's accessible while the list was
+  // being built, before it was one of ours; it is made again, as ours.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+  if (made && !dynamic_cast<ListBoxAccessible*>(made)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+// A plot is a picture to a screen reader, named by what it shows; a notice is a notification;
+// a list box says its filled rows.
 QAccessibleInterface* ownAccessible(const QString&, QObject* object) {
   if (auto* plot = dynamic_cast<PlotWidget*>(object)) return new QAccessibleWidget(plot, QAccessible::Graphic);
   if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
+  if (auto* list = dynamic_cast<ListBox*>(object)) return new ListBoxAccessible(list);
   return nullptr;
 }
 
@@ -505,7 +603,7 @@ QWidget* QtServices::createWidget(int n, int id, ControlKind kind, QWidget* pare
     case ControlKind::Plot:
       return new PlotWidget(parent);
     case ControlKind::List: {
-      auto* list = new QListWidget(parent);
+      auto* list = new ListBox(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -717,6 +815,11 @@ void QtServices::setEnabled(int n, int id, bool enabled) {
   // A disabled control drops the focus rather than passing it on.
   if (!enabled && c->widget->window()->focusWidget() == c->widget) c->widget->clearFocus();
   c->widget->setEnabled(enabled);
+}
+
+void QtServices::setEnterButton(int n, int field, int button) {
+  Control* c = control(n, field);
+  if (c && c->kind == ControlKind::Edit) c->enterButton = button;
 }
 
 void QtServices::setTextLimit(int n, int id, int characters) {
@@ -933,8 +1036,11 @@ std::vector<keyboard::ControlView> QtServices::views(const Window& w) const {
       if (!list->selectedItems().isEmpty()) selected = list->row(list->selectedItems().first());
     }
     const QRect r = c.widget->geometry();
+    int enter = -1;
+    for (std::size_t i = 0; c.enterButton && i < w.controls.size(); ++i)
+      if (w.controls[i].id == c.enterButton) enter = static_cast<int>(i);
     v.push_back({c.kind, c.tabStop, c.widget->isEnabled(), c.bytes, selected, static_cast<int>(c.rows.size()),
-                 keyboard::lastFilledRow(c.rows), Rect{r.x(), r.y(), r.width(), r.height()}});
+                 keyboard::lastFilledRow(c.rows), Rect{r.x(), r.y(), r.width(), r.height()}, enter});
   }
   return v;
 }
@@ -957,6 +1063,9 @@ bool QtServices::handleKey(Window& w, QKeyEvent* k) {
     case keyboard::Act::Press:
       // The widget's own click reports it, and an option button moves the check mark.
       c->widget->setFocus(key->key == keyboard::Key::Mnemonic ? Qt::ShortcutFocusReason : Qt::TabFocusReason);
+      static_cast<QAbstractButton*>(c->widget)->click();
+      return true;
+    case keyboard::Act::PressInPlace:
       static_cast<QAbstractButton*>(c->widget)->click();
       return true;
     case keyboard::Act::ListCommand:

@@ -55,6 +55,7 @@ class QtServices : public QObject, public WindowServices {
   void setFont(int window, int id, FontId font) override;
   void setChecked(int window, int id, bool checked) override;
   void setEnabled(int window, int id, bool enabled) override;
+  void setEnterButton(int window, int field, int button) override;
   void setTextLimit(int window, int id, int characters) override;
   void setFitsWidth(int window, int id) override;
   void appendRow(int window, int id, const std::string& text) override;
@@ -115,6 +116,7 @@ class QtServices : public QObject, public WindowServices {
     std::string bytes;     // the caption or the field's text
     std::vector<std::string> rows;
     std::string spokenName;
+    int enterButton = 0;  // edit fields: the button Enter presses
     QWidget* widget = nullptr;  // owned by the window's widget
   };
   struct Window {

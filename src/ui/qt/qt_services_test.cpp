@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QListWidget>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -457,6 +458,42 @@ TEST_F(QtWidgets, AnAnnouncementIsANewNotificationBesideTheControlsShowingNothin
   // A window that is not open announces nothing.
   s.announce(3, "nobody");
   EXPECT_TRUE(trace.take().empty());
+}
+
+TEST_F(QtWidgets, AListSaysOnlyItsRowsUpToTheLastFilledOneButShowsThemAll) {
+  build(s);
+  for (int k = 0; k < 3; ++k) s.appendRow(4, 501, k == 1 ? "   " : "");
+  auto* widget = static_cast<QListWidget*>(s.controlWidget(4, 501));
+  EXPECT_EQ(widget->count(), 5) << "every row is shown";
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(widget);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  ASSERT_EQ(list->childCount(), 2);
+  for (int row = 0; row < 2; ++row) {
+    QAccessibleInterface* item = list->child(row);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item, list->child(row)) << "the same row each time";
+    EXPECT_EQ(item->role(), QAccessible::ListItem);
+    EXPECT_EQ(item->text(QAccessible::Name), row == 0 ? "001 : A" : "002 : B");
+    EXPECT_EQ(item->parent(), list);
+    EXPECT_EQ(list->indexOfChild(item), row);
+    EXPECT_FALSE(item->state().selected);
+    EXPECT_EQ(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+  }
+  EXPECT_EQ(list->child(2), nullptr);
+  // The selected and current row is said as such; a blank row clicked is none of the rows.
+  s.setFocus(4, 501);
+  widget->setCurrentRow(1);
+  EXPECT_TRUE(list->child(1)->state().selected);
+  EXPECT_TRUE(list->child(1)->state().focused);
+  EXPECT_EQ(list->focusChild(), list->child(1));
+  widget->setCurrentRow(3);
+  EXPECT_FALSE(list->child(1)->state().selected);
+  EXPECT_EQ(list->focusChild(), nullptr);
+  // A row filled later counts from then on.
+  s.appendRow(4, 501, "006 : F");
+  EXPECT_EQ(list->childCount(), 6);
+  EXPECT_EQ(list->child(5)->text(QAccessible::Name), "006 : F");
 }
 
 TEST_F(QtWidgets, AlertIsAModalBoxWithTheIconAndOneOkButton) {
