@@ -599,9 +599,10 @@ class Campaign:
                   "click 303\nclick 311\nclick 2\nclick 2\n"
             used, used_out, used_err = self.run_program(folder, use, False, work)
             problems += [p for p in self.ending(used, used_err) if p not in problems]
-            if used != 0 or re.search(r"^alert ", used_out, re.M):
+            # A warning (a damaged lesson) or a stop; information (the quiz is done) is fine.
+            if used != 0 or re.search(r"^alert [13] ", used_out, re.M):
                 wrong.append(f"Vocarro with the lesson: status {used}, " +
-                             " / ".join(re.findall(r"^alert .*", used_out, re.M)[:2]))
+                             " / ".join(re.findall(r"^alert [13] .*", used_out, re.M)[:2]))
         elif status != "hang":
             wrong = changed  # refused: nothing written
         left = [n for n in os.listdir(folder) if ".new-" in n] + \
