@@ -444,6 +444,7 @@ TEST(LessonImport, OverLongCellsCutOrTheirEntriesLeftOut) {
     ASSERT_EQ(dat.size(), (c.germanWords.size() + 1) * 1088);
     for (std::size_t e = 0; e < c.germanWords.size(); ++e) EXPECT_EQ(field(dat, static_cast<int>(e) + 1, 2), c.germanWords[e]);
   }
+  fixture::TempDir dir;
   writeFile("a.csv", list);
   EXPECT_EQ(run({"import", "a.csv", "--out", "out", "--number", "1", "--truncate", "--skip-bad"}).status, 2);
 }
