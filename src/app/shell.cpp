@@ -63,13 +63,21 @@ void startUp(program::Program& p) {
   createMainWindow(p);
   createFonts(p);
   loadSettings(p);
+  loadInterfaceTexts(p);
+  // With a full folder, reading the progress file and counting what is due (every lesson
+  // read) take longer than the rest of the start together, and the lesson titles are not
+  // shown on the start panel: the panel is on screen first, and its review button tells the
+  // count once it is known.
+  p.ProgressPending = true;
+  openStartPanel(p);
+  p.ui.paintNow();
+  lessons::buildLessonTitles(p);
   // Progress in a folder that cannot be written lives for this session only.
   p.LearnerProgress.kept = p.DataFolderWritable;
   p.LearnerProgress.placeOldKeys = trainer::oldProgressKeyPlaces;
   const progress::ProgressNotice progressNotice = progress::loadProgress(p.LearnerProgress);
-  lessons::buildLessonTitles(p);
-  loadInterfaceTexts(p);
-  openStartPanel(p);
+  p.ProgressPending = false;
+  p.ui.setText(StartPanelWindow, ReviewButton, reviewCaption(p));
   program::tellProgressNotice(p, progressNotice);
 }
 

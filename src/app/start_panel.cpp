@@ -29,6 +29,8 @@ StartPanelLayout startPanelLayout(int W, int H) {
 }
 
 std::string reviewCaption(program::Program& p) {
+  // Without the progress file, nothing is known to be due.
+  if (p.ProgressPending) return p.texts.txtReviewButton;
   return p.texts.txtReviewButton + " (" + std::to_string(trainer::dueCount(p)) + ")";
 }
 

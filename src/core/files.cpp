@@ -67,8 +67,7 @@ namespace {
 // Opened only after stat has said it is a regular file, so that no device is ever opened
 // (opening one can have effects of its own), and checked again once open, in case the name
 // was swapped in between. O_NONBLOCK: a FIFO that slipped in returns at once.
-int openRegular(const std::string& name) {
-  struct stat st {};
+int openRegular(const std::string& name, struct stat& st) {
   if (::stat(name.c_str(), &st) != 0) return -1;
   if (!S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -82,6 +81,16 @@ int openRegular(const std::string& name) {
     return -1;
   }
   return fd;
+}
+
+int openRegular(const std::string& name) {
+  struct stat st {};
+  return openRegular(name, st);
+}
+
+FileStamp stampOf(const struct stat& st) {
+  return {st.st_size, st.st_mtim.tv_sec * std::int64_t{1000000000} + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ino)};
 }
 
 // Up to `most` bytes from fd; false (errno set) on a read error.
@@ -182,22 +191,17 @@ std::optional<std::string> readRegularFile(const std::string& name, std::size_t 
 FileStamp fileStamp(const std::string& name) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return {};
-  return {st.st_size, st.st_mtim.tv_sec * std::int64_t{1000000000} + st.st_mtim.tv_nsec,
-          static_cast<std::int64_t>(st.st_ino)};
+  return stampOf(st);
 }
 
 std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most) {
-  const int fd = openRegular(name);
-  if (fd < 0) return std::nullopt;
+  // The stamp is the open file's own, so it tells the bytes read even when the name is
+  // replaced meanwhile.
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return std::nullopt;
-  }
+  const int fd = openRegular(name, st);
+  if (fd < 0) return std::nullopt;
   FileStart start;
-  start.size = st.st_size;
+  start.stamp = stampOf(st);
   const std::size_t wanted = std::min(most, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
   start.data.reset(new char[wanted]);
   while (start.length < wanted) {

@@ -47,11 +47,11 @@ struct FileStamp {
 FileStamp fileStamp(const std::string& name);
 
 // The start of a regular file: its first bytes, held where no string clears them before the
-// read fills them, and the file's size.
+// read fills them, and the stamp of the file read (its size among them).
 struct FileStart {
   std::unique_ptr<char[]> data;
   std::size_t length = 0;
-  std::int64_t size = 0;
+  FileStamp stamp;
   std::string_view bytes() const { return {data.get(), length}; }
 };
 // The first `most` bytes of a regular file, or all it held when opened if that is less, in one

@@ -1,11 +1,16 @@
 #include "lessonfile/lesson_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "core/files.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lessons {
 
@@ -30,13 +35,41 @@ std::optional<LessonFile> openLessonFile(const std::string& stem, int records) {
 namespace {
 
 // A field without the blanks around it, as a view of the record's bytes. Most of a field is
-// the blanks that pad it, so those at its end are passed over eight at a time.
-std::string_view trimmed(std::string_view field) {
+// the blanks that pad it: where the processor compares sixteen bytes at once, a mask of the
+// bytes that are not blanks gives both ends; elsewhere the blanks at its end are passed over
+// eight at a time, and the last eight that are not all blanks tell by their leading zero bits
+// how many blanks end them.
+inline std::string_view trimmed(std::string_view field) {
+#if defined(__SSE2__)
+  if (field.size() == FieldWidth) {
+    const __m128i blanks = _mm_set1_epi8(' ');
+    std::uint64_t blank = 0;
+    for (int k = 0; k < FieldWidth / 16; ++k) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + 16 * k));
+      const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, blanks)));
+      blank |= std::uint64_t{mask} << (16 * k);
+    }
+    const std::uint64_t text = ~blank;
+    if (text == 0) return field.substr(0, 0);
+    const int begin = std::countr_zero(text), end = FieldWidth - std::countl_zero(text);
+    return field.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+  }
+#endif
   constexpr std::uint64_t Blanks = 0x2020202020202020u;
   std::size_t end = field.size();
-  for (std::uint64_t eight; end >= 8; end -= 8) {
+  while (end >= 8) {
+    std::uint64_t eight;
     std::memcpy(&eight, field.data() + end - 8, 8);
-    if (eight != Blanks) break;
+    const std::uint64_t other = eight ^ Blanks;
+    if (other != 0) {
+      // The byte that comes last in the field is the most significant on a little-endian
+      // machine and the least on a big-endian one.
+      end -= static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countl_zero(other)
+                                                                                  : std::countr_zero(other)) /
+             8;
+      break;
+    }
+    end -= 8;
   }
   while (end > 0 && field[end - 1] == ' ') --end;
   std::size_t begin = 0;
@@ -59,6 +92,22 @@ int readEntries(LessonFile& file, std::array<LessonEntry, MaxEntries + 1>& entri
     for (int f = first; f < fields; ++f) entry.field[f].assign(trimmed(file.field(i, f)));
   }
   return std::max(last, 0);
+}
+
+int readEntryKeys(const LessonFile& file, std::string& names, std::vector<std::uint32_t>& ends) {
+  const int last = std::min(file.recordCount() - 1, MaxEntries);
+  if (last < 1) return 0;
+  names.reserve(names.size() + static_cast<std::size_t>(last) * 24);
+  ends.reserve(ends.size() + 2 * static_cast<std::size_t>(last));
+  for (int i = 1; i <= last; ++i) {
+    const std::string_view german = trimmed(file.field(i, LessonEntry::nativeWordField(German)));
+    if (german.empty()) return i - 1;
+    names += trimmed(file.field(i, 0));
+    ends.push_back(static_cast<std::uint32_t>(names.size()));
+    names += german;
+    ends.push_back(static_cast<std::uint32_t>(names.size()));
+  }
+  return last;
 }
 
 std::optional<std::string> readGermanTitle(LessonFile& file) {

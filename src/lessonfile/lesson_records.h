@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/files.h"
 #include "lessonfile/lesson_entry.h"
@@ -27,7 +28,9 @@ class LessonFile {
   explicit LessonFile(core::FileStart start) : start_(std::move(start)) {}
 
   // The file's size.
-  std::int64_t size() const { return start_.size; }
+  std::int64_t size() const { return start_.stamp.size; }
+  // What tells whether the file changed since it was read.
+  const core::FileStamp& stamp() const { return start_.stamp; }
   // Complete records read; the bytes of an incomplete last record do not count.
   int recordCount() const { return static_cast<int>(start_.length / RecordLength); }
   // Copies record r; false (errno ENODATA) when the file holds no complete record r.
@@ -68,6 +71,11 @@ constexpr int MaxEntries = 100;
 // others of a slot keep what they held.
 int readEntries(LessonFile& file, std::array<LessonEntry, MaxEntries + 1>& entries,
                 int fields = LessonEntry::FieldCount);
+// Appends the Thai script and the German word of each entry (from 1), trimmed, to names back
+// to back, and the end of each to ends, up to the first record without a German word (as
+// readEntries counts them); gives the count of entries. These two name an entry's progress
+// record; no other field is copied, and nothing is allocated per entry.
+int readEntryKeys(const LessonFile& file, std::string& names, std::vector<std::uint32_t>& ends);
 // The lesson's German title from its header, "" without a header; nullopt (errno set) when
 // the header cannot be read.
 std::optional<std::string> readGermanTitle(LessonFile& file);

@@ -54,18 +54,21 @@ struct ToneItem {
   bool operator==(const ToneItem&) const = default;
 };
 
-// What the review needs of one lesson file, as it was when last read: its stamp and its
-// entries by number and record name (Thai script and German word).
+// What the review needs of one lesson file, as it was when last read: its stamp and the
+// record name (Thai script and German word) of each entry, the texts back to back in one
+// string: entry i (from 1) has its Thai script up to ends[2i - 2] and its German word after
+// it up to ends[2i - 1].
 struct ReviewLesson {
   core::FileStamp stamp;
-  std::vector<std::pair<int, progress::EntryKey>> entries;
+  std::string names;
+  std::vector<std::uint32_t> ends;
+  int entries() const { return static_cast<int>(ends.size() / 2); }
+  progress::EntryKeyView key(int entry) const {
+    const std::size_t i = 2 * static_cast<std::size_t>(entry - 1), begin = i ? ends[i - 1] : 0;
+    const std::string_view all = names;
+    return {all.substr(begin, ends[i] - begin), all.substr(ends[i], ends[i + 1] - ends[i])};
+  }
 };
-// A word of the lessons by its record name, where it first appears.
-struct ReviewWord {
-  const progress::EntryKey* key;  // in its ReviewLesson
-  int lesson = 0, entry = 0;
-};
-
 // The values of ThaiDisplayMode and EntryOrder as the settings file keeps them. They stay
 // texts, not an enum: a value the file holds that is neither is kept and saved again, and
 // counts as Thai script (display) and as lesson order (the page draw).
@@ -167,14 +170,15 @@ struct Program {
   // Progress: what the learner knows of every entry answered, and the day it is.
   progress::Day Today = 0;
   progress::Progress LearnerProgress;
+  // At start-up, from the start panel's first frame until the progress file has been read.
+  bool ProgressPending = false;
   // The question on screen (quiz or review) has had its first answer, which is recorded.
   bool FirstTryTaken = false;
 
-  // Review: the lessons as last read for it (001 on, without gaps), their words in key order,
-  // and the number of them due on DueCountDay, or -1 until counted; the count follows each
-  // answer, so a panel opening reads again only the lesson files that changed.
+  // Review: the lessons as last read for it (001 on, without gaps), and the number of their
+  // words due on DueCountDay, or -1 until counted; the count follows each answer, so a panel
+  // opening reads again only the lesson files that changed.
   std::vector<ReviewLesson> ReviewLessons;
-  std::vector<ReviewWord> ReviewWords;
   int DueCount = -1;
   progress::Day DueCountDay = 0;
   // Review: the due entries still to ask, the next first, and the one on screen.

@@ -1,6 +1,11 @@
 #include "trainer/review_window.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -131,54 +136,126 @@ std::string said(const program::Program& p, const std::string& verdict) {
 
 void leaveReview(program::Program& p) { leaveFor(p, ReviewWindow, program::CmdStartPanel, p.open.startPanel); }
 
+// A text shorter than eight bytes as one number, without reading past it.
+std::uint64_t shortTail(const char* text, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, text, 4);
+    std::memcpy(&last, text + n - 4, 4);
+    return std::uint64_t{first} << 32 | last;
+  }
+  if (n == 0) return 0;
+  const auto byte = [text](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(text[i])}; };
+  return byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1);
+}
+
+// A record's name as a number, for a table that finds records by name; eight bytes at a time.
+std::uint64_t nameHash(progress::EntryKeyView key) {
+  constexpr std::uint64_t Odd = 0x9E3779B97F4A7C15u;
+  std::uint64_t h = 0;
+  for (const std::string_view text : {key.thai, key.german}) {
+    const std::size_t n = text.size();
+    std::uint64_t last;
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + i, 8);
+        h = (h ^ eight) * Odd;
+        h ^= h >> 29;
+      }
+      // The last eight bytes, which may overlap those before.
+      std::memcpy(&last, text.data() + n - 8, 8);
+    } else {
+      last = shortTail(text.data(), n);
+    }
+    // The length tells "ab" + "c" from "a" + "bc".
+    h = (h ^ last ^ (std::uint64_t{n} << 56)) * Odd;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
+bool sameName(const progress::EntryKey& a, progress::EntryKeyView b) { return a.thai == b.thai && a.german == b.german; }
+
 }  // namespace
 
 void refreshReviewLessons(program::Program& p) {
   std::vector<program::ReviewLesson>& lessons = p.ReviewLessons;
-  std::unique_ptr<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>> entries;
   bool changed = false;
   int n = 1;
   for (; n <= 255; ++n) {
     const std::string stem = stemOf(n);
-    const core::FileStamp stamp = core::fileStamp(lessons::lessonFileName(stem));
-    if (stamp.size < 0) break;
-    if (lessons.size() < static_cast<std::size_t>(n)) lessons.emplace_back();
-    program::ReviewLesson& lesson = lessons[n - 1];
-    if (lesson.stamp == stamp) continue;
-    changed = true;
-    lesson = {stamp, {}};
-    // A lesson that cannot be read has nothing to review; choosing it says why.
+    const bool known = lessons.size() >= static_cast<std::size_t>(n);
+    // A lesson read before is read again only when its file changed; one not read yet is
+    // opened at once, and the open file gives its stamp.
+    if (known && lessons[n - 1].stamp == core::fileStamp(lessons::lessonFileName(stem))) continue;
     auto file = lessons::openLessonFile(stem, lessons::MaxEntries + 1);
-    if (!file) continue;
+    if (!file && errno == ENOENT) break;
+    if (!known) lessons.emplace_back();
+    changed = true;
+    program::ReviewLesson& lesson = lessons[n - 1];
+    // A lesson that cannot be read has nothing to review; choosing it says why.
+    lesson = {file ? file->stamp() : core::fileStamp(lessons::lessonFileName(stem)), {}, {}};
     // The Thai script and the German word name the record and end the lesson.
-    if (!entries) entries = std::make_unique<std::array<lessons::LessonEntry, lessons::MaxEntries + 1>>();
-    const int count = lessons::readEntries(*file, *entries, 3);
-    for (int i = 1; i <= count; ++i) lesson.entries.emplace_back(i, progressKey((*entries)[i]));
+    if (file) lessons::readEntryKeys(*file, lesson.names, lesson.ends);
   }
   if (lessons.size() >= static_cast<std::size_t>(n)) {
     lessons.resize(n - 1);
     changed = true;
   }
-  if (!changed) return;
-  // The words of all lessons by name, each where it first appears: a word in two lessons has
-  // one record and is asked once.
-  p.ReviewWords.clear();
-  for (std::size_t k = 0; k < lessons.size(); ++k)
-    for (const auto& [i, key] : lessons[k].entries) p.ReviewWords.push_back({&key, static_cast<int>(k + 1), i});
-  std::stable_sort(p.ReviewWords.begin(), p.ReviewWords.end(),
-                   [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key < *b.key; });
-  p.ReviewWords.erase(std::unique(p.ReviewWords.begin(), p.ReviewWords.end(),
-                                  [](const program::ReviewWord& a, const program::ReviewWord& b) { return *a.key == *b.key; }),
-                      p.ReviewWords.end());
-  p.DueCount = -1;
+  if (changed) p.DueCount = -1;
+}
+
+void forEachRecord(const program::Program& p,
+                   const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& f, bool onlyDue) {
+  // The records asked for, found by name through a table of open addressing (a record's place
+  // plus one, 0 for a free slot, at most half full), and every word of the lessons looked up
+  // in it once: the due records alone are a small table, and no word is copied.
+  struct Match {
+    const progress::EntryKey* key;
+    const progress::EntryRecord* record;
+    std::uint64_t hash;
+    int lesson = 0, entry = 0;
+  };
+  std::vector<Match> matches;
+  for (const auto& [key, record] : p.LearnerProgress.records)
+    if (!onlyDue || progress::isDue(record, p.Today)) matches.push_back({&key, &record, nameHash({key.thai, key.german})});
+  if (matches.empty()) return;
+  std::vector<std::uint32_t> slots(std::bit_ceil(2 * matches.size()), 0);
+  const std::size_t mask = slots.size() - 1;
+  // Keys are unique in the records: each goes into the first free slot.
+  for (std::size_t m = 0; m < matches.size(); ++m) {
+    std::size_t at = matches[m].hash & mask;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = static_cast<std::uint32_t>(m + 1);
+  }
+  for (std::size_t k = 0; k < p.ReviewLessons.size(); ++k) {
+    const program::ReviewLesson& lesson = p.ReviewLessons[k];
+    for (int i = 1; i <= lesson.entries(); ++i) {
+      const progress::EntryKeyView key = lesson.key(i);
+      const std::uint64_t hash = nameHash(key);
+      for (std::size_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+        Match& m = matches[slots[at] - 1];
+        if (m.hash != hash || !sameName(*m.key, key)) continue;
+        // A word in two lessons has one record, asked where the word first appears.
+        if (m.lesson == 0) {
+          m.lesson = static_cast<int>(k + 1);
+          m.entry = i;
+        }
+        break;
+      }
+    }
+  }
+  for (const Match& m : matches)
+    if (m.lesson != 0) f(m.lesson, m.entry, *m.record);
 }
 
 std::vector<program::ReviewItem> dueEntries(program::Program& p) {
   refreshReviewLessons(p);
   std::vector<program::ReviewItem> due;
-  forEachRecord(p, [&](const program::ReviewWord& word, const progress::EntryRecord& record) {
-    if (progress::isDue(record, p.Today)) due.push_back({record.due, word.lesson, word.entry});
-  });
+  forEachRecord(
+      p, [&](int lesson, int entry, const progress::EntryRecord& record) { due.push_back({record.due, lesson, entry}); },
+      true);
   std::sort(due.begin(), due.end(), [](const program::ReviewItem& a, const program::ReviewItem& b) {
     return std::tie(a.due, a.lesson, a.entry) < std::tie(b.due, b.lesson, b.entry);
   });
@@ -191,9 +268,7 @@ int dueCount(program::Program& p) {
   refreshReviewLessons(p);
   if (p.DueCount >= 0 && p.DueCountDay == p.Today) return p.DueCount;
   int due = 0;
-  forEachRecord(p, [&](const program::ReviewWord&, const progress::EntryRecord& record) {
-    due += progress::isDue(record, p.Today);
-  });
+  forEachRecord(p, [&due](int, int, const progress::EntryRecord&) { ++due; }, true);
   p.DueCount = due;
   p.DueCountDay = p.Today;
   return due;
@@ -201,9 +276,19 @@ int dueCount(program::Program& p) {
 
 void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue) {
   if (p.DueCount < 0 || wasDue == nowDue || p.DueCountDay != p.Today) return;
-  const auto at = std::lower_bound(p.ReviewWords.begin(), p.ReviewWords.end(), key,
-                                   [](const program::ReviewWord& word, const progress::EntryKey& k) { return *word.key < k; });
-  if (at != p.ReviewWords.end() && *at->key == key) p.DueCount += nowDue ? 1 : -1;
+  // The entry answered is of the lesson loaded, whose words the count knows as the review last
+  // read its file; when that file has changed since (or lies beyond the lessons it read), the
+  // word may be none of them, and the next panel opening counts again.
+  const int n = std::atoi(p.LessonStem.c_str());
+  if (n >= 1 && n <= static_cast<int>(p.ReviewLessons.size())) {
+    const program::ReviewLesson& lesson = p.ReviewLessons[static_cast<std::size_t>(n - 1)];
+    for (int i = 1; i <= lesson.entries(); ++i)
+      if (sameName(key, lesson.key(i))) {
+        p.DueCount += nowDue ? 1 : -1;
+        return;
+      }
+  }
+  p.DueCount = -1;
 }
 
 int learnedCount(const program::Program& p) {

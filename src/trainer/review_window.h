@@ -39,20 +39,15 @@ std::vector<program::ReviewItem> dueEntries(program::Program& p);
 // How many entries are due: DueCount, counted again only when a lesson file or the day
 // changed or the progress held other sessions' answers.
 int dueCount(program::Program& p);
-// Follows the change an answer made to the record of key in DueCount.
+// Follows the change an answer to an entry of the lesson loaded made to the record of key in
+// DueCount.
 void followAnswer(program::Program& p, const progress::EntryKey& key, bool wasDue, bool nowDue);
-// Calls f(word, record) for each word of ReviewLessons that has a record, in key order: the
-// records and the words, both sorted, walked side by side. refreshReviewLessons first.
-template <typename F>
-void forEachRecord(const program::Program& p, F f) {
-  const progress::Records& records = p.LearnerProgress.records;
-  auto at = records.begin();
-  for (const program::ReviewWord& word : p.ReviewWords) {
-    while (at != records.end() && at->first < *word.key) ++at;
-    if (at == records.end()) return;
-    if (at->first == *word.key) f(word, at->second);
-  }
-}
+// Calls f(lesson, entry, record) for each record (with onlyDue, each record due today) that
+// names a word of ReviewLessons, with the lesson and entry where that word first appears, in
+// the records' key order. refreshReviewLessons first.
+void forEachRecord(const program::Program& p,
+                   const std::function<void(int lesson, int entry, const progress::EntryRecord&)>& f,
+                   bool onlyDue = false);
 // How many entries are in the top box.
 int learnedCount(const program::Program& p);
 

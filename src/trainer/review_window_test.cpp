@@ -547,5 +547,39 @@ TEST_F(Review, TheDueCountFollowsAnswersChangedLessonsAndOtherSessions) {
   EXPECT_EQ(dueCount(p), afresh());
 }
 
+TEST_F(Review, AnAnswerToALessonReplacedSinceTheCountIsCountedAgain) {
+  due('a', 2, 1, Monday - 1);
+  due('a', 4, 1, Monday - 1);
+  ASSERT_EQ(dueCount(p), 2);
+  // Lesson 1 replaced by one whose entry 4 is another word, due as well, and loaded for a quiz
+  // before any panel opening has looked at it: the count knows the old entry 4, not this one.
+  std::string bytes = lessonOf('a', "Familie", 10);
+  bytes.replace(4 * lessons::RecordLength + 2 * lessons::FieldWidth, lessons::FieldWidth, fixture::field("neu"));
+  fixture::writeFile("001.new", bytes);
+  std::filesystem::rename("001.new", "001.DAT");
+  due({thaiOf('a', 4), "neu"}, 1, Monday - 2);
+  p.LessonStem = "001";
+  lessons::loadLesson(p);
+  const auto answer = [this](int entry) {
+    p.QuestionEntry = static_cast<std::uint8_t>(entry);
+    p.FirstTryTaken = false;
+    recordFirstTry(p, progress::Outcome::Right);
+  };
+  // An answer to a word the count knows follows it; one to a word it does not know leaves the
+  // count to be taken again.
+  answer(2);
+  EXPECT_EQ(p.DueCount, 1);
+  answer(4);
+  EXPECT_EQ(p.DueCount, -1);
+  // What is due now: the old entry 4's record, whose word no lesson holds any more, is not,
+  // as a count made afresh says.
+  EXPECT_EQ(dueCount(p), 0);
+  program::Program q{services, sound, 7};
+  q.Today = p.Today;
+  q.LearnerProgress.records = p.LearnerProgress.records;
+  EXPECT_EQ(static_cast<int>(dueEntries(q).size()), 0);
+  EXPECT_EQ(p.LearnerProgress.records.count(keyOf('a', 4)), 1u);
+}
+
 }  // namespace
 }  // namespace trainer

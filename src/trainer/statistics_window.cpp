@@ -68,8 +68,8 @@ std::array<int, ForecastDays> dueForecast(const progress::Records& records, prog
 std::vector<LessonBoxes> boxesPerLesson(program::Program& p) {
   refreshReviewLessons(p);
   std::map<int, std::array<int, progress::TopBox>> byLesson;
-  forEachRecord(p, [&](const program::ReviewWord& word, const progress::EntryRecord& record) {
-    ++byLesson[word.lesson][static_cast<std::size_t>(std::clamp(record.box, 1, progress::TopBox) - 1)];
+  forEachRecord(p, [&](int lesson, int, const progress::EntryRecord& record) {
+    ++byLesson[lesson][static_cast<std::size_t>(std::clamp(record.box, 1, progress::TopBox) - 1)];
   });
   std::vector<LessonBoxes> lessons;
   for (const auto& [lesson, boxes] : byLesson) lessons.push_back({lesson, boxes});

@@ -248,6 +248,11 @@ class WindowServices {
   // the picture without looking at it.
   static std::vector<std::string> plotLines(int id, const Plot& plot);
 
+  // Puts what the shown windows hold on the screen before the program goes on with work of
+  // its own: a window just shown has its first frame painted and handed to the window system.
+  // Input meanwhile stays queued for afterwards.
+  virtual void paintNow() = 0;
+
   // Blocks until the next event.
   virtual Event waitEvent() = 0;
 

@@ -41,6 +41,8 @@ class HeadlessServices : public WindowServices, public UserInput {
   std::string selectedListText(int window, int id) const override;
   void setFocus(int window, int id) override;
   void setSpokenName(int window, int id, const std::string& utf8) override;
+  // Nothing is painted.
+  void paintNow() override {}
   Event waitEvent() override;
   WindowState windowState(int n) const override;
 

@@ -901,6 +901,13 @@ const Plot* QtServices::plot(int n, int id) const {
 }
 
 void QtServices::paintNow() {
+  // A window the X server has not exposed yet shows nothing of what is painted into it: its
+  // first frame waits for the exposure, which comes soon after the mapping.
+  QElapsedTimer waited;
+  waited.start();
+  for (auto& [n, w] : windows_)
+    while (w.widget->isVisible() && !w.widget->windowHandle()->isExposed() && waited.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   for (auto& [n, w] : windows_)
     if (w.widget->isVisible()) w.widget->repaint();
   if (progress_) progress_->repaint();

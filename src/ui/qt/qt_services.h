@@ -77,9 +77,8 @@ class QtServices : public QObject, public WindowServices {
     f();
   }
 
-  // Before the program blocks (a pause, a clip playing): paints what it has shown, and
-  // leaves the user's input queued for afterwards.
-  void paintNow();
+  // Also before the program blocks (a pause, a clip playing).
+  void paintNow() override;
 
   // For tests and the scripted-input driver: the widgets and what is queued. Virtual, so that
   // the driver, a module of its own, reaches them without the program exporting its symbols.

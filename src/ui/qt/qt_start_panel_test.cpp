@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -112,6 +114,42 @@ TEST_F(QtStartPanel, TheFirstFrameIsThePanelAsItStays) {
   ASSERT_EQ(stays.size(), 13u);
   EXPECT_EQ(first.looks, stays);
   EXPECT_EQ(qt.services.text(1, 106), qt.program->texts.txtReviewButton + " (0)");
+}
+
+// The review button tells how many words are due once the progress file is read, which
+// waits until the panel is on the screen.
+TEST_F(QtStartPanel, TheReviewCountComesAfterTheFirstFrame) {
+  std::string lesson = std::string(64, ' ') + "Familie" + std::string(1088 - 71, ' ');
+  std::string entry(1088, ' ');
+  entry.replace(0, 2, "a1");
+  entry.replace(128, 4, "Wort");
+  std::FILE* f = std::fopen("001.DAT", "wb");
+  ASSERT_TRUE(f);
+  std::fwrite((lesson + entry).data(), 1, lesson.size() + entry.size(), f);
+  std::fclose(f);
+  f = std::fopen("PROGRESS.TXT", "wb");
+  ASSERT_TRUE(f);
+  // Due on the first day there is, which the program here counts as today (none given).
+  std::fputs("Vocarro progress 2\r\n1\t1970-01-01\t0\t1\ta1\tWort\r\n", f);
+  std::fclose(f);
+  struct Captions : QObject {
+    Captions() { qApp->installEventFilter(this); }
+    ~Captions() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint && first.empty())
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+          for (const QAbstractButton* b : button->window()->findChildren<QAbstractButton*>())
+            first.push_back(b->text().toStdString());
+      return false;
+    }
+    std::vector<std::string> first;
+  } captions;
+  ProgramRun<testing::ScriptedQt> qt;
+  const std::string review = qt.program->texts.txtReviewButton;
+  EXPECT_EQ(qt.services.text(1, 106), review + " (1)");
+  ASSERT_FALSE(captions.first.empty()) << "no frame was painted at start-up";
+  EXPECT_NE(std::find(captions.first.begin(), captions.first.end(), review), captions.first.end());
+  EXPECT_EQ(std::find(captions.first.begin(), captions.first.end(), review + " (1)"), captions.first.end());
 }
 
 struct PanelCase {

@@ -11,7 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui::wm {
@@ -23,11 +26,17 @@ xcb_connection_t* connection() {
   return x11 ? x11->connection() : nullptr;
 }
 
+// Each name asked of the server once: an atom stays the same while the server runs, and
+// every question is a round trip that a busy display server answers late.
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  static std::map<std::string, xcb_atom_t, std::less<>> known;
+  if (const auto it = known.find(std::string_view(name)); it != known.end()) return it->second;
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
       &std::free);
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  if (!reply) return XCB_ATOM_NONE;
+  known.emplace(name, reply->atom);
+  return reply->atom;
 }
 
 xcb_window_t root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
@@ -122,7 +131,8 @@ QMargins frameExtents(QWidget* window) {
     if (e.size() == 4)
       return QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
     if (std::chrono::steady_clock::now() > until) return {};
-    QThread::msleep(2);
+    // A manager answers within a fraction of a millisecond; the window waits for it to map.
+    QThread::usleep(100);
   }
 }
 
