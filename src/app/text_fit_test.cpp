@@ -505,6 +505,47 @@ TEST_P(TextFit, ToneTrainerBothExercisesEverySet) {
   EXPECT_EQ(seen.size(), run.p->ToneSets.size());
 }
 
+// The third exercise: every word it can ask in the question's fields, the record button's
+// two captions, each message of the line, and the longest verdict (three syllables, each
+// with the longest tone name or said too short).
+TEST_P(TextFit, ToneTrainerSayItEveryWordAndMessage) {
+  using namespace trainer::tone;
+  chooseLanguage();
+  run.click(ToneButton);
+  run.click(SayOption);
+  ASSERT_EQ(run.p->ToneExercise, 3);
+  run.measure("exercise 3");
+  const texts::InterfaceTexts& t = run.p->texts;
+  for (const std::string* message : {&t.txtNoMicrophone, &t.txtToneListening, &t.txtNothingHeard, &t.txtTooLoud,
+                                     &t.txtMicrophoneGone}) {
+    run.services.setText(trainer::ToneWindow, MessageField, *message);
+    run.measure("message " + *message);
+  }
+  run.services.setText(trainer::ToneWindow, RecordButton, t.txtToneStop);
+  run.measure("recording");
+  int longest = 0;
+  for (int tone = 1; tone < 5; ++tone)
+    if (trainer::verdictText(*run.p, {pitch::Hearing::Voice, {{tone, tone, 100}}, 100, {}}).size() >
+        trainer::verdictText(*run.p, {pitch::Hearing::Voice, {{longest, longest, 100}}, 100, {}}).size())
+      longest = tone;
+  const pitch::Verdict verdict{pitch::Hearing::Voice, {{longest, -1, 0}, {longest, longest, 100}, {longest, longest, 100}}, 100, {}};
+  run.services.setText(trainer::ToneWindow, VerdictField, trainer::verdictText(*run.p, verdict));
+  run.measure("verdict of three syllables");
+  // The words as the question shows them: Thai script, and transcription and word.
+  const int group = std::max(0, lessons::languageGroup(run.p->UiLanguage));
+  ASSERT_FALSE(run.p->ToneSayItems.empty());
+  for (const program::ToneItem& item : run.p->ToneSayItems) {
+    auto file = lessons::openLessonFile(core::zeroPadded(item.lesson, 3));
+    lessons::Record record;
+    ASSERT_TRUE(file && file->readRecord(item.entry, record));
+    lessons::LessonEntry e;
+    for (int f = 0; f < lessons::LessonEntry::FieldCount; ++f) e.field[f] = core::trim(record[f]);
+    run.services.setText(trainer::ToneWindow, ThaiField, e.thaiScript());
+    run.services.setText(trainer::ToneWindow, WordField, e.phonetic(group) + " - " + e.nativeWord(group));
+    run.measure("word " + std::to_string(item.lesson) + "/" + std::to_string(item.entry));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::Values("D", "F", "GB", "NL"),
                          [](const auto& info) { return info.param; });
 

@@ -51,6 +51,8 @@ struct ToneItem {
   int lesson = 0, entry = 0;
   int tone = 0;
   std::string key;
+  // A word of several syllables (exercise 3 only): the tones of the syllables after the first.
+  std::vector<int> laterTones = {};
   bool operator==(const ToneItem&) const = default;
 };
 
@@ -203,6 +205,8 @@ struct Program {
   // The lesson files' stamps when ToneItems was built (001 on, the first missing one last):
   // while they stay the same, the next opening asks the same words without reading again.
   std::vector<core::FileStamp> ToneLessonStamps;
+  // Exercise 3's words (one to three syllables), built with ToneItems.
+  std::vector<ToneItem> ToneSayItems;
   int ToneExercise = 1;
   int ToneAsked = -1, ToneSetAsked = -1;
   bool ToneAnswered = false;

@@ -139,26 +139,55 @@ std::optional<std::pair<Day, DayAnswers>> readAnswersLine(std::string_view line)
 constexpr const char* ToneWords[5] = {"mid", "low", "falling", "high", "rising"};
 constexpr std::string_view ToneLineStart = "tones\t";
 
-// One tone count line: the tone asked and its five counts; nullopt for any other form.
-std::optional<std::pair<int, std::array<int, 5>>> readToneLine(std::string_view line) {
-  if (line.substr(0, ToneLineStart.size()) != ToneLineStart) return std::nullopt;
-  line.remove_prefix(ToneLineStart.size());
-  const auto split = tabFields<6>(line);
-  if (!split) return std::nullopt;
-  const auto& fields = *split;
-  int asked = -1;
-  for (int t = 0; t < 5; ++t)
-    if (fields[0] == ToneWords[t]) asked = t;
-  if (asked < 0) return std::nullopt;
+constexpr std::string_view SaidWord = "said";
+
+// Five counts in the writer's form; nullopt for any other.
+std::optional<std::array<int, 5>> readFiveCounts(const std::string_view* fields) {
   std::array<int, 5> counts{};
   for (int t = 0; t < 5; ++t) {
-    const auto n = readCount(fields[1 + t]);
+    const auto n = readCount(fields[t]);
     if (!n) return std::nullopt;
     counts[t] = *n;
   }
+  return counts;
+}
+
+// One tone count line: the tone asked, its five counts heard and its five counts said (zero
+// in a line without them); nullopt for any other form.
+struct ToneLine {
+  int asked = -1;
+  std::array<int, 5> heard{}, said{};
+};
+std::optional<ToneLine> readToneLine(std::string_view line) {
+  if (line.substr(0, ToneLineStart.size()) != ToneLineStart) return std::nullopt;
+  line.remove_prefix(ToneLineStart.size());
+  std::array<std::string_view, 12> fields;
+  bool withSaid = false;
+  if (const auto shortForm = tabFields<6>(line)) {
+    std::copy(shortForm->begin(), shortForm->end(), fields.begin());
+  } else if (const auto longForm = tabFields<12>(line); longForm && (*longForm)[6] == SaidWord) {
+    fields = *longForm;
+    withSaid = true;
+  } else {
+    return std::nullopt;
+  }
+  ToneLine tone;
+  for (int t = 0; t < 5; ++t)
+    if (fields[0] == ToneWords[t]) tone.asked = t;
+  if (tone.asked < 0) return std::nullopt;
+  const auto heard = readFiveCounts(&fields[1]);
+  if (!heard) return std::nullopt;
+  tone.heard = *heard;
+  if (withSaid) {
+    const auto said = readFiveCounts(&fields[7]);
+    if (!said) return std::nullopt;
+    tone.said = *said;
+    // The writer gives the said counts only where there are any.
+    if (tone.said == std::array<int, 5>{}) return std::nullopt;
+  }
   // The writer leaves out a tone never asked.
-  if (counts == std::array<int, 5>{}) return std::nullopt;
-  return std::pair{asked, counts};
+  if (tone.heard == std::array<int, 5>{} && tone.said == std::array<int, 5>{}) return std::nullopt;
+  return tone;
 }
 
 }  // namespace
@@ -172,15 +201,20 @@ std::string formatRecord(const EntryKey& key, const EntryRecord& record) {
   return line;
 }
 
-std::string formatProgress(const Records& records, const ToneCounts& tones, const AnswerDays& days) {
+std::string formatProgress(const Records& records, const ToneCounts& tones, const AnswerDays& days,
+                           const ToneCounts& said) {
   std::string bytes(ProgressHeader);
   bytes += "\r\n";
   for (const auto& [key, record] : records) bytes += formatRecord(key, record) + "\r\n";
   for (int asked = 0; asked < 5; ++asked) {
-    const auto& row = tones[asked];
-    if (row == std::array<int, 5>{}) continue;
+    const bool anySaid = said[asked] != std::array<int, 5>{};
+    if (tones[asked] == std::array<int, 5>{} && !anySaid) continue;
     bytes += std::string(ToneLineStart) + ToneWords[asked];
-    for (int n : row) bytes += '\t' + std::to_string(n);
+    for (int n : tones[asked]) bytes += '\t' + std::to_string(n);
+    if (anySaid) {
+      bytes += '\t' + std::string(SaidWord);
+      for (int n : said[asked]) bytes += '\t' + std::to_string(n);
+    }
     bytes += "\r\n";
   }
   for (const auto& [day, answers] : days) {
@@ -219,12 +253,13 @@ ParsedProgress parseProgress(std::string_view bytes) {
     if (line.substr(0, ToneLineStart.size()) == ToneLineStart) {
       // A tone's counts stand once; a second line for it is damage, as a repeated entry is.
       const auto tone = readToneLine(line);
-      if (!tone || seenTones[tone->first]) {
+      if (!tone || seenTones[tone->asked]) {
         bad(number);
         continue;
       }
-      seenTones[tone->first] = true;
-      parsed.tones[tone->first] = tone->second;
+      seenTones[tone->asked] = true;
+      parsed.tones[tone->asked] = tone->heard;
+      parsed.said[tone->asked] = tone->said;
       continue;
     }
     if (line.substr(0, AnswersLineStart.size()) == AnswersLineStart) {

@@ -31,6 +31,15 @@
 // five tones was answered to it; a tone never asked has no line. A line starting "tones" is
 // never a word's (those start with the box), so it is read by the same strict rules, and the
 // same damage handling holds for it.
+//
+// Where the learner has also said syllables of that tone into the microphone, the line goes
+// on with the word "said" and how often each of the five tones was heard in the learner's
+// voice for it:
+//
+//   tones<tab>EXPECTED<tab>MID<tab>LOW<tab>FALLING<tab>HIGH<tab>RISING<tab>said<tab>MID<tab>...<tab>RISING
+//
+// A tone only said has zeros before "said"; a tone only heard keeps the short line, so a file
+// without anything said reads as it always did.
 #pragma once
 
 #include <array>
@@ -90,7 +99,9 @@ inline constexpr std::string_view ProgressHeader = "Vocarro progress 2";
 inline constexpr std::string_view OldProgressHeader = "Vocarro progress 1";
 
 // The whole file for these records, in key order.
-std::string formatProgress(const Records& records, const ToneCounts& tones = {}, const AnswerDays& days = {});
+// said: the syllables said, [expected][heard in the voice].
+std::string formatProgress(const Records& records, const ToneCounts& tones = {}, const AnswerDays& days = {},
+                           const ToneCounts& said = {});
 // One record's line, without its line end.
 std::string formatRecord(const EntryKey& key, const EntryRecord& record);
 
@@ -100,6 +111,7 @@ struct ParsedProgress {
   AnswerDays days;     // the answers of each day, of the lines that were whole
   bool oldForm = false;
   ToneCounts tones{};  // the tone counts of the lines that were whole
+  ToneCounts said{};   // and the counts said, of the same lines
   int firstBad = 0;    // the number of the first line that was not (the header is line 1), or 0
 };
 

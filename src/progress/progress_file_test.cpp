@@ -169,6 +169,56 @@ TEST(ProgressFile, ToneCountsFollowTheEntriesOneLinePerToneAsked) {
   EXPECT_EQ(back.records, records);
 }
 
+// The syllables said go on the tone's line after the word "said": read beside the heard
+// counts, in the same strict form; a line of the old short form has nothing said.
+TEST(ProgressFile, SaidCountsFollowTheHeardOnesOnTheToneLine) {
+  const struct {
+    const char* line;
+    int asked;  // -1: damage
+    std::array<int, 5> heard, said;
+  } cases[] = {
+      {"tones	mid	3	0	1	0	0", 0, {3, 0, 1, 0, 0}, {}},
+      {"tones	falling	0	1	9	0	2	said	0	0	4	0	1", 2, {0, 1, 9, 0, 2}, {0, 0, 4, 0, 1}},
+      {"tones	high	0	0	0	0	0	said	1	0	0	6	0", 3, {}, {1, 0, 0, 6, 0}},  // only said
+      {"tones	high	0	0	0	1	0	said	0	0	0	0	0", -1, {}, {}},  // "said" with nothing said
+      {"tones	high	0	0	0	1	0	Said	0	0	0	2	0", -1, {}, {}},
+      {"tones	high	0	0	0	1	0	heard	0	0	0	2	0", -1, {}, {}},
+      {"tones	high	0	0	0	1	0	said	0	0	0	2", -1, {}, {}},
+      {"tones	high	0	0	0	1	0	said	0	0	0	2	0	", -1, {}, {}},
+      {"tones	high	0	0	0	1	0	said	0	0	0	02	0", -1, {}, {}},
+      {"tones	high	0	0	0	1	0	said", -1, {}, {}},
+      {"tones	high	0	0	0	1	0	said	0	0	0	2	0	said	0	0	0	2	0", -1, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const ParsedProgress parsed = parseProgress(std::string(ProgressHeader) + "\r\n" + c.line + "\r\n");
+    EXPECT_EQ(parsed.firstBad == 0, c.asked >= 0) << c.line;
+    if (c.asked < 0) {
+      EXPECT_EQ(parsed.said, ToneCounts{}) << c.line;
+      continue;
+    }
+    EXPECT_EQ(parsed.tones[c.asked], c.heard) << c.line;
+    EXPECT_EQ(parsed.said[c.asked], c.said) << c.line;
+  }
+
+  // Written back: the short line where nothing was said, the long one where something was,
+  // and a tone only said gets its line too.
+  ToneCounts heard{}, said{};
+  heard[0] = {5, 0, 0, 0, 0};
+  heard[2] = {0, 1, 3, 0, 0};
+  said[2] = {0, 0, 2, 0, 1};
+  said[4] = {0, 1, 0, 0, 3};
+  const std::string bytes = formatProgress({}, heard, {}, said);
+  EXPECT_EQ(bytes,
+            "Vocarro progress 2\r\n"
+            "tones\tmid\t5\t0\t0\t0\t0\r\n"
+            "tones\tfalling\t0\t1\t3\t0\t0\tsaid\t0\t0\t2\t0\t1\r\n"
+            "tones\trising\t0\t0\t0\t0\t0\tsaid\t0\t1\t0\t0\t3\r\n");
+  const ParsedProgress back = parseProgress(bytes);
+  EXPECT_EQ(back.firstBad, 0);
+  EXPECT_EQ(back.tones, heard);
+  EXPECT_EQ(back.said, said);
+}
+
 TEST(ProgressFile, KeepsTheWholeLinesOfADamagedFile) {
   const std::string a = "1\t2026-12-25\t0\t2\tA\tReis", b = "3\t2026-12-24\t7\t1\tB\tVater",
                     c = "2\t2026-12-27\t1\t0\tC\tMutter";

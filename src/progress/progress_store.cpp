@@ -79,9 +79,9 @@ bool keepOldForm(const std::string& bytes, core::FileWriter& writer) {
 // Replaces the progress file with records and tone counts, keeping a version 1 file first; false (errno set)
 // when either write fails, the progress file then as it was.
 bool replaceProgressFile(const ReadBack& back, const Records& records, const ToneCounts& tones, const AnswerDays& days,
-                         std::size_t& bytes, core::FileWriter& writer) {
+                         const ToneCounts& said, std::size_t& bytes, core::FileWriter& writer) {
   if (!back.oldBytes.empty() && !keepOldForm(back.oldBytes, writer)) return false;
-  const std::string text = formatProgress(records, tones, days);
+  const std::string text = formatProgress(records, tones, days, said);
   bytes = text.size();
   return core::writeFileReplacing(ProgressFile, text, writer);
 }
@@ -143,12 +143,14 @@ ProgressNotice loadProgress(Progress& progress) {
   ReadBack back = readBack(progress);
   progress.records = std::move(back.parsed.records);
   progress.tones = back.parsed.tones;
+  progress.said = back.parsed.said;
   progress.days = std::move(back.parsed.days);
   progress.tonesAdded = {};
+  progress.saidAdded = {};
   progress.unsaved.clear();
   progress.rewrite = false;
   std::size_t bytes = 0;
-  if (progress.kept && ((back.setAside && (!progress.records.empty() || progress.tones != ToneCounts{})) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, progress.tones, progress.days, bytes, core::systemFileWriter())) {
+  if (progress.kept && ((back.setAside && (!progress.records.empty() || progress.tones != ToneCounts{} || progress.said != ToneCounts{})) || !back.oldBytes.empty()) && !replaceProgressFile(back, progress.records, progress.tones, progress.days, progress.said, bytes, core::systemFileWriter())) {
     // Kept in memory: the next save writes them, or tells again why it cannot.
     progress.rewrite = true;
     progress.toldSaveFailure = true;
@@ -163,6 +165,12 @@ void recordToneAnswer(Progress& progress, int asked, int answered) {
   ++progress.tonesAdded[asked][answered];
 }
 
+void recordToneSaid(Progress& progress, int expected, int heard) {
+  if (expected < 0 || expected > 4 || heard < 0 || heard > 4) return;
+  ++progress.said[expected][heard];
+  ++progress.saidAdded[expected][heard];
+}
+
 void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today) {
   const auto found = progress.records.find(key);
   const std::optional<EntryRecord> before =
@@ -175,7 +183,8 @@ void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day 
 
 SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   SaveResult result;
-  if (!progress.kept || (progress.unsaved.empty() && !progress.rewrite && progress.tonesAdded == ToneCounts{})) return result;
+  if (!progress.kept || (progress.unsaved.empty() && !progress.rewrite && progress.tonesAdded == ToneCounts{} &&
+                          progress.saidAdded == ToneCounts{})) return result;
   FolderLock lock;
   ReadBack back = readBack(progress);
   result.notice = back.notice;
@@ -208,15 +217,20 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
     days = progress.days;
   }
   // The counts the file holds now, or without it those known less this session's, and then
-  // this session's added.
-  ToneCounts tones = back.present ? back.parsed.tones : progress.tones;
-  for (int a = 0; a < 5; ++a)
-    for (int h = 0; h < 5; ++h) {
-      if (!back.present) tones[a][h] = std::max(tones[a][h] - progress.tonesAdded[a][h], back.parsed.tones[a][h]);
-      tones[a][h] += progress.tonesAdded[a][h];
-    }
+  // this session's added; heard and said alike.
+  const auto mergedCounts = [&back](const ToneCounts& inFile, const ToneCounts& known, const ToneCounts& added) {
+    ToneCounts counts = back.present ? inFile : known;
+    for (int a = 0; a < 5; ++a)
+      for (int h = 0; h < 5; ++h) {
+        if (!back.present) counts[a][h] = std::max(counts[a][h] - added[a][h], inFile[a][h]);
+        counts[a][h] += added[a][h];
+      }
+    return counts;
+  };
+  const ToneCounts tones = mergedCounts(back.parsed.tones, progress.tones, progress.tonesAdded);
+  const ToneCounts said = mergedCounts(back.parsed.said, progress.said, progress.saidAdded);
   std::size_t bytes = 0;
-  if (!replaceProgressFile(back, merged, tones, days, bytes, writer)) {
+  if (!replaceProgressFile(back, merged, tones, days, said, bytes, writer)) {
     if (!progress.toldSaveFailure) {
       progress.toldSaveFailure = true;
       result.notice.writeError = errno;
@@ -230,6 +244,8 @@ SaveResult saveProgress(Progress& progress, core::FileWriter& writer) {
   progress.rewrite = false;
   progress.tones = tones;
   progress.tonesAdded = {};
+  progress.said = said;
+  progress.saidAdded = {};
   result.wrote = true;
   result.bytes = bytes;
   return result;

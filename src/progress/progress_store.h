@@ -65,6 +65,9 @@ struct Progress {
   // last save (added to the file's counts when saving, so two sessions keep each other's).
   ToneCounts tones{};
   ToneCounts tonesAdded{};
+  // The same for the syllables the learner said: [expected][heard in the voice].
+  ToneCounts said{};
+  ToneCounts saidAdded{};
   bool kept = true;            // false: progress lives for this session only
   bool toldSaveFailure = false;
   // The words the lessons at hand carry, for moving the records of a version 1 file; asked
@@ -85,6 +88,9 @@ ProgressNotice loadProgress(Progress& progress);
 // Records one answer of the tone trainer: tone asked was answered with tone answered
 // (each 0 mid, 1 low, 2 falling, 3 high, 4 rising).
 void recordToneAnswer(Progress& progress, int asked, int answered);
+// Records one syllable said into the microphone: its tone was expected, the learner's voice
+// showed tone heard.
+void recordToneSaid(Progress& progress, int expected, int heard);
 
 // Records one answer to an entry on day today.
 void recordAnswer(Progress& progress, const EntryKey& key, Outcome outcome, Day today);

@@ -329,6 +329,38 @@ TEST(ProgressStore, ToneCountsOfTwoSessionsAddUp) {
   EXPECT_EQ(mended.records.size(), 1u);
 }
 
+// What was said is counted as what was heard is: two sessions add up, a file of the form
+// before anything was said reads as nothing said, and its heard counts stay.
+TEST(ProgressStore, SaidCountsOfTwoSessionsAddUpBesideTheHeardOnes) {
+  fixture::TempDir dir;
+  writeFile(ProgressFile, "Vocarro progress 2\r\ntones\tfalling\t0\t0\t3\t0\t1\r\n");
+  Progress first, second;
+  loadProgress(first);
+  loadProgress(second);
+  EXPECT_EQ(first.said, ToneCounts{});
+  recordToneSaid(first, 2, 4);   // falling said, rising heard in the voice
+  recordToneSaid(first, 2, 2);
+  recordToneSaid(second, 2, 2);
+  recordToneSaid(second, 2, -1);  // too little voice to tell: nothing
+  recordToneSaid(second, 5, 0);   // no such tone: nothing
+  ASSERT_TRUE(saveProgress(first).wrote);
+  ASSERT_TRUE(saveProgress(second).wrote);
+  const std::string bytes = readFile(ProgressFile);
+  EXPECT_NE(bytes.find("tones\tfalling\t0\t0\t3\t0\t1\tsaid\t0\t0\t2\t0\t1\r\n"), std::string::npos) << bytes;
+  const ParsedProgress now = parseProgress(bytes);
+  EXPECT_EQ(now.tones[2], (std::array<int, 5>{0, 0, 3, 0, 1})) << "the heard counts stay as they were";
+  EXPECT_EQ(second.said, now.said);
+  EXPECT_FALSE(saveProgress(second).wrote) << "nothing new to save";
+
+  // Set aside for damage elsewhere: the said counts that could be read are kept.
+  writeFile(ProgressFile, "Vocarro progress 2\r\nbroken\r\ntones\thigh\t0\t0\t0\t0\t0\tsaid\t0\t0\t0\t5\t0\r\n");
+  Progress third;
+  EXPECT_EQ(loadProgress(third).line, 2);
+  EXPECT_EQ(third.said[3], (std::array<int, 5>{0, 0, 0, 5, 0}));
+  EXPECT_EQ(parseProgress(readFile(ProgressFile)).said[3], (std::array<int, 5>{0, 0, 0, 5, 0}))
+      << "written anew at once";
+}
+
 // Sessions answering the same entries, saving in turn: every answer given is counted once,
 // and box and due date are those of all answers taken in the order they were saved.
 TEST(ProgressStore, AnswersToTheSameEntriesFromThreeSessionsAllCount) {

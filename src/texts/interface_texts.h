@@ -37,6 +37,12 @@ struct InterfaceTexts {
   std::string txtToneButton, txtToneTitle, txtToneMid, txtToneLow, txtToneFalling, txtToneHigh, txtToneRising,
       txtToneExerciseLabel, txtToneNameExercise, txtToneSetExercise, txtToneHearAgain, txtToneHearAll,
       txtToneShownLabel, txtToneConfusionLabel, txtToneWordLabel, txtNoTonedEntry, txtNoToneSet;
+  // The third exercise, saying the word: its option, the record button and what it reads
+  // while listening (the same key), the plot's group and key, the verdict, and the one line
+  // that says why there is none.
+  std::string txtToneSayExercise, txtToneRecord, txtToneStop, txtToneSaidLabel, txtToneSayLabel, txtToneModel,
+      txtToneYou, txtToneVerdictLabel, txtToneYouSaid, txtToneTooShort, txtToneScore, txtToneListening,
+      txtNoMicrophone, txtNothingHeard, txtTooLoud, txtMicrophoneGone;
   // Told once when no clip can be heard (no sound device or server).
   std::string txtNoSound;
   // What Vocarro tells of files it cannot use. "%1" is the file's name; in the others "%2" is

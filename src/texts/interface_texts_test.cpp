@@ -19,7 +19,7 @@ struct TextsTest : ::testing::Test {
 
 TEST_F(TextsTest, EveryLanguageFillsEveryKey) {
   const auto keys = languageDependentKeys();
-  EXPECT_EQ(keys.size(), 128u);  // 112 texts shown, 16 only spoken by a screen reader
+  EXPECT_EQ(keys.size(), 144u);  // 128 texts shown, 16 only spoken by a screen reader
   for (const char* language : {"D", "F", "GB", "NL"}) {
     load(language);
     for (TextKey key : keys) EXPECT_FALSE((texts.*key).empty()) << language;

@@ -40,6 +40,11 @@ const pitch::Utterance* toneModel(program::Program& p, const program::ToneItem& 
     lesson.archive = archive;
     for (const program::ToneItem& other : p.ToneItems)
       if (other.lesson == item.lesson) lesson.entries[{other.entry, 1}] = measure(p, other.entry, 1);
+    // The words saying asks, with as many syllables as each has (those of one are done).
+    for (const program::ToneItem& other : p.ToneSayItems) {
+      const std::pair<int, int> at = {other.entry, 1 + static_cast<int>(other.laterTones.size())};
+      if (other.lesson == item.lesson && !lesson.entries.count(at)) lesson.entries[at] = measure(p, at.first, at.second);
+    }
   }
   if (!lesson.entries.count(key)) lesson.entries[key] = measure(p, item.entry, syllables);
   p.LessonStem = stemBefore;

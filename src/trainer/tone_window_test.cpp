@@ -282,7 +282,8 @@ TEST_F(ToneTrainer, WhichWordOfASetAllOfItHeardAfterTheAnswer) {
 }
 
 TEST_F(ToneTrainer, LessonsWithoutAToneSaySoAndAskNothing) {
-  fixture::writeFile("001.DAT", lessonOf("Eins", {{"สวัสดี", "sà-wàt-dii", "Hallo"}, {"ช้า", "tschaa", "langsam"}}));
+  // Four syllables are more than any exercise asks; the other's tone is told two ways.
+  fixture::writeFile("001.DAT", lessonOf("Eins", {{"สวัสดีครับ", "sà-wàt-dii khráp", "Guten Tag"}, {"ช้า", "tschaa", "langsam"}}));
   std::remove("002.DAT");
   enter();
   EXPECT_EQ(p.ToneAsked, -1);

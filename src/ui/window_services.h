@@ -18,6 +18,7 @@
 // scenario runner; the implementations provide the do* hooks.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,10 @@ struct PlotPoint {
   double x = 0, y = 0;
   bool operator==(const PlotPoint&) const = default;
 };
-enum class PlotStyle { Line, Dashed, Bars };
+// Guide: a thin, pale line behind the others (the shapes a contour may be read against).
+enum class PlotStyle { Line, Dashed, Bars, Guide };
 inline const char* plotStyleName(PlotStyle style) {
-  constexpr const char* names[] = {"line", "dashed", "bars"};
+  constexpr const char* names[] = {"line", "dashed", "bars", "guide"};
   return names[static_cast<int>(style)];
 }
 // The colours a series or cell can have, by number: both backends and every plot use these.
@@ -244,6 +246,11 @@ class WindowServices {
     doShowPlot(window, id, plot);
     for (const std::string& line : plotLines(id, plot)) traceLine(line);
   }
+  // Shows a picture that changes many times a second (a contour drawn as the learner speaks)
+  // without its trace lines; the picture it ends with is shown by showPlot.
+  void updatePlot(int window, int id, const Plot& plot) {
+    if (isOpen(window)) doShowPlot(window, id, plot);
+  }
   // The trace lines of a plot: what it shows, one fact a line, so that a scripted run checks
   // the picture without looking at it.
   static std::vector<std::string> plotLines(int id, const Plot& plot);
@@ -255,6 +262,11 @@ class WindowServices {
 
   // Blocks until the next event.
   virtual Event waitEvent() = 0;
+  // For a handler that listens (the microphone) and must notice a press meanwhile: puts on
+  // screen what it has shown and takes the next event already waiting, without blocking. It
+  // never asks a script for its next action, so a scripted run plays its next line only once
+  // the handler has returned, on every backend alike.
+  virtual std::optional<Event> pollEvent() = 0;
 
   // A modal message box with one button "OK"; input pending at the call and input meanwhile
   // reach no handler. Returns 1.

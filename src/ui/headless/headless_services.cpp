@@ -194,6 +194,13 @@ Event HeadlessServices::waitEvent() {
   return e;
 }
 
+std::optional<Event> HeadlessServices::pollEvent() {
+  if (queue_.empty()) return std::nullopt;
+  Event e = queue_.front();
+  queue_.pop_front();
+  return e;
+}
+
 WindowState HeadlessServices::windowState(int n) const {
   const Window* w = window(n);
   if (!w) return {};

@@ -44,6 +44,7 @@ class HeadlessServices : public WindowServices, public UserInput {
   // Nothing is painted.
   void paintNow() override {}
   Event waitEvent() override;
+  std::optional<Event> pollEvent() override;
   WindowState windowState(int n) const override;
 
   // UserInput.

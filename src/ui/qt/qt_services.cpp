@@ -238,8 +238,16 @@ void PlotWidget::paintEvent(QPaintEvent*) {
       base += pt.y;
     }
   }
+  // Guides first, thin and pale, so that every other line stands out in front of them.
   for (const PlotSeries& s : plot_.series) {
-    if (s.style == PlotStyle::Bars || s.points.empty()) continue;
+    if (s.style != PlotStyle::Guide || s.points.empty()) continue;
+    p.setPen(QPen(shaded(s.colour, 0.5), 1));
+    QPolygonF points;
+    for (const PlotPoint& pt : s.points) points << QPointF(px(pt.x), py(pt.y));
+    p.drawPolyline(points);
+  }
+  for (const PlotSeries& s : plot_.series) {
+    if (s.style == PlotStyle::Bars || s.style == PlotStyle::Guide || s.points.empty()) continue;
     QPen pen(plotColour(s.colour), std::max(2, area.height() / 40));
     pen.setStyle(s.style == PlotStyle::Dashed ? Qt::DashLine : Qt::SolidLine);
     pen.setCapStyle(Qt::RoundCap);
@@ -995,6 +1003,16 @@ Event QtServices::waitEvent() {
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+}
+
+std::optional<Event> QtServices::pollEvent() {
+  // The updates the handler asked for are painted here too; only the plots changed, so the
+  // window is not repainted whole as paintNow does.
+  QCoreApplication::processEvents();
+  if (queue_.empty()) return std::nullopt;
+  const Event e = queue_.front();
+  queue_.pop_front();
+  return e;
 }
 
 WindowState QtServices::windowState(int n) const {

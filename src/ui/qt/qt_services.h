@@ -63,6 +63,7 @@ class QtServices : public QObject, public WindowServices {
   void setFocus(int window, int id) override;
   void setSpokenName(int window, int id, const std::string& utf8) override;
   Event waitEvent() override;
+  std::optional<Event> pollEvent() override;
   WindowState windowState(int n) const override;
 
   // The window the user acts on: the one most recently shown.
