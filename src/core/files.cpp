@@ -195,6 +195,10 @@ FileStamp fileStamp(const std::string& name) {
 }
 
 std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most) {
+  return readRegularFileAt(name, 0, most);
+}
+
+std::optional<FileStart> readRegularFileAt(const std::string& name, std::int64_t offset, std::size_t most) {
   // The stamp is the open file's own, so it tells the bytes read even when the name is
   // replaced meanwhile.
   struct stat st {};
@@ -202,10 +206,12 @@ std::optional<FileStart> readRegularFileStart(const std::string& name, std::size
   if (fd < 0) return std::nullopt;
   FileStart start;
   start.stamp = stampOf(st);
-  const std::size_t wanted = std::min(most, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+  const std::int64_t there = std::max<std::int64_t>(st.st_size - std::max<std::int64_t>(offset, 0), 0);
+  const std::size_t wanted = std::min(most, static_cast<std::size_t>(there));
   start.data.reset(new char[wanted]);
   while (start.length < wanted) {
-    const ssize_t n = ::read(fd, start.data.get() + start.length, wanted - start.length);
+    const ssize_t n = ::pread(fd, start.data.get() + start.length, wanted - start.length,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(start.length)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;

@@ -57,6 +57,8 @@ struct FileStart {
 // The first `most` bytes of a regular file, or all it held when opened if that is less, in one
 // read; nullopt (errno set) when it is no regular file or cannot be read.
 std::optional<FileStart> readRegularFileStart(const std::string& name, std::size_t most);
+// The same for the bytes from `offset` on (none when the file ends before it).
+std::optional<FileStart> readRegularFileAt(const std::string& name, std::int64_t offset, std::size_t most);
 
 // The first `lines` lines of a regular text file, when they lie within its first `most`
 // bytes, or the whole file when it is no longer than that; nullopt (errno set, EFBIG when a

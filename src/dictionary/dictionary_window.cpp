@@ -102,19 +102,33 @@ void showRecord(program::Program& p, const lessons::Record& record) {
   p.ui.setText(DictionaryWindow, RemarkResult, record[lessons::LessonEntry::remarkField(group)]);
 }
 
+// The bytes of the first `lines` lines of text, line feed included (all of it when it has
+// fewer).
+std::size_t linesLength(std::string_view text, std::size_t lines) {
+  std::size_t end = 0;
+  for (std::size_t found = 0; found < lines && end < text.size(); ++found) {
+    const void* feed = std::memchr(text.data() + end, '\n', text.size() - end);
+    end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) + 1 : text.size();
+  }
+  return end;
+}
+
 // The index file of the search mode, read no further than its lines. Only the nine names
 // of the index are ever read: an interface language that is none of the four codes names no
 // file (and no path). A file that has gone or is damaged is built again, as a missing
 // "D.DIC" is when the window opens, but once per visit at most; "" when there is none.
-// The index to search: the one built in memory, else IndexFile, which is read again only when
-// another index is asked for or its file changed since it was read ("" when there is none).
+// The index to search, its first IndexLineSlots lines: the one built in memory (a build
+// writes no more lines), else IndexFile, which is read again, and its lines counted, only
+// when another index is asked for or its file changed since it was read ("" when there is
+// none).
 std::string_view indexToSearch(program::Program& p) {
   const std::string name = p.SearchIndexName + ".DIC";
   if (std::none_of(IndexFiles.begin(), IndexFiles.end(), [&](const IndexFile& f) { return name == f.name; })) return {};
   // An index built in memory (the folder cannot be written) comes before an older file.
   if (const auto kept = p.IndexInMemory.find(name); kept != p.IndexInMemory.end()) return kept->second;
   core::FileStamp stamp = core::fileStamp(name);
-  if (name == p.IndexFileName && stamp.size >= 0 && stamp == p.IndexFileStamp) return p.IndexFile;
+  if (name == p.IndexFileName && stamp.size >= 0 && stamp == p.IndexFileStamp)
+    return std::string_view(p.IndexFile).substr(0, p.IndexFileSearched);
   const auto read = [&] { return core::readRegularFileLines(name, program::Program::IndexLineSlots, MaxIndexFileBytes); };
   auto bytes = read();
   if (!bytes && !p.IndexBuiltThisVisit) {
@@ -125,42 +139,24 @@ std::string_view indexToSearch(program::Program& p) {
   p.IndexFile = bytes ? std::move(*bytes) : std::string();
   p.IndexFileName = bytes ? name : std::string();
   p.IndexFileStamp = stamp;
-  return p.IndexFile;
+  p.IndexFileSearched = linesLength(p.IndexFile, program::Program::IndexLineSlots);
+  return std::string_view(p.IndexFile).substr(0, p.IndexFileSearched);
 }
 
-// Counted a block at a time in a byte-wide sum, which the compiler turns into a count of
-// many bytes at once; a count in a wide integer is several times slower.
-std::size_t lineFeeds(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char block = 0;
-    for (const std::size_t end = std::min(text.size(), i + 255); i < end; ++i) block += text[i] == '\n';
-    count += block;
-  }
-  return count;
-}
-
-std::optional<std::string_view> firstLineStartingWith(std::string_view text, std::string_view term, std::size_t slots) {
+// The first line after line 1 that starts with term, without its line end; the lines are
+// those core::textLines makes of the text. One pass of glibc's memmem for the term after a
+// line feed, which unlike a search for the term's first byte does not stop at every line.
+std::optional<std::string_view> firstLineStartingWith(std::string_view text, std::string_view term) {
   if (term.find('\n') != std::string_view::npos) return std::nullopt;  // no line holds a line feed
   if (text.empty()) return std::nullopt;  // no index (nor a pointer to its bytes for memmem)
   const std::string needle = "\n" + std::string(term);
-  // glibc's memmem, unlike a search for the needle's first byte, does not stop at every line.
   const auto find = [&](std::size_t from) -> std::size_t {
     const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
   };
-  // The line feeds before `counted`, counted as the search moves on, each byte once.
-  std::size_t counted = 0, feeds = 0;
   for (std::size_t at = find(0); at < text.size(); at = find(at + 1)) {
     const std::size_t start = at + 1;
     if (start == text.size()) break;  // a last line feed starts no line
-    // A line's slot is the number of line feeds before it. Each takes a byte, so only a line
-    // that starts at byte `slots` or later can lie past the table, and so would later ones.
-    if (start >= slots) {
-      feeds += lineFeeds(text.substr(counted, start - counted));
-      counted = start;
-      if (feeds >= slots) break;
-    }
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
@@ -174,7 +170,7 @@ std::optional<std::string_view> firstLineStartingWith(std::string_view text, std
 }  // namespace
 
 void searchDictionary(program::Program& p) {
-  const std::optional<std::string_view> hit = firstLineStartingWith(indexToSearch(p), p.SearchTerm, p.IndexLineSlots);
+  const std::optional<std::string_view> hit = firstLineStartingWith(indexToSearch(p), p.SearchTerm);
   // Only a line that ends in a five-digit reference names an entry.
   if (!hit || hit->size() < 5 || !allDigits(hit->substr(hit->size() - 5))) {
     p.LessonStem.clear();
@@ -184,11 +180,10 @@ void searchDictionary(program::Program& p) {
   p.LessonStem = std::string(hit->substr(hit->size() - 5, 3));
   p.FoundEntry = std::string(hit->substr(hit->size() - 2));
   if (core::toNumber(p.LessonStem) == 0) return;
-  // Read only, up to the entry: an index older than the lessons shows nothing and leaves no
-  // file behind.
-  auto file = lessons::openLessonFile(p.LessonStem, core::toNumber(p.FoundEntry) + 1);
+  // Read only, the entry's record alone: an index older than the lessons shows nothing and
+  // leaves no file behind.
   lessons::Record record;
-  if (!file || !file->readRecord(core::toNumber(p.FoundEntry), record)) return;
+  if (!lessons::readLessonRecord(p.LessonStem, core::toNumber(p.FoundEntry), record)) return;
   showRecord(p, record);
 }
 

@@ -32,6 +32,15 @@ std::optional<LessonFile> openLessonFile(const std::string& stem, int records) {
   return LessonFile(std::move(*start));
 }
 
+bool readLessonRecord(const std::string& stem, int r, Record& fields) {
+  if (r < 0) {
+    errno = ENODATA;
+    return false;
+  }
+  auto start = core::readRegularFileAt(lessonFileName(stem), std::int64_t{r} * RecordLength, RecordLength);
+  return start && LessonFile(std::move(*start)).readRecord(0, fields);
+}
+
 namespace {
 
 // A field without the blanks around it, as a view of the record's bytes. Most of a field is

@@ -61,6 +61,10 @@ inline std::string lessonFileName(const std::string& stem) { return stem + ".DAT
 // regular file (EINVAL).
 std::optional<LessonFile> openLessonFile(const std::string& stem, int records = MaxRecordsRead);
 
+// Record r of a stem's lesson file alone, in one read at its place; false (errno set, ENODATA
+// when the file holds no complete record r) when it cannot be read.
+bool readLessonRecord(const std::string& stem, int r, Record& fields);
+
 // The most entries a lesson holds; records after entry 100 are not read.
 constexpr int MaxEntries = 100;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -145,6 +146,32 @@ TEST(LessonFile, RecordNamesEndWhereTheLessonEnds) {
     EXPECT_EQ(readEntries(*file, entries), c.entries);
     if (c.entries > 0) EXPECT_EQ(names.substr(ends[2 * c.entries - 2]), entries[c.entries].nativeWord(German));
   }
+}
+
+TEST(LessonFile, ARecordIsReadAloneAtItsPlace) {
+  fixture::TempDir dir;
+  writeFile("009.DAT", lesson("009", 3) + std::string(RecordLength - 1, 'x'));
+  const struct {
+    int r;
+    bool read;
+  } cases[] = {{0, true}, {2, true}, {3, true}, {4, false}, {40, false}, {-1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    Record fields;
+    errno = 0;
+    EXPECT_EQ(readLessonRecord("009", c.r, fields), c.read);
+    if (!c.read) {
+      EXPECT_EQ(errno, ENODATA);
+      continue;
+    }
+    Record whole;
+    auto file = openLessonFile(std::string("009"), c.r + 1);
+    ASSERT_TRUE(file && file->readRecord(c.r, whole));
+    EXPECT_EQ(fields, whole);
+  }
+  Record fields;
+  EXPECT_FALSE(readLessonRecord("010", 1, fields));
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(LessonFile, TheFileReadGivesTheStampOfWhatWasRead) {

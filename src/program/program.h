@@ -245,6 +245,8 @@ struct Program {
   // same way), not copied into a table at every keystroke.
   std::string IndexFile, IndexFileName;
   core::FileStamp IndexFileStamp;
+  // The bytes of IndexFile's first IndexLineSlots lines, counted once when it is read.
+  std::size_t IndexFileSearched = 0;
   static constexpr std::size_t IndexLineSlots = 15001;
 };
 
