@@ -9,7 +9,7 @@
 // glyphs (Thai marks above and below included) inside the control. A static text wraps at
 // word boundaries by design; its wrapped lines fit the rectangle's height and no word is
 // wider than it. A group box's title fits its width and its ink stays clear of the ink of
-// the texts inside the box.
+// the texts inside the box; its frame stays clear of the other boxes of the window.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
@@ -213,6 +213,16 @@ void checkGroup(const Measure& m, QGroupBox* g, QWidget* window) {
     m.fail("title \"" + text.toStdString() + "\" is " + px(fm.horizontalAdvance(text)) + " px wide, the box " +
            px(g->width()));
   const QRect title = titleInk(g).translated(g->mapTo(window, QPoint(0, 0)));
+  // Boxes side by side or one below the other: a frame that reaches into the next box runs
+  // through its title.
+  const QRect frame(g->mapTo(window, QPoint(0, 0)), g->size());
+  for (QGroupBox* other : window->findChildren<QGroupBox*>()) {
+    if (other == g || other->isAncestorOf(g) || g->isAncestorOf(other)) continue;
+    const QRect next(other->mapTo(window, QPoint(0, 0)), other->size());
+    if (frame.intersects(next) && std::pair(frame.top(), frame.left()) < std::pair(next.top(), next.left()))
+      m.fail("box \"" + text.toStdString() + "\" (to y " + px(frame.bottom()) + ") runs into box \"" +
+             drawnText(other->title()).toStdString() + "\" (from y " + px(next.top()) + ")");
+  }
   for (QLabel* inside : window->findChildren<QLabel*>()) {
     if (!g->geometry().intersects(inside->geometry()) || inside->text().trimmed().isEmpty()) continue;
     int inkTop = 0;

@@ -25,6 +25,11 @@ DictionaryLayout dictionaryLayout(const texts::InterfaceTexts& t, int W, int H) 
   const int y4 = y3 + 20 + h / 12;
   const int y5 = y4 + 15 + h / 12;
   const int yb = h - h / 25 - 40;
+  // The result boxes step down by a fixed gap plus a twelfth of the height, but are a tenth
+  // (the Thai box a ninth) high: on a tall screen a box's frame would run through the next
+  // box's title (the Thai box from about 600 pixels of screen height on, the others from
+  // about 1300). Each ends where 640 x 480 leaves the Thai box's frame, 3 pixels above the next.
+  auto upTo = [](int top, int height, int next) { return std::min(height, next - top - 3); };
   const int speakWidth = static_cast<int>(w / 3.1);
   const int rebuildWidth = w / 2;
   DictionaryLayout l;
@@ -35,11 +40,11 @@ DictionaryLayout dictionaryLayout(const texts::InterfaceTexts& t, int W, int H) 
       {NativeOption, ControlKind::Radio, t.txtSearchNative, {25, y1, w / 2, h / 16}},
       {PhoneticOption, ControlKind::Radio, t.txtSearchPhonetic, {25, y1 + h / 16, w / 2, h / 16}},
       {ThaiOption, ControlKind::Radio, t.txtSearchThai, {25, y1 + 2 * (h / 16), w / 2, h / 16}},
-      {NativeGroup, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, h / 10}},
+      {NativeGroup, ControlKind::Group, t.txtResultNative, {5, y2, w - 20, upTo(y2, h / 10, y3)}},
       {NativeResult, ControlKind::Static, "", {15, y2 + 20, w - 40, h / 25}},
-      {PhoneticGroup, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, h / 10}},
+      {PhoneticGroup, ControlKind::Group, t.txtResultPhonetic, {5, y3, w - 20, upTo(y3, h / 10, y4)}},
       {PhoneticResult, ControlKind::Static, "", {15, y3 + 20, w - 40, h / 25}},
-      {ThaiGroup, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, h / 9}},
+      {ThaiGroup, ControlKind::Group, t.txtResultThai, {5, y4, w - 20, upTo(y4, h / 9, y5)}},
       {ThaiResult, ControlKind::Static, "", {15, y4 + 15, w - 40, h / 15}},
       {RemarkGroup, ControlKind::Group, t.txtResultRemark, {5, y5, w - 20, h / 10}},
       {RemarkResult, ControlKind::Static, "", {15, y5 + 20, w - 40, h / 25}},

@@ -116,6 +116,31 @@ TEST(DictionaryLayoutTest, WindowAtOtherScreens) {
   EXPECT_EQ(dictionaryLayout(t, 1024, 768).window, (ui::Rect{146, 5, 731, 710}));
 }
 
+// The result boxes stand one below the other at every screen size, each frame clear of the
+// next box's title, and each result field inside its box.
+TEST(DictionaryLayoutTest, ResultBoxesDoNotOverlap) {
+  texts::InterfaceTexts t;
+  const std::pair<int, int> screens[] = {{640, 480},  {800, 600},   {1024, 768},  {1280, 1024},
+                                         {1366, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+  const int boxes[] = {805, 807, 809, 811};
+  for (const auto& [W, H] : screens) {
+    const DictionaryLayout l = dictionaryLayout(t, W, H);
+    auto rect = [&](int id) {
+      for (const ui::ControlRow& c : l.controls)
+        if (c.id == id) return c.rect;
+      ADD_FAILURE() << "no control " << id;
+      return ui::Rect{};
+    };
+    for (std::size_t k = 0; k < std::size(boxes); ++k) {
+      const ui::Rect box = rect(boxes[k]), field = rect(boxes[k] + 1);
+      EXPECT_LE(field.y + field.h, box.y + box.h) << W << "x" << H << ": field " << boxes[k] + 1;
+      if (k + 1 < std::size(boxes))
+        EXPECT_LT(box.y + box.h, rect(boxes[k + 1]).y) << W << "x" << H << ": box " << boxes[k] << " runs into "
+                                                       << boxes[k + 1];
+    }
+  }
+}
+
 TEST(DictionaryWindowTest, OpensWithNativeModeAndNoSearchTerm) {
   fixture::TempDir dir;
   writeFile("D.DIC", "\r\n");
