@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "lesson_tool.h"
+#include "tool_run.h"
 #include "progress/progress_file.h"
 #include "testing/temp_dir.h"
 
@@ -21,16 +22,8 @@ namespace fs = std::filesystem;
 using fixture::readFile;
 using fixture::writeFile;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = runTool(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testrun::Result;
+using testrun::run;
 
 std::string record(const std::string& dat, int r) { return dat.substr(static_cast<std::size_t>(r) * 1088, 1088); }
 

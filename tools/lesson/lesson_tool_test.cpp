@@ -1,4 +1,5 @@
 #include "lesson_tool.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,8 @@ std::string pcmWave(std::uint32_t n) {
   return w;
 }
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = runTool(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testrun::Result;
+using testrun::run;
 
 const std::string Titles =
     "title_de\tWörter: Begrüßung\n"

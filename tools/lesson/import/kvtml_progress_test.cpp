@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "lesson_tool.h"
+#include "tool_run.h"
 #include "progress/progress_file.h"
 #include "progress/schedule.h"
 #include "testing/temp_dir.h"
@@ -19,20 +20,9 @@ namespace fs = std::filesystem;
 using fixture::readFile;
 using fixture::writeFile;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = runTool(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string field(const std::string& dat, int record, int f) {
-  return core::trim(dat.substr(static_cast<std::size_t>(record) * 1088 + static_cast<std::size_t>(f) * 64, 64));
-}
+using testrun::Result;
+using testrun::run;
+using testrun::field;
 
 // One entry of a KVTML 2 file as Parley writes it: the Thai translation (id 0) with its grades,
 // the German one (id 1).

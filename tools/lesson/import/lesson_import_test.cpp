@@ -14,6 +14,7 @@
 #include "testing/temp_dir.h"
 #include "core/text.h"
 #include "lesson_tool.h"
+#include "tool_run.h"
 #include "wave.h"
 
 namespace lessontool {
@@ -23,16 +24,9 @@ namespace fs = std::filesystem;
 using fixture::readFile;
 using fixture::writeFile;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = runTool(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testrun::Result;
+using testrun::run;
+using testrun::field;
 
 // The note lines of what the tool said.
 std::vector<std::string> notesOf(const std::string& out) {
@@ -56,10 +50,6 @@ void lessonsBefore(const std::string& dir, int number) {
 }
 
 void sox(const std::string& args) { ASSERT_EQ(std::system(("sox -V1 " + args).c_str()), 0) << args; }
-
-std::string field(const std::string& dat, int record, int f) {
-  return core::trim(dat.substr(static_cast<std::size_t>(record) * 1088 + static_cast<std::size_t>(f) * 64, 64));
-}
 
 std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size) {
   std::uint32_t value = 0;
