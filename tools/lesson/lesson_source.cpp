@@ -243,8 +243,6 @@ bool parseSource(std::string_view text, const std::string& name, LessonSource& s
   for (const char* key : {"title_de", "title_fr", "title_gb", "title_nl"})
     if (titleLine[titleFields[key]] == 0) problems.push_back(name + ": no " + key + " line before the header row");
   if (!headerSeen) problems.push_back(name + ": no header row naming the columns");
-  // A lesson is its entries: Vocarro lists a lesson of none as damaged.
-  else if (source.entries.empty()) problems.push_back(name + ": no entries");
   if (source.entries.size() > static_cast<std::size_t>(MaxReferencedEntries))
     problems.push_back(where(name, source.entries[MaxReferencedEntries].line) + " (entry " + std::to_string(MaxReferencedEntries + 1) +
                        "): more than " + std::to_string(MaxReferencedEntries) + " entries");

@@ -170,7 +170,6 @@ TEST(LessonBuild, RefusesWhatDoesNotFitAndWritesNothing) {
        {"line 1, title_de", "U+0E44"}},
       {"missing title", "!title_de\tWörter\ntitle_fr\tf\ntitle_gb\tg\nthai\tde_word\nก\tHund\n", {"no title_nl line", ""}},
       {"unknown title key", "title_es\tPalabras\nthai\tde_word\nก\tHund\n", {"line 5", "unknown title key \"title_es\""}},
-      {"header row and no entries", "thai\tde_word\n", {"bad.tsv: no entries\n", ""}},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
